@@ -1,0 +1,28 @@
+-- The host's four tables as the module needs them; the real host's database already has them.
+-- InnoDB so that the host's transactions are real.
+CREATE TABLE IF NOT EXISTS dxx_ts (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `发送人` VARCHAR(64) NOT NULL DEFAULT '',
+  `收件人` MEDIUMTEXT,
+  `类型` VARCHAR(32) NOT NULL DEFAULT '',
+  `时间` DATETIME NULL,
+  `目标id` VARCHAR(32) NOT NULL DEFAULT '',
+  `菜单编号` VARCHAR(64) NOT NULL DEFAULT '',
+  `删除人员` MEDIUMTEXT,
+  `内容` LONGBLOB
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
+CREATE TABLE IF NOT EXISTS gxsz (
+  `员工编号` VARCHAR(64) NOT NULL PRIMARY KEY,
+  `短消息方式` VARCHAR(16) NOT NULL DEFAULT '0'
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
+CREATE TABLE IF NOT EXISTS personnel_file (
+  `员工编号` VARCHAR(64) NOT NULL PRIMARY KEY,
+  `姓名` VARCHAR(64) NOT NULL DEFAULT ''
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
+CREATE TABLE IF NOT EXISTS zg_rc (
+  `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `日志日期` VARCHAR(32) NOT NULL DEFAULT ''
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;

@@ -1,0 +1,59 @@
+// The exports as thin forwarders: texts are copied in (null reads as empty) before any work,
+// returned texts stay owned by the module until the same export is called again or unload.
+#include "boundary/exports.h"
+
+#include <string>
+
+#include "boundary/module_info.h"
+#include "boundary/module_state.h"
+#include "posting/post_reminder.h"
+#include "window/reminder_window.h"
+
+namespace {
+
+std::string Copy(const char* text) { return text ? std::string(text) : std::string(); }
+
+}  // namespace
+
+const char kRequirementText[] =
+    "hostcommon.dll,2.0.00.06.1121,至少\r\n"
+    "hosttheme.dll,2.0.00.06.1121,至少\r\n"
+    "hostutil.dll,2.0.00.06.1121,至少\r\n"
+    "\r\n" REMIND_CLIENT_DLL;
+
+extern "C" Handle RM_STDCALL ExportRemind(Handle connection, const char* employeeNo) {
+  ModuleState& state = BoundState();
+  const std::string employee = Copy(employeeNo);
+  host::Report(state.host, "001_012提醒_2001_001", employee);
+  if (connection == 0) {
+    host::Message(state.host, 0, "001_002_00001");
+    return 0;
+  }
+  state.connection = connection;
+  state.employeeNo = employee;
+  if (host::VersionCheck(state.host, connection, kRequirementText) == 0) return 0;
+  return window::Load(state);
+}
+
+extern "C" std::int32_t RM_STDCALL ExportNotify(Handle connection, const char* sender, const char* recipients,
+                                                const char* subject, const char* content,
+                                                const char* programNumber, const char* menuNumber,
+                                                std::int32_t recordId) {
+  ModuleState& state = BoundState();
+  return posting::PostReminder(state.host, connection, Copy(sender), Copy(recipients), Copy(subject),
+                               Copy(content), Copy(programNumber), Copy(menuNumber), recordId);
+}
+
+extern "C" void RM_STDCALL ExportDestroy() { window::Destroy(BoundState()); }
+
+extern "C" const char* RM_STDCALL ExportVersionInfo() {
+  ModuleState& state = State();
+  state.versionText = module_info::VersionText();
+  return state.versionText.c_str();
+}
+
+extern "C" const char* RM_STDCALL ExportInterfaceInfo() {
+  ModuleState& state = State();
+  state.interfaceText = module_info::InterfaceText();
+  return state.interfaceText.c_str();
+}

@@ -1,0 +1,35 @@
+// The module-wide record: one static instance, zeroed at load, passed by reference inward.
+// The window's routines share it; posting never touches it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/host_api.h"
+#include "platform/platform.h"
+
+struct ModuleState {
+  Handle connection = 0;  // of the last accepted 外部接口_提醒
+  std::string employeeNo;  // the window's user
+  std::int32_t countdown = 0;
+  Handle guardedWindow = 0;
+  Handle originalWndProc = 0;
+  std::int32_t closeAllowed = 0;
+  Handle records = 0;  // ResultSet of the unread reminders; released when the window goes
+  std::int32_t totalRows = 0;
+  std::int32_t currentRow = 0;
+  std::string currentSender;
+  std::int32_t currentId = 0;
+  std::string versionText;
+  std::string interfaceText;
+
+  Handle window = 0;  // the ReminderWindow, or 0
+  host::Host host;
+  const Platform* platform = nullptr;
+};
+
+// The one instance. Bound to SystemPlatform() and its host routines resolved on first use
+// unless a test bound it first.
+ModuleState& State();
+ModuleState& BoundState();
+// Library unload: destroys a window that still exists, releases records and the texts.
+void ModuleUnload();

@@ -1,0 +1,28 @@
+// Walking and reading the multi-row results that the host's query service hands out, and
+// writing a byte string into a column: the only database work the module does itself.
+// A result set has one cursor shared with the host; the handle 0 holds no rows.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace db {
+
+std::int32_t RowCount(Handle results);
+// Reads the named column of the current row. False: handle 0, no current row, no such column.
+// A NULL value reads as the empty text (integer 0).
+bool ReadField(Handle results, const char* column, std::int32_t& value);
+bool ReadField(Handle results, const char* column, std::string& text);  // text or raw bytes alike
+void NextRow(Handle results);
+void FirstRow(Handle results);
+void LastRow(Handle results);
+void SeekRow(Handle results, std::int64_t row);  // from 0
+void Release(Handle results);
+
+// Sets column to bytes in the rows of table matching condition (built from constants and
+// decimal integers only). False when the statement failed; the connection's error says why.
+bool WriteBytesField(Handle connection, const char* table, const char* column,
+                     const std::string& condition, const std::string& bytes);
+
+}  // namespace db

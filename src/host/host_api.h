@@ -1,0 +1,69 @@
+// The host's service routines the module calls, as one table of typed pointers resolved by
+// their GBK export names, and the safe calls over it: a routine that could not be found never
+// crashes the module. A missing query or statement routine gives that routine's failure answer
+// ("{wrong}", 0); a missing report, message, transaction or log routine is skipped; a missing
+// configuration routine answers the empty text; a missing theme routine leaves that look as laid out.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace host {
+
+extern const char kWrong[];  // "{wrong}"
+extern const char kModuleVersion[];  // "2.0.00.07.0116"
+
+struct Routines {
+  // hostbase.dll
+  void(RM_STDCALL* errorReport)(const char* location, const char* employee, const char* version);
+  void(RM_STDCALL* beginTransaction)(Handle connection, const char* table);
+  void(RM_STDCALL* rollbackTransaction)(Handle connection, const char* table);
+  void(RM_STDCALL* commitTransaction)(Handle connection, const char* table);
+  void(RM_STDCALL* logReport)(Handle connection, const char* employee, const char* system,
+                              const char* message, const char* text);
+  // hostcommon.dll
+  void(RM_STDCALL* messageBox)(Handle connection, const char* code, const char* extra);
+  const char*(RM_STDCALL* singleQuery)(Handle connection, const char* statement, const char* column);
+  const char*(RM_STDCALL* serverTime)(Handle connection);
+  std::int32_t(RM_STDCALL* execute)(Handle connection, const char* statement);
+  const char*(RM_STDCALL* mysqlError)(Handle connection);
+  Handle(RM_STDCALL* multiQuery)(Handle connection, const char* statement);
+  std::int32_t(RM_STDCALL* versionCheck)(Handle connection, const char* requirements);
+  // hostutil.dll
+  const char*(RM_STDCALL* getConfig)(Handle connection, const char* key, const char* text);
+  // hosttheme.dll
+  std::uint32_t(RM_STDCALL* themeBackground)();
+  std::uint32_t(RM_STDCALL* themeBorder)();
+  const char*(RM_STDCALL* themePicture[6])();  // in the order of ThemePicture
+};
+
+enum ThemePicture { kRemindNormal, kRemindHot, kRemindDisabled, kSmallNormal, kSmallHot, kSmallDisabled };
+
+struct Host {
+  Routines r{};
+  bool resolved = false;
+};
+
+// Fills every routine the libraries offer; the others stay null. Idempotent.
+void Resolve(Host& host, const DynLib& dynlib);
+
+// The safe calls. Texts that the host returns are copied at once.
+void Report(const Host&, const char* location, const std::string& employee);
+void Message(const Host&, Handle connection, const char* code, const std::string& extra = std::string());
+std::string SingleQuery(const Host&, Handle connection, const std::string& statement, const char* column);
+std::string ServerTime(const Host&, Handle connection);
+std::int32_t Execute(const Host&, Handle connection, const std::string& statement);
+std::string MysqlError(const Host&, Handle connection);
+Handle MultiQuery(const Host&, Handle connection, const std::string& statement);
+std::int32_t VersionCheck(const Host&, Handle connection, const std::string& requirements);
+std::string GetConfig(const Host&, Handle connection, const char* key, const char* text);
+void BeginTransaction(const Host&, Handle connection);  // on "dxx_ts"
+void RollbackTransaction(const Host&, Handle connection);
+void CommitTransaction(const Host&, Handle connection);
+void LogReport(const Host&, Handle connection, const std::string& employee, const std::string& text);
+bool ThemeBackground(const Host&, std::uint32_t& colour);  // false: routine missing
+bool ThemeBorder(const Host&, std::uint32_t& colour);
+std::string ThemePicturePath(const Host&, ThemePicture which);  // empty when missing
+
+}  // namespace host

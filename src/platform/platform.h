@@ -1,0 +1,125 @@
+// What the portable core needs from the system, as small tables of function pointers.
+// win32/ fills them with the real thing; posix/ and headless/ fill them for the native build,
+// where the headless ui keeps every control's state in memory for tests.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "callconv.h"
+
+// Connection, result set, window and library handles are pointer-sized integers in the core;
+// on win32 that is exactly the host ABI's 32-bit integer.
+using Handle = std::intptr_t;
+static_assert(sizeof(Handle) == sizeof(void*), "handles are pointer-sized");
+
+struct Rect {
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+enum class ControlKind { ShapeBox, Label, TransparentLabel, EditBox, CheckBox, PictureButton, Timer };
+enum class Look { Normal = 0, Hot = 1, Disabled = 2 };
+// Background: labels, check box, the window (id 0). Fill/Border: shape boxes. Text: label text colour.
+enum class ColourRole { Background, Fill, Border, Text };
+
+// A Windows LOGFONT's fields, as the layout stores them.
+struct FontSpec {
+  std::int32_t height, width, escapement, orientation, weight;
+  std::uint8_t italic, underline, strikeOut, charSet;
+  std::uint8_t outPrecision, clipPrecision, quality, pitchAndFamily;
+  const char* face;  // GBK
+};
+
+constexpr std::uint32_t kDefaultColour = 0xFFFFFFFFu;  // "the system colour for that kind of control"
+
+struct ControlSpec {
+  int id;
+  ControlKind kind;
+  int container;  // id of the shape box holding it, 0 for the window
+  int left, top, width, height;  // measured from the container's top-left corner
+  const char* text;  // GBK caption or initial content; nullptr for none
+  const FontSpec* font;  // nullptr: the default user-interface font
+  std::uint32_t textColour;
+  std::uint32_t background;  // background or fill colour, kDefaultColour for the system's
+  std::uint32_t border;  // shape boxes
+  std::uint32_t looks[3];  // picture buttons: background of the normal, hot and disabled looks
+  const char* tooltip;  // GBK or nullptr
+  bool visible;
+  bool focusable;
+  bool handCursor;
+  int timerInterval;  // timers, milliseconds
+};
+
+struct WindowSpec {
+  int left, top, outerWidth, outerHeight;
+  const char* title;  // GBK
+};
+
+// The core's handlers; the platform calls them on the user-interface thread, one at a time.
+struct UiEvents {
+  void* context;
+  void (*created)(void* context, Handle window);  // after all controls exist, before load returns
+  void (*clicked)(void* context, int controlId);  // picture buttons only, enabled ones only
+  void (*tick)(void* context, int timerId);
+  void (*contentPressed)(void* context, int x, int y, int keys);  // left button on the edit box
+  void (*destroyed)(void* context, Handle window);
+};
+
+constexpr std::uint32_t kWmClose = 16;
+using WindowProc = std::intptr_t(RM_STDCALL*)(Handle window, std::uint32_t message,
+                                              std::uintptr_t wParam, std::intptr_t lParam);
+
+struct Ui {
+  // Creates the window hidden at spec's position with every control, starts the timers,
+  // runs events.created and returns; answers the window handle, or 0 when creation failed.
+  // The handle may already name a destroyed window when created destroyed it.
+  Handle (*load)(const WindowSpec& spec, const ControlSpec* controls, int count, const UiEvents& events);
+  bool (*exists)(Handle window);
+  void (*destroy)(Handle window);  // runs events.destroyed; no-op on a window that is gone
+  void (*show)(Handle window);  // shown without taking the keyboard focus
+  void (*hide)(Handle window);
+  void (*setTitle)(Handle window, const std::string& text);
+  void (*setText)(Handle window, int controlId, const std::string& text);
+  void (*setEnabled)(Handle window, int controlId, bool enabled);
+  bool (*isChecked)(Handle window, int controlId);
+  void (*setColour)(Handle window, int controlId, ColourRole role, std::uint32_t colour);
+  void (*setPicture)(Handle window, int controlId, Look look, const std::string& bytes);
+  void (*setTimer)(Handle window, int timerId, int intervalMs);  // 0 stops it
+  Rect (*outerRect)(Handle window);  // screen coordinates, frame included
+  void (*moveTo)(Handle window, int left, int top);
+  // SetWindowLong(GWL_WNDPROC) and CallWindowProc, as the close guard needs them.
+  WindowProc (*replaceWindowProc)(Handle window, WindowProc proc);
+  std::intptr_t (*callWindowProc)(WindowProc proc, Handle window, std::uint32_t message,
+                                  std::uintptr_t wParam, std::intptr_t lParam);
+  void (*warningBox)(const std::string& text, const std::string& title);  // exclamation icon, OK
+};
+
+struct Screen {
+  void (*size)(int& width, int& height);
+  Rect (*taskbarRect)();  // window of class "Shell_TrayWnd"; all zeros when there is none
+};
+
+struct Files {
+  std::string (*runDirectory)();  // the host's, without a trailing separator
+  bool (*exists)(const std::string& path);
+  std::string (*readAll)(const std::string& path);  // empty when unreadable
+};
+
+struct DynLib {
+  // A host service library by bare file name: the one the host already loaded, otherwise the
+  // run directory's by full path; never the current directory or the search order. 0 if none.
+  Handle (*openHostLibrary)(const char* fileName);
+  Handle (*openPath)(const std::string& fullPath);  // a library whose path the caller tested
+  void* (*find)(Handle library, const char* gbkName);
+  void (*close)(Handle library);  // for libraries from openPath
+};
+
+struct Platform {
+  const Ui* ui;
+  const Screen* screen;
+  const Files* files;
+  const DynLib* dynlib;
+};
+
+// The platform this build runs on (win32: the real system; native: posix files and dynlib
+// with the headless ui and screen). Tests may hand the core another one.
+const Platform& SystemPlatform();

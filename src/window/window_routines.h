@@ -1,0 +1,58 @@
+// The reminder window's routines over ModuleState, one header so each file's part is findable:
+// start-up and close guard (startup.cpp, close_guard.cpp), placement and theme (placement.cpp,
+// theme.cpp), display and paging (display.cpp, paging.cpp, type_table.cpp), acknowledging and
+// closing (acknowledge.cpp, closing.cpp), opening the referenced record (open_record.cpp).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "boundary/module_state.h"
+
+namespace window {
+
+// Start-up and close guard.
+void WindowStartUp(ModuleState& state);
+bool LoadReminders(ModuleState& state);
+void InstallCloseGuard(ModuleState& state, Handle window);
+std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
+                                        std::intptr_t lParam);
+void AllowClose(ModuleState& state, Handle window);
+// The query of the employee's unread reminders, ascending by id (start-up and acknowledge-all).
+std::string UnreadRemindersQuery(const std::string& employeeNo);
+
+// Placement and theme.
+void PlaceWindow(ModuleState& state);
+void ApplyTheme(ModuleState& state);
+
+// Display and paging.
+bool ShowCurrentRecord(ModuleState& state, Handle records);
+void UpdateNavButtons(ModuleState& state);
+void DispatchReminderType(ModuleState& state, const std::string& type, bool open,
+                          const std::string& menuNumber, const std::string& targetId);
+// The module name of a type code, nullptr when the table has none.
+const char* ModuleNameOfType(const std::string& type);
+void OnFirstClicked(ModuleState& state);
+void OnPrevClicked(ModuleState& state);
+void OnNextClicked(ModuleState& state);
+void OnLastClicked(ModuleState& state);
+
+// Acknowledging and closing.
+void OnAckClicked(ModuleState& state);
+bool AcknowledgeReminder(ModuleState& state);
+bool FinishAcknowledgement(ModuleState& state, const std::vector<std::string>& recipients,
+                           const std::vector<std::string>& acknowledged, const std::string& newText);
+void OnCloseClicked(ModuleState& state);
+void OnTick(ModuleState& state);
+
+// Opening the referenced record.
+void OpenReferencedRecord(ModuleState& state, int x, int y, int keys);
+// DispatchReminderType with open true.
+void OpenOwningModule(ModuleState& state, const std::string& type, const std::string& menuNumber,
+                      const std::string& targetId);
+
+// Window helpers shared by the routines above.
+bool WindowLoaded(const ModuleState& state);
+void DestroyIfLoaded(ModuleState& state);
+
+}  // namespace window
