@@ -1,0 +1,230 @@
+// The host's services on a real MariaDB connection (a MYSQL* passed as Handle): every call is
+// journalled, statements really run, and injected faults make the server itself answer an error.
+#include "core/services.h"
+
+#include <mysql.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/state.h"
+#include "core/system.h"
+#include "core/theme_bitmaps.h"
+
+namespace hostsim {
+namespace {
+
+const char kWrong[] = "{wrong}";
+// Names a column that exists nowhere, so the server answers a genuine error.
+const char kInjectedFailure[] = "SELECT hostsim_injected_failure";
+
+MYSQL* Connection(Handle connection) { return reinterpret_cast<MYSQL*>(connection); }
+
+void DiscardResults(MYSQL* mysql) {
+  if (MYSQL_RES* result = mysql_store_result(mysql)) mysql_free_result(result);
+}
+
+bool Query(MYSQL* mysql, const std::string& statement) {
+  CountStatement();
+  return mysql_real_query(mysql, statement.data(), static_cast<unsigned long>(statement.size())) == 0;
+}
+
+// The one funnel for every statement hostsim sends. False: the server answered an error.
+bool Send(Handle connection, const std::string& statement, bool counted) {
+  MYSQL* mysql = Connection(connection);
+  if (!mysql) return false;
+  switch (NextStatementFault(statement, counted)) {
+    case Fault::Fail:
+      if (Query(mysql, kInjectedFailure)) DiscardResults(mysql);
+      return false;
+    case Fault::Disconnect:
+      // The server drops the connection; the statement then meets a connection that is gone.
+      if (Query(mysql, "KILL CONNECTION " + std::to_string(mysql_thread_id(mysql)))) DiscardResults(mysql);
+      break;
+    case Fault::None:
+      break;
+  }
+  return Query(mysql, statement);
+}
+
+int FindColumn(MYSQL_RES* result, const char* column) {
+  const unsigned count = mysql_num_fields(result);
+  for (unsigned i = 0; i < count; ++i) {
+    const MYSQL_FIELD* field = mysql_fetch_field_direct(result, i);
+    if (field && field->name && std::strcmp(field->name, column) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The first row's named column; "" without a row or column, {wrong} when the statement failed.
+std::string FirstValue(Handle connection, const std::string& statement, const char* column, bool counted) {
+  if (!Send(connection, statement, counted)) return kWrong;
+  MYSQL* mysql = Connection(connection);
+  MYSQL_RES* result = mysql_store_result(mysql);
+  if (!result) return mysql_field_count(mysql) == 0 ? "" : kWrong;
+  std::string value;
+  MYSQL_ROW row = mysql_fetch_row(result);
+  const int index = row ? FindColumn(result, column) : -1;
+  if (index >= 0 && row[index]) value.assign(row[index], mysql_fetch_lengths(result)[index]);
+  mysql_free_result(result);
+  return value;
+}
+
+void Transaction(Handle connection, const char* statement) {
+  if (Send(connection, statement, false)) DiscardResults(Connection(connection));
+}
+
+std::string ThemePicture(int index) {
+  const std::string configured = Setting("theme.picture" + std::to_string(index));
+  if (!configured.empty()) return configured;
+  return RunDirectory() + "\\theme\\" + ThemeFileName(index);
+}
+
+}  // namespace
+}  // namespace hostsim
+
+using hostsim::Journal;
+using hostsim::JournalArg;
+
+extern "C" {
+
+void RM_STDCALL HostErrorReport(const char* location, const char* employee, const char* version) {
+  Journal("外部接口_错误报告", {JournalArg(location), JournalArg(employee), JournalArg(version)});
+}
+
+void RM_STDCALL HostBeginTransaction(Handle connection, const char* table) {
+  Journal("外部接口_开始事务", {JournalArg(connection), JournalArg(table)});
+  hostsim::Transaction(connection, "START TRANSACTION");
+}
+
+void RM_STDCALL HostRollbackTransaction(Handle connection, const char* table) {
+  Journal("外部接口_回滚事务", {JournalArg(connection), JournalArg(table)});
+  hostsim::Transaction(connection, "ROLLBACK");
+}
+
+void RM_STDCALL HostCommitTransaction(Handle connection, const char* table) {
+  Journal("外部接口_保存事务", {JournalArg(connection), JournalArg(table)});
+  hostsim::Transaction(connection, "COMMIT");
+}
+
+void RM_STDCALL HostLogReport(Handle connection, const char* employee, const char* system,
+                              const char* message, const char* text) {
+  Journal("外部接口_日志报告", {JournalArg(connection), JournalArg(employee), JournalArg(system),
+                                JournalArg(message), JournalArg(text)});
+}
+
+void RM_STDCALL HostMessageBox(Handle connection, const char* code, const char* extra) {
+  Journal("外部接口_信息框", {JournalArg(connection), JournalArg(code), JournalArg(extra)});
+  if (hostsim::Setting("interactive") == "1")
+    hostsim::ShowMessage("信息框", JournalArg(code) + "\n" + JournalArg(extra));
+}
+
+const char* RM_STDCALL HostSingleQuery(Handle connection, const char* statement, const char* column) {
+  Journal("外部接口_单项查询", {JournalArg(connection), JournalArg(statement), JournalArg(column)});
+  static std::string answer;
+  answer = hostsim::FirstValue(connection, JournalArg(statement), column ? column : "", true);
+  return answer.c_str();
+}
+
+const char* RM_STDCALL HostServerTime(Handle connection) {
+  Journal("外部接口_取服务器时间", {JournalArg(connection)});
+  static std::string answer;
+  answer = hostsim::FirstValue(connection, "SELECT NOW() AS now", "now", false);
+  if (answer.empty()) answer = hostsim::kWrong;
+  return answer.c_str();
+}
+
+std::int32_t RM_STDCALL HostExecute(Handle connection, const char* statement) {
+  Journal("外部接口_执行语句", {JournalArg(connection), JournalArg(statement)});
+  if (!hostsim::Send(connection, JournalArg(statement), true)) return 0;
+  hostsim::DiscardResults(hostsim::Connection(connection));
+  return 1;
+}
+
+const char* RM_STDCALL HostMysqlError(Handle connection) {
+  Journal("外部接口_取mysql错误", {JournalArg(connection)});
+  static std::string answer;
+  MYSQL* mysql = hostsim::Connection(connection);
+  answer = mysql ? mysql_error(mysql) : "";
+  return answer.c_str();
+}
+
+Handle RM_STDCALL HostMultiQuery(Handle connection, const char* statement) {
+  Journal("外部接口_多项查询", {JournalArg(connection), JournalArg(statement)});
+  if (!hostsim::Send(connection, JournalArg(statement), true)) return 0;
+  // A freshly stored result's cursor stands on its first row.
+  return reinterpret_cast<Handle>(mysql_store_result(hostsim::Connection(connection)));
+}
+
+std::int32_t RM_STDCALL HostVersionCheck(Handle connection, const char* requirements) {
+  Journal("外部接口_版本需求检查", {JournalArg(connection), JournalArg(requirements)});
+  return static_cast<std::int32_t>(hostsim::SettingNumber("version_check", 1));
+}
+
+const char* RM_STDCALL HostGetConfig(Handle connection, const char* key, const char* text) {
+  Journal("外部接口_取配置", {JournalArg(connection), JournalArg(key), JournalArg(text)});
+  const std::string name = JournalArg(key);
+  if (name == "提醒窗口位置" && hostsim::Setting("close_on_position") == "1")
+    hostsim::RequestReminderWindowClose();
+  static std::string answer;
+  answer = hostsim::Setting("config." + name);
+  return answer.c_str();
+}
+
+std::uint32_t RM_STDCALL HostThemeBackground() {
+  Journal("外部接口_界面色_取背景颜色", {});
+  return static_cast<std::uint32_t>(hostsim::SettingNumber("theme.background", hostsim::kDefaultBackground));
+}
+
+std::uint32_t RM_STDCALL HostThemeBorder() {
+  Journal("外部接口_界面色_取边框颜色", {});
+  return static_cast<std::uint32_t>(hostsim::SettingNumber("theme.border", hostsim::kDefaultBorder));
+}
+
+#define HOSTSIM_PICTURE_ROUTINE(Name, export_name, index)  \
+  const char* RM_STDCALL Name() {                           \
+    Journal(export_name, {});                               \
+    static std::string answer;                              \
+    answer = hostsim::ThemePicture(index);                  \
+    return answer.c_str();                                  \
+  }
+HOSTSIM_PICTURE_ROUTINE(HostThemeRemindNormal, "外部接口_界面色_取提醒正常按钮图片", 0)
+HOSTSIM_PICTURE_ROUTINE(HostThemeRemindHot, "外部接口_界面色_取提醒点燃按钮图片", 1)
+HOSTSIM_PICTURE_ROUTINE(HostThemeRemindDisabled, "外部接口_界面色_取提醒禁止按钮图片", 2)
+HOSTSIM_PICTURE_ROUTINE(HostThemeSmallNormal, "外部接口_界面色_取主程序正常小按钮图片", 3)
+HOSTSIM_PICTURE_ROUTINE(HostThemeSmallHot, "外部接口_界面色_取主程序点燃小按钮图片", 4)
+HOSTSIM_PICTURE_ROUTINE(HostThemeSmallDisabled, "外部接口_界面色_取主程序禁止小按钮图片", 5)
+#undef HOSTSIM_PICTURE_ROUTINE
+
+}  // extern "C"
+
+namespace hostsim {
+
+#define HOSTSIM_EXPORT(library, name, routine) {library, name, reinterpret_cast<void*>(&routine)}
+const Export kHostExports[] = {
+    HOSTSIM_EXPORT("hostbase.dll", "外部接口_错误报告", HostErrorReport),
+    HOSTSIM_EXPORT("hostbase.dll", "外部接口_开始事务", HostBeginTransaction),
+    HOSTSIM_EXPORT("hostbase.dll", "外部接口_回滚事务", HostRollbackTransaction),
+    HOSTSIM_EXPORT("hostbase.dll", "外部接口_保存事务", HostCommitTransaction),
+    HOSTSIM_EXPORT("hostbase.dll", "外部接口_日志报告", HostLogReport),
+    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_信息框", HostMessageBox),
+    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_单项查询", HostSingleQuery),
+    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_取服务器时间", HostServerTime),
+    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_执行语句", HostExecute),
+    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_取mysql错误", HostMysqlError),
+    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_多项查询", HostMultiQuery),
+    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_版本需求检查", HostVersionCheck),
+    HOSTSIM_EXPORT("hostutil.dll", "外部接口_取配置", HostGetConfig),
+    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取背景颜色", HostThemeBackground),
+    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取边框颜色", HostThemeBorder),
+    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取提醒正常按钮图片", HostThemeRemindNormal),
+    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取提醒点燃按钮图片", HostThemeRemindHot),
+    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取提醒禁止按钮图片", HostThemeRemindDisabled),
+    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取主程序正常小按钮图片", HostThemeSmallNormal),
+    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取主程序点燃小按钮图片", HostThemeSmallHot),
+    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取主程序禁止小按钮图片", HostThemeSmallDisabled),
+};
+#undef HOSTSIM_EXPORT
+const int kHostExportCount = sizeof kHostExports / sizeof kHostExports[0];
+
+}  // namespace hostsim

@@ -1,0 +1,11 @@
+// Opening a connection the way the host does (gbk, so the client library escapes for gbk).
+// Native tests link it from hostsim_native; on win32 hostsim.dll exports it.
+#pragma once
+#include "platform/platform.h"
+
+extern "C" {
+// 0 when the server refuses; the handle is a MYSQL*.
+Handle HostsimConnect(const char* host, unsigned port, const char* user, const char* password,
+                      const char* database);
+void HostsimDisconnect(Handle connection);
+}

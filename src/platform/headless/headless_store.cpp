@@ -1,0 +1,48 @@
+// Lookup and destruction shared by the headless Ui table and the test driver.
+#include "headless_store.h"
+
+namespace headless {
+
+Store& TheStore() {
+  static Store store;
+  return store;
+}
+
+const ControlState* WindowState::control(int id) const {
+  for (const ControlState& c : controls)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+WindowState* LiveWindow(Handle window) {
+  auto found = TheStore().windows.find(window);
+  if (found == TheStore().windows.end() || !found->second->exists) return nullptr;
+  return found->second.get();
+}
+
+ControlState* LiveControl(Handle window, int controlId) {
+  WindowState* w = LiveWindow(window);
+  if (!w) return nullptr;
+  return const_cast<ControlState*>(w->control(controlId));
+}
+
+void Note(const char* what, Handle window) {
+  TheStore().journal.push_back(std::string(what) + " " + std::to_string(window));
+}
+
+void DestroyNow(Handle window) {
+  WindowState* w = LiveWindow(window);
+  if (!w || w->destroyedEvents > 0) return;  // gone, or destroy called from its own destroyed event
+  Note("destroy", window);
+  w->destroyedEvents = 1;
+  for (ControlState& c : w->controls) c.timerInterval = 0;
+  UiEvents events = w->events;
+  if (events.destroyed) events.destroyed(events.context, window);
+  Note("destroyed", window);
+  if (WindowState* still = LiveWindow(window)) {
+    still->exists = false;
+    still->visible = false;
+  }
+}
+
+}  // namespace headless

@@ -1,0 +1,32 @@
+// The headless ui's memory, shared by its Ui table and its test driver. Windows are held by
+// pointer so that a callback creating or destroying windows never moves another's state.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "headless_ui.h"
+
+namespace headless {
+
+struct Store {
+  std::map<Handle, std::unique_ptr<WindowState>> windows;
+  std::vector<Handle> order;  // creation order
+  std::vector<WarningBox> warnings;
+  std::vector<std::string> journal;
+  Handle lastWindow = 0;
+  Handle nextHandle = 0x10000;  // never reset: stale handles stay stale
+  int screenWidth = 1024, screenHeight = 768;
+  Rect taskbar;
+  bool failNextLoad = false;
+};
+
+Store& TheStore();
+WindowState* LiveWindow(Handle window);  // nullptr unless it exists
+ControlState* LiveControl(Handle window, int controlId);
+void Note(const char* what, Handle window);
+// Win32's DestroyWindow: the destroyed event runs while the window still exists, once.
+void DestroyNow(Handle window);
+
+}  // namespace headless

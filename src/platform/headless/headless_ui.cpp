@@ -1,0 +1,188 @@
+// The headless Ui and Screen tables: every call changes or reads the in-memory state the way
+// the real window system would, including doing nothing on a window that is gone.
+#include <cstdio>
+
+#include "headless_store.h"
+
+namespace headless {
+namespace {
+
+const ControlSpec* FindSpec(const ControlSpec* controls, int count, int id) {
+  for (int i = 0; i < count; ++i)
+    if (controls[i].id == id) return &controls[i];
+  return nullptr;
+}
+
+// A control's position in the client area: its stored one plus every container's offset.
+Rect ClientRect(const ControlSpec* controls, int count, const ControlSpec& spec) {
+  int left = spec.left, top = spec.top;
+  const ControlSpec* box = FindSpec(controls, count, spec.container);
+  for (int depth = 0; box && depth < count; ++depth) {
+    left += box->left;
+    top += box->top;
+    box = FindSpec(controls, count, box->container);
+  }
+  return Rect{left, top, left + spec.width, top + spec.height};
+}
+
+ControlState MakeControl(const ControlSpec* controls, int count, const ControlSpec& spec) {
+  ControlState c;
+  c.spec = &spec;
+  c.id = spec.id;
+  c.kind = spec.kind;
+  c.clientRect = ClientRect(controls, count, spec);
+  c.text = spec.text ? spec.text : "";
+  c.visible = spec.visible && spec.kind != ControlKind::Timer;
+  const ColourRole ground = spec.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;
+  c.colours[static_cast<int>(ground)] = spec.background;
+  c.colours[static_cast<int>(ColourRole::Border)] = spec.border;
+  c.colours[static_cast<int>(ColourRole::Text)] = spec.textColour;
+  for (int look = 0; look < 3; ++look) c.lookColours[look] = spec.looks[look];
+  if (spec.kind == ControlKind::Timer) c.timerInterval = spec.timerInterval;
+  return c;
+}
+
+std::intptr_t RM_STDCALL OriginalProc(Handle window, std::uint32_t message, std::uintptr_t, std::intptr_t) {
+  if (message == kWmClose) DestroyNow(window);
+  return 0;
+}
+
+Handle Load(const WindowSpec& spec, const ControlSpec* controls, int count, const UiEvents& events) {
+  Store& store = TheStore();
+  if (store.failNextLoad) {
+    store.failNextLoad = false;
+    return 0;
+  }
+  auto w = std::make_unique<WindowState>();
+  const Handle handle = store.nextHandle;
+  store.nextHandle += 4;
+  w->handle = handle;
+  w->title = spec.title ? spec.title : "";
+  w->left = spec.left;
+  w->top = spec.top;
+  w->outerWidth = spec.outerWidth;
+  w->outerHeight = spec.outerHeight;
+  w->proc = &OriginalProc;
+  w->events = events;
+  for (int i = 0; i < count; ++i) w->controls.push_back(MakeControl(controls, count, controls[i]));
+  store.windows[handle] = std::move(w);
+  store.order.push_back(handle);
+  store.lastWindow = handle;
+  Note("load", handle);
+  if (events.created) events.created(events.context, handle);
+  Note("created", handle);
+  return handle;
+}
+
+bool Exists(Handle window) { return LiveWindow(window) != nullptr; }
+
+void DestroyWindow(Handle window) { DestroyNow(window); }
+
+void Show(Handle window) {
+  if (WindowState* w = LiveWindow(window)) {
+    w->visible = true;
+    Note("show", window);
+  }
+}
+
+void Hide(Handle window) {
+  if (WindowState* w = LiveWindow(window)) {
+    w->visible = false;
+    Note("hide", window);
+  }
+}
+
+void SetTitle(Handle window, const std::string& text) {
+  if (WindowState* w = LiveWindow(window)) w->title = text;
+}
+
+void SetText(Handle window, int controlId, const std::string& text) {
+  if (ControlState* c = LiveControl(window, controlId)) c->text = text;
+}
+
+void SetEnabled(Handle window, int controlId, bool enabled) {
+  if (ControlState* c = LiveControl(window, controlId)) c->enabled = enabled;
+}
+
+bool IsChecked(Handle window, int controlId) {
+  const ControlState* c = LiveControl(window, controlId);
+  return c && c->kind == ControlKind::CheckBox && c->checked;
+}
+
+void SetColour(Handle window, int controlId, ColourRole role, std::uint32_t colour) {
+  if (controlId == 0) {
+    if (WindowState* w = LiveWindow(window)) w->background = colour;
+    return;
+  }
+  if (ControlState* c = LiveControl(window, controlId)) c->colours[static_cast<int>(role)] = colour;
+}
+
+void SetPicture(Handle window, int controlId, Look look, const std::string& bytes) {
+  if (ControlState* c = LiveControl(window, controlId)) c->pictures[static_cast<int>(look)] = bytes;
+}
+
+void SetTimer(Handle window, int timerId, int intervalMs) {
+  ControlState* c = LiveControl(window, timerId);
+  if (c && c->kind == ControlKind::Timer) c->timerInterval = intervalMs > 0 ? intervalMs : 0;
+}
+
+Rect OuterRect(Handle window) {
+  const WindowState* w = LiveWindow(window);
+  if (!w) return Rect{};
+  return Rect{w->left, w->top, w->left + w->outerWidth, w->top + w->outerHeight};
+}
+
+void MoveTo(Handle window, int left, int top) {
+  WindowState* w = LiveWindow(window);
+  if (!w) return;
+  w->left = left;
+  w->top = top;
+  TheStore().journal.push_back("move " + std::to_string(left) + " " + std::to_string(top) + " " +
+                               std::to_string(window));
+}
+
+// As SetWindowLongPtr(GWLP_WNDPROC): the previous procedure, or null (and no change) on a window that is gone.
+WindowProc ReplaceWindowProc(Handle window, WindowProc proc) {
+  WindowState* w = LiveWindow(window);
+  if (!w) return nullptr;
+  WindowProc previous = w->proc;
+  w->proc = proc;
+  return previous;
+}
+
+std::intptr_t CallWindowProc(WindowProc proc, Handle window, std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam) {
+  return proc ? proc(window, message, wParam, lParam) : 0;
+}
+
+void WarningBoxShown(const std::string& text, const std::string& title) {
+  TheStore().warnings.push_back(WarningBox{text, title});
+  TheStore().journal.push_back("warning");
+}
+
+void ScreenSize(int& width, int& height) {
+  width = TheStore().screenWidth;
+  height = TheStore().screenHeight;
+}
+
+Rect TaskbarRect() { return TheStore().taskbar; }
+
+}  // namespace
+
+WindowProc OriginalWindowProc() { return &OriginalProc; }
+
+}  // namespace headless
+
+const Ui& HeadlessUi() {
+  using namespace headless;
+  static const Ui ui = {Load,     Exists,    DestroyWindow, Show,        Hide,
+                        SetTitle, SetText,   SetEnabled,    IsChecked,   SetColour,
+                        SetPicture, SetTimer, OuterRect,    MoveTo,      ReplaceWindowProc,
+                        CallWindowProc, WarningBoxShown};
+  return ui;
+}
+
+const Screen& HeadlessScreen() {
+  static const Screen screen = {headless::ScreenSize, headless::TaskbarRect};
+  return screen;
+}

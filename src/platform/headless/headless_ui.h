@@ -1,0 +1,85 @@
+// An in-memory window system for the native build: it keeps every window's and control's state
+// so tests can read what the core did, and lets them act as the user (clicks, ticks, close
+// requests) with the same rules the real window follows.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+const Ui& HeadlessUi();
+const Screen& HeadlessScreen();
+
+namespace headless {
+
+struct ControlState {
+  const ControlSpec* spec = nullptr;  // the layout entry it was made from
+  int id = 0;
+  ControlKind kind = ControlKind::Label;
+  Rect clientRect;  // in the window's client area, containers' offsets applied
+  std::string text;  // GBK
+  bool enabled = true;
+  bool visible = true;
+  bool checked = false;
+  std::uint32_t colours[4] = {kDefaultColour, kDefaultColour, kDefaultColour, kDefaultColour};
+  std::uint32_t lookColours[3] = {kDefaultColour, kDefaultColour, kDefaultColour};
+  std::string pictures[3];  // bytes by Look; empty: no picture
+  int timerInterval = 0;  // timers: milliseconds, 0 stopped
+
+  std::uint32_t colour(ColourRole role) const { return colours[static_cast<int>(role)]; }
+  const std::string& picture(Look look) const { return pictures[static_cast<int>(look)]; }
+};
+
+struct WindowState {
+  Handle handle = 0;
+  std::string title;  // GBK
+  int left = 0, top = 0, outerWidth = 0, outerHeight = 0;
+  bool visible = false;
+  bool exists = true;
+  std::uint32_t background = kDefaultColour;  // setColour on id 0
+  WindowProc proc = nullptr;  // the current procedure, changed by replaceWindowProc
+  UiEvents events{};
+  int destroyedEvents = 0;  // times events.destroyed ran: 1 once destroyed, never more
+  std::vector<ControlState> controls;
+
+  const ControlState* control(int id) const;
+};
+
+struct WarningBox {
+  std::string text, title;  // GBK
+};
+
+// Reading. Destroyed windows stay readable (exists false) until Reset.
+const WindowState* Window(Handle window);  // nullptr for a handle this ui never made
+const ControlState* Control(Handle window, int controlId);
+std::vector<Handle> LiveWindows();  // in creation order
+Handle LastWindow();  // the most recently loaded window, alive or not; 0 if none
+const std::vector<WarningBox>& Warnings();
+// Window-level operations in order: "load", "created", "show", "hide", "move <left> <top>",
+// "destroy", "destroyed", "warning"; each but "warning" followed by " <handle>".
+const std::vector<std::string>& Journal();
+
+// Acting as the user or the system. Each answers whether the event was delivered.
+bool Click(Handle window, int controlId);  // an existing, visible, enabled picture button
+bool Tick(Handle window, int timerId);  // a timer whose interval is above 0
+bool PressContent(Handle window, int x, int y, int keys = 0);  // the visible edit box
+bool SetChecked(Handle window, int controlId, bool checked);  // an enabled check box
+// Delivers a message through the window's current procedure chain, as the system would.
+std::intptr_t Send(Handle window, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+std::intptr_t RequestClose(Handle window);  // Send(window, kWmClose)
+void Destroy(Handle window);  // as another program destroying it; runs events.destroyed
+
+// The procedure every window starts with: destroys the window on kWmClose, answers 0.
+WindowProc OriginalWindowProc();
+
+// The system around the window.
+void SetScreenSize(int width, int height);  // default 1024 x 768
+void SetTaskbarRect(const Rect& rect);  // default all zeros (no taskbar)
+void FailNextLoad();  // the next load answers 0 and creates nothing
+
+// Forgets every window, warning and journal entry and restores the defaults. Handles keep
+// counting up, so a stale handle from an earlier test never names a new window.
+void Reset();
+
+}  // namespace headless

@@ -1,0 +1,38 @@
+// Shared objects for the native build, by full path only, as the product loads its DLLs:
+// a host library is taken from the run directory or not at all.
+#include <dlfcn.h>
+
+#include "posix_platform.h"
+
+namespace posix {
+namespace {
+
+Handle OpenPath(const std::string& fullPath) {
+  if (fullPath.empty()) return 0;  // dlopen would answer the program itself
+  return reinterpret_cast<Handle>(dlopen(NativePath(fullPath).c_str(), RTLD_NOW));
+}
+
+Handle OpenHostLibrary(const char* fileName) {
+  if (!fileName || !*fileName) return 0;
+  const std::string path = PosixFiles().runDirectory() + "/" + fileName;
+  if (!PosixFiles().exists(path)) return 0;
+  return OpenPath(path);
+}
+
+void* Find(Handle library, const char* gbkName) {
+  if (!library || !gbkName) return nullptr;
+  return dlsym(reinterpret_cast<void*>(library), gbkName);
+}
+
+void Close(Handle library) {
+  if (library) dlclose(reinterpret_cast<void*>(library));
+}
+
+}  // namespace
+
+const DynLib& PosixDynLib() {
+  static const DynLib dynlib = {OpenHostLibrary, OpenPath, Find, Close};
+  return dynlib;
+}
+
+}  // namespace posix

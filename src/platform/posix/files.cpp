@@ -1,0 +1,52 @@
+// Files for the native build. The core writes Windows paths (run directory, a backslash, a
+// file name); they are read here with '/' so the same core code finds the same files.
+#include "posix_platform.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace posix {
+
+std::string NativePath(const std::string& path) {
+  std::string native = path;
+  for (char& ch : native)
+    if (ch == '\\') ch = '/';
+  return native;
+}
+
+namespace {
+
+std::string RunDirectory() {
+  char buffer[4096];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return ".";
+  const std::string exe(buffer, static_cast<std::size_t>(length));
+  const std::size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return stat(NativePath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::string ReadAll(const std::string& path) {
+  if (!Exists(path)) return std::string();
+  std::ifstream in(NativePath(path), std::ios::binary);
+  if (!in) return std::string();
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+const Files& PosixFiles() {
+  static const Files files = {RunDirectory, Exists, ReadAll};
+  return files;
+}
+
+}  // namespace posix

@@ -1,0 +1,9 @@
+// The native build runs the real core on posix files and libraries, with the headless window
+// system in place of Win32's so tests can see and drive the window.
+#include "headless_ui.h"
+#include "posix_platform.h"
+
+const Platform& SystemPlatform() {
+  static const Platform platform = {&HeadlessUi(), &HeadlessScreen(), &posix::PosixFiles(), &posix::PosixDynLib()};
+  return platform;
+}

@@ -1,0 +1,209 @@
+// Posting a reminder on behalf of another module. Every step reports where it is to the host,
+// every spliced text is escaped and quoted, and the new row is found by the id this connection's
+// insert produced, so two equal posts in the same second each get their own content.
+//
+// Statements sent, in order (E(x) = the escaped value of x between single quotes, N = record id):
+//   gxsz, once per non-empty recipient item, through the single-value query, column 短消息方式:
+//     select `短消息方式` from gxsz where `员工编号`=E(item)
+//   everybody ("*" with 进销存是否提醒 = 1), through the multi-row query:
+//     select  `员工编号` from  personnel_file
+//   the insert, through the statement service:
+//     insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`)
+//       values (E(sender),E(kept),E(program),E(time),'N',E(menu),'')
+//   the new row's id, through the single-value query, column id:
+//     select LAST_INSERT_ID() as `id`
+//   then, when that gave a number I, the check that row I holds the six values:
+//     select `id` from dxx_ts where `id`='I' and `发送人`=E(sender) and `收件人`=E(kept)
+//       and `类型`=E(program) and `目标id`='N' and `菜单编号`=E(menu) and `时间`=E(time)
+//   and only when that does not answer I, the lookup by the six values, newest first:
+//     select `id` from dxx_ts where `发送人`=E(sender) and `收件人`=E(kept) and `类型`=E(program)
+//       and `目标id`='N' and `菜单编号`=E(menu) and `时间`=E(time) order by `id` desc
+//   the content, by WriteBytesField on the connection itself:
+//     UPDATE `dxx_ts` SET `内容`='<bytes escaped by the client library>' WHERE `id`=I
+#include "posting/post_reminder.h"
+
+#include <string>
+
+#include "db/comma_list.h"
+#include "db/escape.h"
+#include "db/result_set.h"
+#include "db/schema.h"
+
+namespace posting {
+
+namespace {
+
+const char kLocation[] = "001_012提醒_2001_002";
+const char kEverybody[] = "*";
+const char kEverybodyKey[] = "进销存是否提醒";
+
+// What a post needs from its arguments once they passed the checks.
+struct Post {
+  const host::Host& host;
+  Handle connection;
+  const std::string& sender;
+  const std::string& program;
+  const std::string& menu;
+  std::int32_t recordId;
+  std::string kept;  // the recipients' CommaList
+  std::string time;  // the server time the row was stamped with
+};
+
+void Report(const Post& post) { host::Report(post.host, kLocation, post.sender); }
+
+// The first failing check's message, or nullptr when all pass.
+const char* FailedCheck(Handle connection, const std::string& recipients, const std::string& program,
+                        const std::string& menu, std::int32_t recordId) {
+  if (connection == 0) return "001_002_00001";
+  if (recipients.empty()) return "001_006_00047";
+  if (program.empty()) return "001_006_00048";
+  if (menu.empty()) return "001_006_00049";
+  if (recordId == 0) return "001_006_00050";
+  return nullptr;
+}
+
+// An explicit list gets the enclosing commas it lacks.
+std::string Enclosed(const std::string& recipients) {
+  std::string list = recipients;
+  if (list.front() != ',') list.insert(0, 1, ',');
+  if (list.back() != ',') list.push_back(',');
+  return list;
+}
+
+bool AcceptsReminders(const Post& post, const std::string& employee) {
+  const std::string statement =
+      std::string("select `") + db::col::kMessageMode + "` from gxsz where `" + db::col::kEmployeeNo +
+      "`=" + db::Quoted(employee);
+  return host::SingleQuery(post.host, post.connection, statement, db::col::kMessageMode) == "1";
+}
+
+// ",a,b" for the accepting items of list, duplicates kept; empty when nobody accepts.
+std::string AcceptingRecipients(const Post& post, const std::string& list) {
+  std::string kept;
+  for (const std::string& item : db::SplitCommaList(list)) {
+    if (!item.empty() && AcceptsReminders(post, item)) kept.append(",").append(item);
+  }
+  return kept;
+}
+
+std::string InsertStatement(const Post& post) {
+  using namespace db::col;
+  return std::string("insert into dxx_ts (`") + kSender + "`,`" + kRecipients + "`,`" + kType + "`,`" + kTime +
+         "`,`" + kTargetId + "`,`" + kMenuNumber + "`,`" + kAcknowledged + "`) values (" +
+         db::Quoted(post.sender) + "," + db::Quoted(post.kept) + "," + db::Quoted(post.program) + "," +
+         db::Quoted(post.time) + ",'" + std::to_string(post.recordId) + "'," + db::Quoted(post.menu) + ",'')";
+}
+
+// The six inserted values as a condition, in the order 发送人, 收件人, 类型, 目标id, 菜单编号, 时间.
+std::string SameValues(const Post& post) {
+  using namespace db::col;
+  return std::string("`") + kSender + "`=" + db::Quoted(post.sender) + " and `" + kRecipients +
+         "`=" + db::Quoted(post.kept) + " and `" + kType + "`=" + db::Quoted(post.program) + " and `" +
+         kTargetId + "`='" + std::to_string(post.recordId) + "' and `" + kMenuNumber +
+         "`=" + db::Quoted(post.menu) + " and `" + kTime + "`=" + db::Quoted(post.time);
+}
+
+bool IsDecimalId(const std::string& text) {
+  if (text.empty() || text.size() > 10) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return text != "0";
+}
+
+// The id of the row just inserted: the one this connection's insert generated, when that row
+// holds the six values; otherwise the newest row that does. "" when there is none, "{wrong}"
+// when the lookup failed.
+std::string FindNewRow(const Post& post) {
+  const std::string generated =
+      host::SingleQuery(post.host, post.connection, "select LAST_INSERT_ID() as `id`", db::col::kId);
+  if (IsDecimalId(generated)) {
+    const std::string check = "select `id` from dxx_ts where `id`='" + generated + "' and " + SameValues(post);
+    if (host::SingleQuery(post.host, post.connection, check, db::col::kId) == generated) return generated;
+  }
+  const std::string lookup = "select `id` from dxx_ts where " + SameValues(post) + " order by `id` desc";
+  return host::SingleQuery(post.host, post.connection, lookup, db::col::kId);
+}
+
+// Steps from the server time on; the recipients are known.
+std::int32_t InsertAndWrite(Post& post, const std::string& content) {
+  post.time = host::ServerTime(post.host, post.connection);
+  Report(post);
+  if (post.time == host::kWrong) return kFailed;
+
+  Report(post);
+  if (host::Execute(post.host, post.connection, InsertStatement(post)) == 0) {
+    Report(post);
+    Report(post);
+    host::Message(post.host, post.connection, "001_012_00007");
+    Report(post);
+    return kFailed;
+  }
+
+  const std::string id = FindNewRow(post);
+  Report(post);
+  if (id.empty()) {
+    Report(post);
+    host::Message(post.host, post.connection, "001_012_00035", host::MysqlError(post.host, post.connection));
+    Report(post);
+    return kFailed;
+  }
+  // Only digits go into the condition; anything else is a failed lookup.
+  if (!IsDecimalId(id)) {
+    Report(post);
+    return kFailed;
+  }
+
+  const std::string bytes = content.empty() ? std::string(1, '\0') : content;
+  if (!db::WriteBytesField(post.connection, db::kReminderTable, db::col::kContent, "`id`=" + id, bytes)) {
+    Report(post);
+    host::Message(post.host, post.connection, "001_012_00007", host::MysqlError(post.host, post.connection));
+    Report(post);
+    return kFailed;
+  }
+  Report(post);
+  return kPosted;
+}
+
+}  // namespace
+
+std::int32_t PostReminder(const host::Host& host, Handle connection, const std::string& sender,
+                          const std::string& recipients, const std::string& /*subject*/,
+                          const std::string& content, const std::string& programNumber,
+                          const std::string& menuNumber, std::int32_t recordId) {
+  Post post{host, connection, sender, programNumber, menuNumber, recordId, {}, {}};
+  Report(post);
+  if (const char* code = FailedCheck(connection, recipients, programNumber, menuNumber, recordId)) {
+    host::Message(host, connection, code);
+    Report(post);
+    return kFailed;
+  }
+
+  std::string list;
+  if (recipients == kEverybody) {
+    if (host::GetConfig(host, connection, kEverybodyKey, kEverybody) != "1") return kNobody;
+    list = ListOtherEmployees(host, connection, sender);
+  } else {
+    list = Enclosed(recipients);
+  }
+
+  post.kept = AcceptingRecipients(post, list);
+  if (post.kept.empty()) return kNobody;
+  post.kept.push_back(',');
+  return InsertAndWrite(post, content);
+}
+
+std::string ListOtherEmployees(const host::Host& host, Handle connection, const std::string& sender) {
+  const Handle results = host::MultiQuery(host, connection, "select  `员工编号` from  personnel_file");
+  std::string list;
+  const std::int32_t count = db::RowCount(results);
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::string employee;
+    if (db::ReadField(results, db::col::kEmployeeNo, employee) && employee != sender)
+      list.append(employee).append(",");
+    db::NextRow(results);
+  }
+  db::Release(results);
+  return list;
+}
+
+}  // namespace posting

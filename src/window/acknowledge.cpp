@@ -1,0 +1,161 @@
+// "知道了": acknowledging the shown reminder, or every unread one of the employee, inside one host
+// transaction, and the per-row acknowledgement that the content click reuses without one.
+// A row is deleted once every recipient has acknowledged it; otherwise the employee is listed in 删除人员.
+#include <string>
+#include <vector>
+
+#include "db/comma_list.h"
+#include "db/escape.h"
+#include "db/result_set.h"
+#include "db/schema.h"
+#include "window/layout.h"
+#include "window/window_routines.h"
+
+namespace window {
+
+namespace {
+
+const char kAckClickLocation[] = "001_012提醒_2003_005";
+const char kAcknowledgeLocation[] = "001_012提醒_2003_006";
+const char kFinishLocation[] = "001_012提醒_2003_017";
+const char kRowUnusable[] = "001_012_00037";
+
+// Frees a result set on every way out of a routine.
+class ResultsOwner {
+ public:
+  explicit ResultsOwner(Handle results) : results_(results) {}
+  ~ResultsOwner() { Reset(); }
+  ResultsOwner(const ResultsOwner&) = delete;
+  ResultsOwner& operator=(const ResultsOwner&) = delete;
+  Handle get() const { return results_; }
+  void Reset() {
+    db::Release(results_);
+    results_ = 0;
+  }
+
+ private:
+  Handle results_;
+};
+
+std::string IdLiteral(std::int32_t id) { return "'" + std::to_string(id) + "'"; }
+
+std::string RowQuery(std::int32_t id) {
+  return "select `收件人`,`删除人员`,`id` from dxx_ts where `id`=" + IdLiteral(id);
+}
+
+std::string DeleteStatement(std::int32_t id) { return "delete from  dxx_ts  where `id`=" + IdLiteral(id) + " "; }
+
+std::string UpdateStatement(std::int32_t id, const std::string& acknowledged) {
+  return "update dxx_ts set `删除人员`=" + db::Quoted(acknowledged) + " where `id`=" + IdLiteral(id);
+}
+
+// Runs a delete or update of the row; on failure the user is told, between two reports.
+bool RunRowChange(const ModuleState& state, const char* location, const std::string& statement) {
+  if (host::Execute(state.host, state.connection, statement) != 0) return true;
+  host::Report(state.host, location, state.employeeNo);
+  host::Message(state.host, state.connection, kRowUnusable);
+  host::Report(state.host, location, state.employeeNo);
+  return false;
+}
+
+int CountMatches(const std::vector<std::string>& recipients, const std::vector<std::string>& acknowledged) {
+  int matches = 0;
+  for (const std::string& recipient : recipients) {
+    if (recipient.empty()) continue;
+    for (const std::string& item : acknowledged) {
+      if (!item.empty() && item == recipient) ++matches;
+    }
+  }
+  return matches;
+}
+
+int CountNonEmpty(const std::vector<std::string>& items) {
+  int count = 0;
+  for (const std::string& item : items) count += item.empty() ? 0 : 1;
+  return count;
+}
+
+// The rollback ends the transaction that OnAckClicked began; the window is left alone because a
+// message shown on the way may have let the countdown destroy it.
+void GiveUp(ModuleState& state) {
+  host::RollbackTransaction(state.host, state.connection);
+  host::Report(state.host, kAckClickLocation, state.employeeNo);
+}
+
+// Every unread reminder of the employee, read afresh so that rows posted since the window opened
+// are acknowledged too. False at the first row that fails.
+bool AcknowledgeAll(ModuleState& state) {
+  ResultsOwner unread(host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.employeeNo)));
+  const std::int32_t rows = db::RowCount(unread.get());
+  for (std::int32_t row = 0; row < rows; ++row) {
+    if (!db::ReadField(unread.get(), db::col::kId, state.currentId)) return false;
+    if (!AcknowledgeReminder(state)) return false;
+    db::NextRow(unread.get());
+  }
+  return true;
+}
+
+}  // namespace
+
+void OnAckClicked(ModuleState& state) {
+  host::Report(state.host, kAckClickLocation, state.employeeNo);
+  host::BeginTransaction(state.host, state.connection);
+  if (!state.platform->ui->isChecked(state.window, kAllCheck)) {
+    if (!AcknowledgeReminder(state)) return GiveUp(state);
+  } else {
+    // The loop moves currentId through the rows; after a failure it must name the reminder the
+    // user still sees, or the next click would act on a row that is not on screen.
+    const std::int32_t shownId = state.currentId;
+    if (!AcknowledgeAll(state)) {
+      state.currentId = shownId;
+      return GiveUp(state);
+    }
+  }
+  host::CommitTransaction(state.host, state.connection);
+  DestroyIfLoaded(state);
+}
+
+bool AcknowledgeReminder(ModuleState& state) {
+  host::Report(state.host, kAcknowledgeLocation, state.employeeNo);
+  const std::int32_t id = state.currentId;
+  host::LogReport(state.host, state.connection, state.employeeNo, std::string(db::kReminderTable) + "|" + RowQuery(id));
+  ResultsOwner row(host::MultiQuery(state.host, state.connection, RowQuery(id)));
+  host::Report(state.host, kAcknowledgeLocation, state.employeeNo);
+  if (row.get() == 0) return false;
+  std::string recipientsText;
+  std::string acknowledgedText;
+  if (!db::ReadField(row.get(), db::col::kRecipients, recipientsText) ||
+      !db::ReadField(row.get(), db::col::kAcknowledged, acknowledgedText)) {
+    row.Reset();
+    host::Message(state.host, state.connection, kRowUnusable);
+    host::Report(state.host, kAcknowledgeLocation, state.employeeNo);
+    return false;
+  }
+  row.Reset();
+
+  const std::vector<std::string> recipients = db::SplitCommaList(recipientsText);
+  std::vector<std::string> acknowledged = db::SplitCommaList(acknowledgedText);
+  // ",E," splits into "" and E: the employee is the only recipient.
+  if (recipients.size() == 2 && recipients[1] == state.employeeNo) {
+    return RunRowChange(state, kAcknowledgeLocation, DeleteStatement(id));
+  }
+  // The first acknowledgement only marks the row, without counting.
+  if (acknowledgedText.empty()) {
+    return RunRowChange(state, kAcknowledgeLocation, UpdateStatement(id, "," + state.employeeNo + ","));
+  }
+  acknowledged.push_back(state.employeeNo);
+  return FinishAcknowledgement(state, recipients, acknowledged, acknowledgedText + state.employeeNo + ",");
+}
+
+bool FinishAcknowledgement(ModuleState& state, const std::vector<std::string>& recipients,
+                           const std::vector<std::string>& acknowledged, const std::string& newText) {
+  host::Report(state.host, kFinishLocation, state.employeeNo);
+  // Duplicates count every time they match, so the counts can pass each other without meeting;
+  // then the row keeps being marked rather than deleted.
+  const bool everyoneDone = CountMatches(recipients, acknowledged) == CountNonEmpty(recipients);
+  const std::string statement =
+      everyoneDone ? DeleteStatement(state.currentId) : UpdateStatement(state.currentId, newText);
+  return RunRowChange(state, kFinishLocation, statement);
+}
+
+}  // namespace window

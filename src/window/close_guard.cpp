@@ -1,0 +1,44 @@
+// The close guard: while the window is being set up, close requests (WM_CLOSE from the frame,
+// the keyboard or another program) are swallowed; afterwards they pass to the window as usual.
+#include "window/window_routines.h"
+
+namespace window {
+namespace {
+
+const char kNoWindowText[] = "请提供窗口句柄。";
+const char kNoWindowTitle[] = "警告";
+
+}  // namespace
+
+void InstallCloseGuard(ModuleState& state, Handle window) {
+  const Ui& ui = *state.platform->ui;
+  if (window == 0) {
+    ui.warningBox(kNoWindowText, kNoWindowTitle);
+    return;
+  }
+  if (state.guardedWindow != 0)
+    ui.replaceWindowProc(state.guardedWindow, reinterpret_cast<WindowProc>(state.originalWndProc));
+  state.closeAllowed = 0;
+  state.guardedWindow = window;
+  state.originalWndProc = reinterpret_cast<Handle>(ui.replaceWindowProc(window, &CloseGuardProc));
+}
+
+// Windows calls this with no context of ours, so it reaches the one ModuleState directly.
+std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
+                                        std::intptr_t lParam) {
+  const ModuleState& state = State();
+  if (window == state.guardedWindow && message == kWmClose && state.closeAllowed == 0) return 0;
+  const WindowProc original = reinterpret_cast<WindowProc>(state.originalWndProc);
+  if (!original) return 0;
+  return state.platform->ui->callWindowProc(original, window, message, wParam, lParam);
+}
+
+void AllowClose(ModuleState& state, Handle window) {
+  if (window == 0) {
+    state.platform->ui->warningBox(kNoWindowText, kNoWindowTitle);
+    return;
+  }
+  state.closeAllowed = 1;
+}
+
+}  // namespace window

@@ -1,0 +1,23 @@
+// Closing without acknowledging: "关闭" and the one-second countdown. Neither touches the database,
+// so the same reminders come back the next time the window opens.
+#include <string>
+
+#include "window/layout.h"
+#include "window/window_routines.h"
+
+namespace window {
+
+void OnCloseClicked(ModuleState& state) {
+  host::Report(state.host, "001_012提醒_2003_009", state.employeeNo);
+  DestroyIfLoaded(state);
+}
+
+void OnTick(ModuleState& state) {
+  host::Report(state.host, "001_012提醒_2003_014", state.employeeNo);
+  --state.countdown;
+  state.platform->ui->setText(state.window, kCloseButton, "关闭(" + std::to_string(state.countdown) + ")");
+  // The window goes while the caption reads 关闭(1), fourteen ticks after the start-up set 15.
+  if (state.countdown == 1) DestroyIfLoaded(state);
+}
+
+}  // namespace window

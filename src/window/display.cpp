@@ -1,0 +1,89 @@
+// Showing the current reminder row: sender's name, title from its type, time, content and the
+// current\total counter; and the enabled states of the paging buttons.
+#include <cstdint>
+#include <string>
+
+#include "db/escape.h"
+#include "db/result_set.h"
+#include "db/schema.h"
+#include "window/layout.h"
+#include "window/window_routines.h"
+
+namespace window {
+namespace {
+
+const char kDispatch[] = "001_012提醒_2003_003";
+const char kNobody[] = "查无此人";
+
+struct ReminderRow {
+  std::string recipients, sender, acknowledged, type, content, time;
+  std::int32_t id = 0;
+};
+
+// Every column the window shows or keeps, in one pass that stops at the first failing read.
+bool ReadRow(Handle records, ReminderRow& row) {
+  return db::ReadField(records, db::col::kRecipients, row.recipients) &&
+         db::ReadField(records, db::col::kSender, row.sender) &&
+         db::ReadField(records, db::col::kAcknowledged, row.acknowledged) &&
+         db::ReadField(records, db::col::kType, row.type) && db::ReadField(records, db::col::kId, row.id) &&
+         db::ReadField(records, db::col::kContent, row.content) && db::ReadField(records, db::col::kTime, row.time);
+}
+
+// The name shown as the sender; false when the lookup itself failed.
+bool SenderName(const ModuleState& state, const std::string& sender, std::string& name) {
+  const std::string statement = std::string("select `") + db::col::kName + "` from personnel_file where `" +
+                                db::col::kEmployeeNo + "`=" + db::Quoted(sender);
+  name = host::SingleQuery(state.host, state.connection, statement, db::col::kName);
+  if (name.empty()) name = kNobody;
+  return name != host::kWrong;
+}
+
+std::string Counter(std::int32_t current, std::int32_t total) {
+  return "当前\\总共：" + std::to_string(current) + "\\" + std::to_string(total);
+}
+
+void SetNavButtons(const ModuleState& state, bool first, bool prev, bool next, bool last) {
+  const Ui& ui = *state.platform->ui;
+  ui.setEnabled(state.window, kFirstButton, first);
+  ui.setEnabled(state.window, kPrevButton, prev);
+  ui.setEnabled(state.window, kNextButton, next);
+  ui.setEnabled(state.window, kLastButton, last);
+}
+
+}  // namespace
+
+// Read into locals first: currentSender and currentId change only together with what the user
+// sees, so acknowledging never acts on a row whose show failed.
+bool ShowCurrentRecord(ModuleState& state, Handle records) {
+  ReminderRow row;
+  if (!ReadRow(records, row)) return false;
+  std::string name;
+  if (!SenderName(state, row.sender, name)) return false;
+  state.currentSender = row.sender;
+  state.currentId = row.id;
+  const Ui& ui = *state.platform->ui;
+  ui.setText(state.window, kSenderLabel, "来自：" + name);
+  DispatchReminderType(state, row.type, false, std::string(), std::string());
+  ui.setText(state.window, kTimeLabel, row.time);
+  ui.setText(state.window, kContentEdit, "内容：" + std::string(row.content.c_str()));  // up to a NUL
+  ui.setText(state.window, kCountLabel, Counter(state.currentRow, state.totalRows));
+  return true;
+}
+
+void DispatchReminderType(ModuleState& state, const std::string& type, bool open, const std::string& menuNumber,
+                          const std::string& targetId) {
+  host::Report(state.host, kDispatch, state.employeeNo);
+  if (open) return OpenOwningModule(state, type, menuNumber, targetId);
+  // An unknown type keeps the title the window has, a previous row's or the layout's.
+  if (const char* name = ModuleNameOfType(type)) state.platform->ui->setTitle(state.window, std::string("请查看：") + name);
+}
+
+void UpdateNavButtons(ModuleState& state) {
+  const std::int32_t row = state.currentRow, total = state.totalRows;
+  if (total == 1) SetNavButtons(state, false, false, false, false);
+  if (row == 1 && total > 1) SetNavButtons(state, false, false, true, true);
+  if (row > 1 && total > 1 && row < total) SetNavButtons(state, true, true, true, true);
+  if (row == total && total > 1) SetNavButtons(state, true, true, false, false);
+}
+
+}  // namespace window

@@ -1,0 +1,164 @@
+// A click on the content: acknowledge the shown reminder and hand its record to the sibling module
+// that owns it, then close the window. The eight sibling libraries are optional: one that is
+// absent or unusable only costs the jump, never the acknowledgement.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "db/escape.h"
+#include "db/result_set.h"
+#include "db/schema.h"
+#include "window/window_routines.h"
+
+namespace window {
+
+namespace {
+
+const char kOpenLocation[] = "001_012提醒_2003_008";
+const char kDispatchLocation[] = "001_012提醒_2003_003";
+const char kRowUnusable[] = "001_012_00037";
+
+using IdEntry = void(RM_STDCALL*)(Handle connection, const char* employee, const char* third, std::int32_t id);
+using DateEntry = void(RM_STDCALL*)(Handle connection, const char* employee, const char* third, const char* date);
+
+enum class Fourth { Id, ScheduleDate };
+
+struct Sibling {
+  const char* type;
+  const char* file;
+  const char* entry;
+  const char* fixedThird;  // nullptr: the reminder's menu number
+  Fourth fourth;
+  int reportsAfter;  // "001_012提醒_2003_003" once each, after the call returned
+};
+
+const Sibling kSiblings[] = {
+    {"006", "mod_mail.dll", "外部接口_最新_邮件", nullptr, Fourth::Id, 0},
+    {"007", "mod_task.dll", "外部接口_显示并选中", "1076", Fourth::Id, 1},
+    {"008", "mod_schedule.dll", "外部接口_最新日程提醒", nullptr, Fourth::ScheduleDate, 1},
+    {"009", "mod_notice.dll", "外部接口_最新公告", nullptr, Fourth::Id, 1},
+    {"010", "mod_news.dll", "外部接口_最新新闻", nullptr, Fourth::Id, 1},
+    {"012", "mod_message.dll", "外部接口_最新短消息", nullptr, Fourth::Id, 1},
+    {"021", "mod_fundplan.dll", "外部接口_资金计划最新", nullptr, Fourth::Id, 0},
+    {"082", "mod_fundentry.dll", "外部接口_资金入帐最新", nullptr, Fourth::Id, 0},
+};
+
+const Sibling* SiblingOfType(const std::string& type) {
+  for (const Sibling& sibling : kSiblings) {
+    if (type == sibling.type) return &sibling;
+  }
+  return nullptr;
+}
+
+class ResultsOwner {
+ public:
+  explicit ResultsOwner(Handle results) : results_(results) {}
+  ~ResultsOwner() { Reset(); }
+  ResultsOwner(const ResultsOwner&) = delete;
+  ResultsOwner& operator=(const ResultsOwner&) = delete;
+  Handle get() const { return results_; }
+  void Reset() {
+    db::Release(results_);
+    results_ = 0;
+  }
+
+ private:
+  Handle results_;
+};
+
+// 目标id is a text column: read it as a number, truncate toward zero and keep it inside the
+// 32-bit range, so "12.9" gives 12, "-3.7" gives -3, "" or "abc" 0, and "1e12" the largest id.
+std::int32_t TargetIdAsInteger(const std::string& text) {
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (std::isnan(value)) return 0;
+  const double truncated = std::trunc(value);
+  if (truncated >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  if (truncated <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(truncated);
+}
+
+std::string ScheduleDate(const ModuleState& state, const std::string& targetId) {
+  return host::SingleQuery(state.host, state.connection,
+                           "select `日志日期` from zg_rc where `id`=" + db::Quoted(targetId),
+                           db::col::kScheduleDate);
+}
+
+// The entry point of the sibling at its tested path, or nullptr. The library stays loaded after
+// the call: the sibling may leave windows of its own open whose code must not be unmapped, and
+// the system keeps one copy however often it is opened.
+void* FindEntry(const DynLib& dynlib, const std::string& path, const Sibling& sibling) {
+  const Handle library = dynlib.openPath(path);
+  if (library == 0) return nullptr;
+  void* entry = dynlib.find(library, sibling.entry);
+  if (!entry) dynlib.close(library);
+  return entry;
+}
+
+void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const std::string& menuNumber,
+                 const std::string& targetId) {
+  const char* third = sibling.fixedThird ? sibling.fixedThird : menuNumber.c_str();
+  if (sibling.fourth == Fourth::ScheduleDate) {
+    const std::string date = ScheduleDate(state, targetId);
+    host::Report(state.host, kDispatchLocation, state.employeeNo);
+    reinterpret_cast<DateEntry>(entry)(state.connection, state.employeeNo.c_str(), third, date.c_str());
+  } else {
+    reinterpret_cast<IdEntry>(entry)(state.connection, state.employeeNo.c_str(), third,
+                                     TargetIdAsInteger(targetId));
+  }
+}
+
+}  // namespace
+
+void OpenReferencedRecord(ModuleState& state, int /*x*/, int /*y*/, int /*keys*/) {
+  host::Report(state.host, kOpenLocation, state.employeeNo);
+  ResultsOwner row(host::MultiQuery(state.host, state.connection,
+                                    "select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`='" +
+                                        std::to_string(state.currentId) + "'"));
+  host::Report(state.host, kOpenLocation, state.employeeNo);
+  if (row.get() == 0) return;
+  std::string type;
+  std::string targetId;
+  std::string menuNumber;
+  const bool read = db::ReadField(row.get(), db::col::kType, type) &&
+                    db::ReadField(row.get(), db::col::kTargetId, targetId) &&
+                    db::ReadField(row.get(), db::col::kMenuNumber, menuNumber);
+  row.Reset();
+  if (!read || type.empty() || menuNumber.empty()) {
+    host::Message(state.host, state.connection, kRowUnusable);
+    host::Report(state.host, kOpenLocation, state.employeeNo);
+    return;
+  }
+  // No transaction here: the acknowledgement stands on its own, whatever the jump does.
+  if (AcknowledgeReminder(state)) DispatchReminderType(state, type, true, menuNumber, targetId);
+  host::Report(state.host, kOpenLocation, state.employeeNo);
+}
+
+// DispatchReminderType has made the entry report of both its modes before it gets here.
+void OpenOwningModule(ModuleState& state, const std::string& type, const std::string& menuNumber,
+                      const std::string& targetId) {
+  const Sibling* sibling = SiblingOfType(type);
+  if (!sibling) return DestroyIfLoaded(state);
+  const Platform& platform = *state.platform;
+  const std::string path = platform.files->runDirectory() + "\\" + sibling->file;
+  if (!platform.files->exists(path)) return DestroyIfLoaded(state);
+  // A file that will not load or lacks the entry point is as good as absent: nothing is hidden
+  // or called, and the acknowledgement already made stays.
+  void* entry = FindEntry(*platform.dynlib, path, *sibling);
+  if (!entry) return DestroyIfLoaded(state);
+
+  const Handle shown = state.window;
+  platform.ui->hide(shown);
+  CallSibling(state, *sibling, entry, menuNumber, targetId);
+  for (int i = 0; i < sibling->reportsAfter; ++i) host::Report(state.host, kDispatchLocation, state.employeeNo);
+  // The sibling may run a modal loop in which the countdown destroys the hidden window, or the
+  // host opens a new one; only the window that was hidden is ours to close.
+  if (state.window == shown) DestroyIfLoaded(state);
+}
+
+}  // namespace window

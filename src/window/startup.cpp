@@ -1,0 +1,61 @@
+// The reminder window's start-up: guarded against closing while it is set up, it loads the
+// employee's unread reminders, shows the first, places and themes itself, or goes away when
+// there is nothing to show.
+#include <string>
+
+#include "db/comma_list.h"
+#include "db/result_set.h"
+#include "db/schema.h"
+#include "window/window_routines.h"
+
+namespace window {
+namespace {
+
+const char kStartUp[] = "001_012提醒_2003_001";
+const char kLoad[] = "001_012提醒_2003_003";
+
+void Report(const ModuleState& state, const char* location) { host::Report(state.host, location, state.employeeNo); }
+
+}  // namespace
+
+std::string UnreadRemindersQuery(const std::string& employeeNo) {
+  return std::string("select * from ") + db::kReminderTable + " where " +
+         db::MemberCondition(db::col::kRecipients, employeeNo) + ">0 and " +
+         db::MemberCondition(db::col::kAcknowledged, employeeNo) + "=0 order by `id`";
+}
+
+bool LoadReminders(ModuleState& state) {
+  Report(state, kLoad);
+  db::Release(state.records);  // rows of an earlier load are not read any more
+  state.records = host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.employeeNo));
+  Report(state, kStartUp);
+  state.totalRows = db::RowCount(state.records);
+  state.currentRow = 1;
+  if (state.totalRows == 0) return false;
+  if (!ShowCurrentRecord(state, state.records)) {
+    Report(state, kStartUp);
+    return false;
+  }
+  UpdateNavButtons(state);
+  Report(state, kStartUp);
+  return true;
+}
+
+void WindowStartUp(ModuleState& state) {
+  Report(state, kStartUp);
+  const Handle window = state.window;
+  InstallCloseGuard(state, window);
+  if (!LoadReminders(state)) {
+    Report(state, kStartUp);
+    AllowClose(state, window);
+    DestroyIfLoaded(state);
+    return;
+  }
+  state.countdown = 15;
+  PlaceWindow(state);
+  ApplyTheme(state);
+  Report(state, kStartUp);
+  AllowClose(state, window);
+}
+
+}  // namespace window
