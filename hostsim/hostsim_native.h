@@ -12,3 +12,7 @@ const DynLib& HostsimDynLib();
 // runDirectory() is the setting run_dir (default: a temporary directory holding theme/);
 // paths may use '\\', read as '/'. Sibling module files exist as sibling.present says.
 const Files& HostsimFiles();
+
+// Native builds have no reminder window of their own: what should happen when the setting
+// close_on_position asks for one to close (e.g. the headless ui's close request). nullptr: nothing.
+void HostsimOnCloseRequest(void (*handler)(void* context), void* context);

@@ -84,9 +84,10 @@ stop_xvfb() {
   fi
 }
 
-# Ends the wineserver of the project's prefix only (and with it that prefix's Wine processes).
+# Ends the project prefix's wineserver, and with it that prefix's Wine processes: first by letting
+# it finish (it leaves a few seconds after its last program), then by force.
 stop_wine() {
-  if [[ -d "$REMIND_WINEPREFIX" ]]; then
+  [[ -d "$REMIND_WINEPREFIX" ]] || return 0
+  WINEPREFIX="$REMIND_WINEPREFIX" timeout 15 wineserver -w 2>/dev/null ||
     WINEPREFIX="$REMIND_WINEPREFIX" wineserver -k 2>/dev/null || true
-  fi
 }

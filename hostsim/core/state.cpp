@@ -1,12 +1,12 @@
 // Settings, journal and fault counters of the stand-in host, and the control routines tests call.
 // Settings and the journal file may also come from the environment, read once on first use.
+// No locks: the host calls everything on its user-interface thread, as the module expects.
 #include "core/state.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
-#include <mutex>
 
 #include "core/system.h"
 #include "hostsim_control.h"
@@ -46,7 +46,6 @@ struct Counter {
 };
 
 struct State {
-  std::recursive_mutex lock;
   std::map<std::string, std::string> settings;
   std::deque<std::string> journal;  // lines stay put as the journal grows
   JournalFile journalFile;
@@ -101,14 +100,12 @@ const std::string kEmpty;
 
 std::string Setting(const std::string& key) {
   State& s = Get();
-  std::lock_guard<std::recursive_mutex> hold(s.lock);
   auto it = s.settings.find(key);
   return it == s.settings.end() ? std::string() : it->second;
 }
 
 void SetSetting(const std::string& key, const std::string& value) {
   State& s = Get();
-  std::lock_guard<std::recursive_mutex> hold(s.lock);
   Apply(s, key, value);
 }
 
@@ -143,46 +140,39 @@ void Journal(const char* routine, const std::vector<std::string>& arguments) {
   std::string line = routine;
   for (const std::string& a : arguments) line += '\t' + EscapeJournalField(a);
   State& s = Get();
-  std::lock_guard<std::recursive_mutex> hold(s.lock);
   s.journal.push_back(line);
   s.journalFile.Write(line);
 }
 
 void ClearJournal() {
   State& s = Get();
-  std::lock_guard<std::recursive_mutex> hold(s.lock);
   s.journal.clear();
   s.statements = 0;
 }
 
 int JournalCount() {
   State& s = Get();
-  std::lock_guard<std::recursive_mutex> hold(s.lock);
   return static_cast<int>(s.journal.size());
 }
 
 const std::string& JournalLine(int index) {
   State& s = Get();
-  std::lock_guard<std::recursive_mutex> hold(s.lock);
   if (index < 0 || index >= static_cast<int>(s.journal.size())) return kEmpty;
   return s.journal[index];
 }
 
 void CountStatement() {
   State& s = Get();
-  std::lock_guard<std::recursive_mutex> hold(s.lock);
   ++s.statements;
 }
 
 int StatementCount() {
   State& s = Get();
-  std::lock_guard<std::recursive_mutex> hold(s.lock);
   return s.statements;
 }
 
 Fault NextStatementFault(const std::string& statement, bool counted) {
   State& s = Get();
-  std::lock_guard<std::recursive_mutex> hold(s.lock);
   // Both counters advance on every counted statement, so each fires once at its own count.
   const bool disconnect = counted && s.disconnectAt.Hit();
   const bool failAt = counted && s.failAt.Hit();

@@ -1,6 +1,6 @@
 // The stand-in host's system needs on Linux: iconv, the environment, and a run directory of
-// its own in /tmp holding the theme pictures, removed at exit. No screen: messages and window
-// requests are journalled only.
+// its own in /tmp holding the theme pictures, removed at exit. No screen: messages are
+// journalled only, and a window close request goes to whatever the test registered.
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 
 #include "core/system.h"
 #include "core/theme_bitmaps.h"
+#include "hostsim_native.h"
 
 namespace hostsim {
 namespace {
@@ -46,6 +47,16 @@ std::string MakeTempRunDirectory() {
   return dir;
 }
 
+struct CloseHandler {
+  void (*handler)(void*) = nullptr;
+  void* context = nullptr;
+};
+
+CloseHandler& OnClose() {
+  static CloseHandler h;
+  return h;
+}
+
 }  // namespace
 
 std::string Utf8ToGbk(const std::string& utf8) {
@@ -75,6 +86,13 @@ std::string DefaultRunDirectory() {
 
 void ShowMessage(const std::string&, const std::string&) {}
 
-void RequestReminderWindowClose() {}
+void RequestReminderWindowClose() {
+  const CloseHandler h = OnClose();
+  if (h.handler) h.handler(h.context);
+}
 
 }  // namespace hostsim
+
+void HostsimOnCloseRequest(void (*handler)(void* context), void* context) {
+  hostsim::OnClose() = {handler, context};
+}

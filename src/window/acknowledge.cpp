@@ -135,10 +135,14 @@ bool AcknowledgeReminder(ModuleState& state) {
 
   const std::vector<std::string> recipients = db::SplitCommaList(recipientsText);
   std::vector<std::string> acknowledged = db::SplitCommaList(acknowledgedText);
-  // ",E," splits into "" and E: the employee is the only recipient.
-  if (recipients.size() == 2 && recipients[1] == state.employeeNo) {
+  // ",E," splits into "" and E: the employee is the only recipient. The empty first item keeps
+  // "x,E", written by others without the enclosing commas, from passing for it and losing x's reminder.
+  if (recipients.size() == 2 && recipients[0].empty() && recipients[1] == state.employeeNo) {
     return RunRowChange(state, kAcknowledgeLocation, DeleteStatement(id));
   }
+  // Acknowledged already, from another window or workstation since this one loaded the row:
+  // listing the employee twice would count twice and could delete the row before the others saw it.
+  if (db::IsMember(acknowledgedText, state.employeeNo)) return true;
   // The first acknowledgement only marks the row, without counting.
   if (acknowledgedText.empty()) {
     return RunRowChange(state, kAcknowledgeLocation, UpdateStatement(id, "," + state.employeeNo + ","));

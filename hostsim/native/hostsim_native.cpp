@@ -1,0 +1,99 @@
+// The native stand-in for LoadLibrary/GetProcAddress and the host's files: libraries are
+// answered in-process by file name, routines by their GBK export names.
+#include "hostsim_native.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/services.h"
+#include "core/siblings.h"
+#include "core/state.h"
+
+namespace {
+
+const char* const kHostLibraries[] = {"hostbase.dll", "hostcommon.dll", "hostutil.dll", "hosttheme.dll"};
+constexpr Handle kHostBase = 1;  // host libraries are 1..4
+constexpr Handle kSiblingBase = 101;  // sibling modules are 101..108
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string UnixPath(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+bool SiblingPresent(const hostsim::SiblingModule& m) {
+  return hostsim::Setting(std::string("sibling.present.") + m.file) != "0";
+}
+
+Handle OpenHostLibrary(const char* fileName) {
+  for (Handle i = 0; i < 4; ++i)
+    if (fileName && std::strcmp(fileName, kHostLibraries[i]) == 0) return kHostBase + i;
+  return 0;
+}
+
+Handle OpenPath(const std::string& fullPath) {
+  const std::string file = FileNameOf(fullPath);
+  for (int i = 0; i < hostsim::kSiblingModuleCount; ++i)
+    if (file == hostsim::kSiblingModules[i].file && SiblingPresent(hostsim::kSiblingModules[i]))
+      return kSiblingBase + i;
+  return 0;
+}
+
+void* Find(Handle library, const char* gbkName) {
+  if (!gbkName) return nullptr;
+  if (library >= kHostBase && library < kHostBase + 4) {
+    const char* file = kHostLibraries[library - kHostBase];
+    for (int i = 0; i < hostsim::kHostExportCount; ++i) {
+      const hostsim::Export& e = hostsim::kHostExports[i];
+      if (std::strcmp(e.library, file) == 0 && std::strcmp(e.name, gbkName) == 0) return e.routine;
+    }
+    return nullptr;
+  }
+  const Handle sibling = library - kSiblingBase;
+  if (sibling >= 0 && sibling < hostsim::kSiblingModuleCount) {
+    const hostsim::SiblingModule& m = hostsim::kSiblingModules[sibling];
+    return std::strcmp(m.entry, gbkName) == 0 ? m.routine : nullptr;
+  }
+  return nullptr;
+}
+
+void Close(Handle) {}
+
+std::string RunDirectory() { return hostsim::RunDirectory(); }
+
+bool Exists(const std::string& path) {
+  if (const hostsim::SiblingModule* m = hostsim::FindSiblingModule(FileNameOf(path).c_str()))
+    return SiblingPresent(*m);
+  struct stat info;
+  return stat(UnixPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  std::FILE* f = std::fopen(UnixPath(path).c_str(), "rb");
+  if (!f) return bytes;
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+  std::fclose(f);
+  return bytes;
+}
+
+}  // namespace
+
+const DynLib& HostsimDynLib() {
+  static const DynLib dynlib{OpenHostLibrary, OpenPath, Find, Close};
+  return dynlib;
+}
+
+const Files& HostsimFiles() {
+  static const Files files{RunDirectory, Exists, ReadAll};
+  return files;
+}

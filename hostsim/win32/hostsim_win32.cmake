@@ -1,0 +1,52 @@
+# The stand-in host as Windows DLLs in ${CMAKE_BINARY_DIR}/bin, the host's run directory:
+# hostsim.dll holds the state and the routines; hostbase/hostcommon/hostutil/hosttheme.dll and
+# the eight mod_*.dll only publish them under GBK names (.def files in UTF-8, converted here).
+set(HOSTSIM_BIN "${CMAKE_BINARY_DIR}/bin")
+
+add_library(hostsim SHARED ${HOSTSIM_CORE_SOURCES} win32/system_win32.cpp win32/hostsim.def)
+target_include_directories(hostsim PUBLIC ${HOSTSIM_INCLUDES})
+target_link_libraries(hostsim PRIVATE mysqlclient user32 ${REMIND_STATIC_RUNTIME} -Wl,--enable-stdcall-fixup)
+set_target_properties(hostsim PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY "${HOSTSIM_BIN}")
+
+# What tests link for the control routines (hostsim_control.h) and HostsimConnect.
+add_library(hostsim_control INTERFACE)
+target_link_libraries(hostsim_control INTERFACE hostsim)
+target_include_directories(hostsim_control INTERFACE ${HOSTSIM_INCLUDES})
+
+set(HOSTSIM_PUBLISHED hostbase hostcommon hostutil hosttheme
+  mod_mail mod_task mod_schedule mod_notice mod_news mod_message mod_fundplan mod_fundentry)
+foreach(name ${HOSTSIM_PUBLISHED})
+  set(def "${CMAKE_CURRENT_BINARY_DIR}/${name}.def")
+  add_custom_command(OUTPUT "${def}"
+    COMMAND iconv -f UTF-8 -t GBK "${CMAKE_CURRENT_SOURCE_DIR}/win32/def/${name}.def.in" -o "${def}"
+    DEPENDS "win32/def/${name}.def.in" VERBATIM)
+  add_custom_target(${name}_def DEPENDS "${def}")
+  add_library(${name} SHARED win32/forwarding_library.cpp)
+  add_dependencies(${name} ${name}_def)
+  # The .def comes first: its exports must be undefined when the import library is scanned.
+  target_link_libraries(${name} PRIVATE "${def}" hostsim ${REMIND_STATIC_RUNTIME} -Wl,--enable-stdcall-fixup)
+  set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY "${HOSTSIM_BIN}"
+    LINK_DEPENDS "${def}")
+endforeach()
+
+# Theme pictures, drawn by a tool built with the build machine's own compiler.
+find_program(HOSTSIM_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
+set(HOSTSIM_THEME_FILES remind_normal remind_hot remind_disabled small_normal small_hot small_disabled)
+list(TRANSFORM HOSTSIM_THEME_FILES PREPEND "${HOSTSIM_BIN}/theme/")
+list(TRANSFORM HOSTSIM_THEME_FILES APPEND ".bmp")
+set(write_theme "${CMAKE_CURRENT_BINARY_DIR}/write_theme")
+add_custom_command(OUTPUT ${HOSTSIM_THEME_FILES}
+  COMMAND "${HOSTSIM_HOST_CXX}" -std=c++17 -I "${CMAKE_CURRENT_SOURCE_DIR}"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tools/write_theme.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/core/theme_bitmaps.cpp"
+    -o "${write_theme}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${HOSTSIM_BIN}/theme"
+  COMMAND "${write_theme}" "${HOSTSIM_BIN}/theme"
+  DEPENDS tools/write_theme.cpp core/theme_bitmaps.cpp core/theme_bitmaps.h VERBATIM)
+add_custom_target(hostsim_theme ALL DEPENDS ${HOSTSIM_THEME_FILES})
+add_dependencies(hostsim hostsim_theme)
+
+add_executable(remind-host remind_host/remind_host.cpp remind_host/console.cpp)
+target_include_directories(remind-host PRIVATE ${HOSTSIM_INCLUDES})
+target_link_libraries(remind-host PRIVATE hostsim mysqlclient shell32 user32 ${REMIND_STATIC_RUNTIME})
+set_target_properties(remind-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HOSTSIM_BIN}")
+add_dependencies(remind-host ${HOSTSIM_PUBLISHED})

@@ -1,0 +1,63 @@
+// The stand-in host's system needs on Windows: code page conversion, the environment, the
+// directory of the host program, message boxes and the close request to the reminder window.
+#include <windows.h>
+
+#include <string>
+
+#include "core/system.h"
+
+namespace hostsim {
+namespace {
+
+std::wstring Widen(const std::string& text, UINT codePage) {
+  if (text.empty()) return std::wstring();
+  const int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+  return wide;
+}
+
+std::string Narrow(const std::wstring& wide, UINT codePage) {
+  if (wide.empty()) return std::string();
+  const int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string text(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
+  return text;
+}
+
+BOOL CALLBACK CloseIfReminderWindow(HWND window, LPARAM) {
+  wchar_t name[32];
+  if (GetClassNameW(window, name, 32) && lstrcmpW(name, L"RemindWindow") == 0) {
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::string Utf8ToGbk(const std::string& utf8) { return Narrow(Widen(utf8, CP_UTF8), 936); }
+
+std::string GetEnvironment(const char* name) {
+  char buffer[32768];
+  const DWORD n = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+  return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
+}
+
+std::string DefaultRunDirectory() {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring directory(path, n);
+  const size_t slash = directory.find_last_of(L"\\/");
+  directory.resize(slash == std::wstring::npos ? 0 : slash);
+  return Narrow(directory, 936);
+}
+
+void ShowMessage(const std::string& title, const std::string& text) {
+  MessageBoxW(nullptr, Widen(text, 936).c_str(), Widen(title, 936).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void RequestReminderWindowClose() { EnumThreadWindows(GetCurrentThreadId(), CloseIfReminderWindow, 0); }
+
+}  // namespace hostsim

@@ -1,0 +1,204 @@
+// Each control is a real child window with its control id and its caption as window text, so
+// screen readers, UI automation and the end-to-end tests find it. Shape boxes are flattened
+// into the window (their contents offset by theirs) and kept lowest in the z-order.
+#include "controls.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include "text.h"
+#include "win32_platform.h"
+
+namespace win32 {
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+const ControlSpec* FindSpec(const ControlSpec* controls, int count, int id) {
+  for (int i = 0; i < count; ++i)
+    if (controls[i].id == id) return &controls[i];
+  return nullptr;
+}
+
+RECT ClientRectOf(const ControlSpec* controls, int count, const ControlSpec& spec) {
+  int left = spec.left, top = spec.top;
+  const ControlSpec* box = FindSpec(controls, count, spec.container);
+  for (int depth = 0; box && depth < count; ++depth) {
+    left += box->left;
+    top += box->top;
+    box = FindSpec(controls, count, box->container);
+  }
+  return RECT{left, top, left + spec.width, top + spec.height};
+}
+
+LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_SETCURSOR) {
+    SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));
+    return TRUE;
+  }
+  if (message == WM_LBUTTONDOWN) {
+    WindowData* data = DataOfChild(edit);
+    if (data && data->events.contentPressed)
+      data->events.contentPressed(data->events.context, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam),
+                                  static_cast<int>(wParam));
+    // The press may have destroyed the window and this edit with it.
+    if (!IsWindow(edit)) return 0;
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, EditSubclass, kSubclassId);
+  return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+void SetHot(HWND button, bool hot) {
+  ControlData* control = ControlOf(button);
+  if (!control || control->hot == hot) return;
+  control->hot = hot;
+  InvalidateRect(button, nullptr, FALSE);
+}
+
+LRESULT CALLBACK ButtonSubclass(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  switch (message) {
+    case WM_MOUSEMOVE: {
+      ControlData* control = ControlOf(button);
+      if (control && !control->hot) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, button, 0};
+        TrackMouseEvent(&track);
+        SetHot(button, true);
+      }
+      break;
+    }
+    case WM_MOUSELEAVE:
+      SetHot(button, false);
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(button, ButtonSubclass, kSubclassId);
+      break;
+  }
+  return DefSubclassProc(button, message, wParam, lParam);
+}
+
+struct KindClass {
+  const wchar_t* className;
+  DWORD style;
+};
+
+KindClass ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::ShapeBox: return {kShapeClass, 0};
+    case ControlKind::Label:
+    case ControlKind::TransparentLabel: return {kLabelClass, 0};
+    case ControlKind::EditBox: return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL};
+    case ControlKind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX};
+    case ControlKind::PictureButton: return {L"BUTTON", BS_OWNERDRAW};
+    case ControlKind::Timer: break;
+  }
+  return {nullptr, 0};
+}
+
+HFONT FontFor(WindowData& data, const ControlSpec& spec) {
+  if (!spec.font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  const FontSpec& f = *spec.font;
+  LOGFONTW logFont{};
+  logFont.lfHeight = f.height;
+  logFont.lfWidth = f.width;
+  logFont.lfEscapement = f.escapement;
+  logFont.lfOrientation = f.orientation;
+  logFont.lfWeight = f.weight;
+  logFont.lfItalic = f.italic;
+  logFont.lfUnderline = f.underline;
+  logFont.lfStrikeOut = f.strikeOut;
+  logFont.lfCharSet = f.charSet;
+  logFont.lfOutPrecision = f.outPrecision;
+  logFont.lfClipPrecision = f.clipPrecision;
+  logFont.lfQuality = f.quality;
+  logFont.lfPitchAndFamily = f.pitchAndFamily;
+  lstrcpynW(logFont.lfFaceName, WideFromGbk(f.face).c_str(), LF_FACESIZE);
+  data.fonts.emplace_back(CreateFontIndirectW(&logFont));
+  return data.fonts.back().get() ? data.fonts.back().get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+HWND CreateChild(HWND window, WindowData& data, ControlData& control) {
+  const ControlSpec& spec = *control.spec;
+  const KindClass kind = ClassOf(spec.kind);
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style;
+  if (spec.visible) style |= WS_VISIBLE;
+  if (spec.focusable) style |= WS_TABSTOP;
+  const RECT& r = control.clientRect;
+  std::wstring text = WideFromGbk(spec.text);
+  if (spec.kind == ControlKind::EditBox) text = WithCrLf(text);
+  HWND child = CreateWindowExW(0, kind.className, text.c_str(), style, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                               ModuleInstance(), nullptr);
+  if (!child) return nullptr;
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(data, spec)), FALSE);
+  if (spec.kind == ControlKind::EditBox) {
+    SendMessageW(child, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 2));
+    SetWindowSubclass(child, EditSubclass, kSubclassId, 0);
+  }
+  if (spec.kind == ControlKind::PictureButton) SetWindowSubclass(child, ButtonSubclass, kSubclassId, 0);
+  return child;
+}
+
+void InitialColours(ControlData& control) {
+  const ControlSpec& spec = *control.spec;
+  const ColourRole ground = spec.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;
+  control.colours[static_cast<int>(ground)] = spec.background;
+  control.colours[static_cast<int>(ColourRole::Border)] = spec.border;
+  control.colours[static_cast<int>(ColourRole::Text)] = spec.textColour;
+}
+
+void AddTooltip(HWND window, WindowData& data, const ControlData& control) {
+  if (!control.spec->tooltip || !control.hwnd) return;
+  if (!data.tooltip) {
+    data.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
+                                   ModuleInstance(), nullptr);
+    if (!data.tooltip) return;
+  }
+  std::wstring tip = WideFromGbk(control.spec->tooltip);
+  TOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every common-controls version
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = window;
+  info.uId = reinterpret_cast<UINT_PTR>(control.hwnd);
+  info.lpszText = &tip[0];
+  SendMessageW(data.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+// Shape boxes lie beneath everything; the first one lowest.
+void ShapeBoxesToBottom(const WindowData& data) {
+  for (auto it = data.controls.rbegin(); it != data.controls.rend(); ++it)
+    if (it->hwnd && it->spec->kind == ControlKind::ShapeBox)
+      SetWindowPos(it->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+bool CreateControls(HWND window, WindowData& data, const ControlSpec* controls, int count) {
+  INITCOMMONCONTROLSEX common{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&common);
+  data.controls.resize(static_cast<std::size_t>(count));
+  // All entries are complete before the first child exists: creating one already sends
+  // the parent messages that look the others up.
+  for (int i = 0; i < count; ++i) {
+    ControlData& control = data.controls[static_cast<std::size_t>(i)];
+    control.spec = &controls[i];
+    control.clientRect = ClientRectOf(controls, count, controls[i]);
+    InitialColours(control);
+  }
+  for (ControlData& control : data.controls) {
+    if (control.spec->kind == ControlKind::Timer) continue;
+    control.hwnd = CreateChild(window, data, control);
+    if (!control.hwnd) return false;
+  }
+  for (const ControlData& control : data.controls) AddTooltip(window, data, control);
+  ShapeBoxesToBottom(data);
+  return true;
+}
+
+void StartTimers(HWND window, const WindowData& data) {
+  for (const ControlData& control : data.controls)
+    if (control.spec->kind == ControlKind::Timer && control.spec->timerInterval > 0)
+      SetTimer(window, static_cast<UINT_PTR>(control.spec->id), static_cast<UINT>(control.spec->timerInterval), nullptr);
+}
+
+}  // namespace win32

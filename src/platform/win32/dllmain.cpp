@@ -1,0 +1,16 @@
+// The DLL's entry: remember the instance for the window classes, and on FreeLibrary tear the
+// window and the classes down so nothing is left pointing into unloaded code.
+#include "boundary/module_state.h"
+#include "win32_platform.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    win32::SetModuleInstance(instance);
+    DisableThreadLibraryCalls(instance);
+  } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+    // At process exit (reserved non-null) other threads are gone and the windows go with the process.
+    ModuleUnload();
+    win32::UnregisterWindowClasses();
+  }
+  return TRUE;
+}

@@ -1,0 +1,7 @@
+// The product's platform: the real window system, screen, files and libraries.
+#include "win32_platform.h"
+
+const Platform& SystemPlatform() {
+  static const Platform platform = {&win32::WinUi(), &win32::WinScreen(), &win32::WinFiles(), &win32::WinDynLib()};
+  return platform;
+}

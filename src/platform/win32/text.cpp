@@ -1,0 +1,32 @@
+// GBK to UTF-16 through code page 936 explicitly, never the ANSI code page.
+#include "text.h"
+
+#include <windows.h>
+
+namespace win32 {
+
+constexpr UINT kGbk = 936;
+
+std::wstring WideFromGbk(const std::string& gbk) {
+  if (gbk.empty()) return std::wstring();
+  const int size = static_cast<int>(gbk.size());
+  const int length = MultiByteToWideChar(kGbk, 0, gbk.data(), size, nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(kGbk, 0, gbk.data(), size, &wide[0], length);
+  return wide;
+}
+
+std::wstring WideFromGbk(const char* gbk) { return gbk ? WideFromGbk(std::string(gbk)) : std::wstring(); }
+
+std::wstring WithCrLf(const std::wstring& text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r')) out += L'\r';
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace win32

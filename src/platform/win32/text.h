@@ -1,0 +1,13 @@
+// Every text of the module is GBK; the window speaks the wide API so Chinese shows whatever
+// the system's ANSI code page is.
+#pragma once
+#include <string>
+
+namespace win32 {
+
+std::wstring WideFromGbk(const std::string& gbk);
+std::wstring WideFromGbk(const char* gbk);  // nullptr reads as empty
+// An edit control breaks lines only at CR LF: lone LFs become CR LF.
+std::wstring WithCrLf(const std::wstring& text);
+
+}  // namespace win32

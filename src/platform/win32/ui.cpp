@@ -1,0 +1,154 @@
+// The Ui table over real Win32 windows. Calls on a window that is gone do nothing, as the
+// system's own calls do; every change repaints what it affects.
+#include <string>
+
+#include "controls.h"
+#include "picture.h"
+#include "text.h"
+#include "win32_platform.h"
+#include "window_data.h"
+
+namespace win32 {
+namespace {
+
+HWND AsWindow(Handle window) { return reinterpret_cast<HWND>(window); }
+
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = WS_EX_TOPMOST;
+
+Handle Load(const WindowSpec& spec, const ControlSpec* controls, int count, const UiEvents& events) {
+  if (!RegisterWindowClasses()) return 0;
+  auto* data = new WindowData();
+  HWND window = CreateWindowExW(kExStyle, kWindowClass, WideFromGbk(spec.title).c_str(), kStyle, spec.left, spec.top,
+                                spec.outerWidth, spec.outerHeight, nullptr, nullptr, ModuleInstance(), data);
+  if (!window) {
+    delete data;  // WM_NCCREATE never took it
+    return 0;
+  }
+  if (!CreateControls(window, *data, controls, count)) {
+    DestroyWindow(window);  // frees data; no event was wired yet
+    return 0;
+  }
+  StartTimers(window, *data);
+  data->events = events;
+  const Handle handle = reinterpret_cast<Handle>(window);
+  if (events.created) events.created(events.context, handle);
+  return handle;
+}
+
+bool Exists(Handle window) { return window && IsWindow(AsWindow(window)); }
+
+void Destroy(Handle window) {
+  if (Exists(window)) DestroyWindow(AsWindow(window));
+}
+
+void Show(Handle window) {
+  if (Exists(window)) ShowWindow(AsWindow(window), SW_SHOWNOACTIVATE);
+}
+
+void Hide(Handle window) {
+  if (Exists(window)) ShowWindow(AsWindow(window), SW_HIDE);
+}
+
+void SetTitle(Handle window, const std::string& text) {
+  if (Exists(window)) SetWindowTextW(AsWindow(window), WideFromGbk(text).c_str());
+}
+
+HWND ChildOf(Handle window, int controlId) {
+  return Exists(window) ? GetDlgItem(AsWindow(window), controlId) : nullptr;
+}
+
+void SetText(Handle window, int controlId, const std::string& text) {
+  HWND child = ChildOf(window, controlId);
+  ControlData* control = child ? ControlOf(child) : nullptr;
+  if (!control) return;
+  std::wstring wide = WideFromGbk(text);
+  if (control->spec->kind == ControlKind::EditBox) wide = WithCrLf(wide);
+  SetWindowTextW(child, wide.c_str());
+  InvalidateRect(child, nullptr, TRUE);
+}
+
+void SetEnabled(Handle window, int controlId, bool enabled) {
+  HWND child = ChildOf(window, controlId);
+  if (!child) return;
+  EnableWindow(child, enabled ? TRUE : FALSE);
+  InvalidateRect(child, nullptr, TRUE);
+}
+
+bool IsChecked(Handle window, int controlId) {
+  HWND child = ChildOf(window, controlId);
+  return child && SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// Colours show through transparent labels and default fills, so the whole window repaints.
+void RepaintAll(Handle window) {
+  RedrawWindow(AsWindow(window), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void SetColour(Handle window, int controlId, ColourRole role, std::uint32_t colour) {
+  WindowData* data = Exists(window) ? DataOf(AsWindow(window)) : nullptr;
+  if (!data) return;
+  if (controlId == 0) {
+    data->background = colour;
+  } else if (ControlData* control = data->control(controlId)) {
+    control->colours[static_cast<int>(role)] = colour;
+  } else {
+    return;
+  }
+  RepaintAll(window);
+}
+
+void SetPicture(Handle window, int controlId, Look look, const std::string& bytes) {
+  WindowData* data = Exists(window) ? DataOf(AsWindow(window)) : nullptr;
+  ControlData* control = data ? data->control(controlId) : nullptr;
+  if (!control) return;
+  control->pictures[static_cast<int>(look)] = DecodePicture(bytes);
+  if (control->hwnd) InvalidateRect(control->hwnd, nullptr, FALSE);
+}
+
+void SetTimerInterval(Handle window, int timerId, int intervalMs) {
+  if (!Exists(window)) return;
+  const UINT_PTR id = static_cast<UINT_PTR>(timerId);
+  if (intervalMs > 0) {
+    SetTimer(AsWindow(window), id, static_cast<UINT>(intervalMs), nullptr);
+  } else {
+    KillTimer(AsWindow(window), id);
+  }
+}
+
+Rect OuterRect(Handle window) {
+  RECT r{};
+  if (Exists(window)) GetWindowRect(AsWindow(window), &r);
+  return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+void MoveTo(Handle window, int left, int top) {
+  if (Exists(window))
+    SetWindowPos(AsWindow(window), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+WindowProc ReplaceWindowProc(Handle window, WindowProc proc) {
+  return reinterpret_cast<WindowProc>(
+      SetWindowLongPtrW(AsWindow(window), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
+
+std::intptr_t CallProc(WindowProc proc, Handle window, std::uint32_t message, std::uintptr_t wParam,
+                       std::intptr_t lParam) {
+  if (!proc) return 0;
+  return CallWindowProcW(reinterpret_cast<WNDPROC>(reinterpret_cast<void (*)()>(proc)), AsWindow(window), message, wParam, lParam);
+}
+
+void WarningBox(const std::string& text, const std::string& title) {
+  MessageBoxW(nullptr, WideFromGbk(text).c_str(), WideFromGbk(title).c_str(), MB_ICONEXCLAMATION | MB_OK);
+}
+
+}  // namespace
+
+const Ui& WinUi() {
+  static const Ui ui = {Load,       Exists,  Destroy,  Show,      Hide,           SetTitle,
+                        SetText,    SetEnabled, IsChecked, SetColour, SetPicture, SetTimerInterval,
+                        OuterRect,  MoveTo,  ReplaceWindowProc, CallProc, WarningBox};
+  return ui;
+}
+
+}  // namespace win32

@@ -1,0 +1,23 @@
+// The pieces of the win32 platform as the other win32 files see them; nothing here is used
+// by the portable core, which only knows SystemPlatform().
+#pragma once
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace win32 {
+
+const Ui& WinUi();
+const Screen& WinScreen();
+const Files& WinFiles();
+const DynLib& WinDynLib();
+
+// The module that registers the window classes: the DLL when DllMain ran, else whatever
+// image holds this code (a test program linking the sources directly).
+HINSTANCE ModuleInstance();
+void SetModuleInstance(HINSTANCE instance);
+bool RegisterWindowClasses();  // once per process; later calls find them registered
+// Removes the classes so that no window procedure outlives the code it points into.
+void UnregisterWindowClasses();
+
+}  // namespace win32

@@ -1,0 +1,681 @@
+// How the reminder window ends on a real database: "知道了" for one reminder or all of them in one
+// transaction, "关闭", the countdown, and the content click that hands the record to its module.
+// The window is the headless one; the host's libraries are the stand-in host's, seen through a
+// thin wrapper that lets a test watch or disturb the moment a sibling module or a message runs.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "headless_ui.h"
+#include "hostsim_control.h"
+#include "hostsim_native.h"
+#include "support/db_fixture.h"
+#include "window/layout.h"
+#include "window/reminder_window.h"
+#include "window/window_routines.h"
+
+namespace {
+
+using window::kAckButton;
+using window::kAllCheck;
+using window::kCloseButton;
+using window::kNextButton;
+using window::kTimer;
+
+const char kVersion[] = "2.0.00.07.0116";
+const char kScheduleEntry[] = "外部接口_最新日程提醒";
+const char* const kSiblingEntries[] = {"外部接口_最新_邮件",   "外部接口_显示并选中",   kScheduleEntry,
+                                       "外部接口_最新公告",    "外部接口_最新新闻",     "外部接口_最新短消息",
+                                       "外部接口_资金计划最新", "外部接口_资金入帐最新"};
+
+// ---- The wrapper around the stand-in host's libraries ----
+
+struct Interceptions {
+  bool siblingUnloadable = false;
+  bool siblingWithoutEntry = false;
+  std::function<void()> insideSibling;  // a modal loop of the sibling
+  std::function<void()> insideMessage;  // the modal loop of a message box
+  std::vector<std::string> openedPaths;
+  int siblingCalls = 0;
+  bool visibleAtCall = true;
+  bool existedAtCall = false;
+  void* realEntry = nullptr;
+  void* realMessage = nullptr;
+};
+
+Interceptions& Hooks() {
+  static Interceptions hooks;
+  return hooks;
+}
+
+using IdEntryFn = std::int32_t(RM_STDCALL*)(Handle, const char*, const char*, std::int32_t);
+using DateEntryFn = std::int32_t(RM_STDCALL*)(Handle, const char*, const char*, const char*);
+using MessageFn = void(RM_STDCALL*)(Handle, const char*, const char*);
+
+void SeeSiblingCall() {
+  Interceptions& h = Hooks();
+  ++h.siblingCalls;
+  const headless::WindowState* w = headless::Window(State().window);
+  h.existedAtCall = w && w->exists;
+  h.visibleAtCall = w && w->visible;
+  if (h.insideSibling) h.insideSibling();
+}
+
+std::int32_t RM_STDCALL IdEntry(Handle c, const char* e, const char* third, std::int32_t id) {
+  SeeSiblingCall();
+  return reinterpret_cast<IdEntryFn>(Hooks().realEntry)(c, e, third, id);
+}
+
+std::int32_t RM_STDCALL DateEntry(Handle c, const char* e, const char* third, const char* date) {
+  SeeSiblingCall();
+  return reinterpret_cast<DateEntryFn>(Hooks().realEntry)(c, e, third, date);
+}
+
+void RM_STDCALL MessageBoxEntry(Handle c, const char* code, const char* extra) {
+  reinterpret_cast<MessageFn>(Hooks().realMessage)(c, code, extra);
+  if (Hooks().insideMessage) Hooks().insideMessage();
+}
+
+bool IsSiblingEntry(const std::string& name) {
+  for (const char* entry : kSiblingEntries)
+    if (name == entry) return true;
+  return false;
+}
+
+Handle OpenPath(const std::string& path) {
+  Hooks().openedPaths.push_back(path);
+  return Hooks().siblingUnloadable ? 0 : HostsimDynLib().openPath(path);
+}
+
+void* Find(Handle library, const char* name) {
+  void* real = HostsimDynLib().find(library, name);
+  if (!real || !name) return real;
+  if (std::string(name) == "外部接口_信息框") {
+    Hooks().realMessage = real;
+    return reinterpret_cast<void*>(&MessageBoxEntry);
+  }
+  if (!IsSiblingEntry(name)) return real;
+  if (Hooks().siblingWithoutEntry) return nullptr;
+  Hooks().realEntry = real;
+  return std::string(name) == kScheduleEntry ? reinterpret_cast<void*>(&DateEntry)
+                                             : reinterpret_cast<void*>(&IdEntry);
+}
+
+const DynLib kWrappedDynLib{[](const char* name) { return HostsimDynLib().openHostLibrary(name); }, OpenPath, Find,
+                            [](Handle library) { HostsimDynLib().close(library); }};
+
+// ---- Journal lines ----
+
+std::string Line(std::initializer_list<std::string> fields) {
+  std::string line;
+  for (const std::string& field : fields) line += (line.empty() ? "" : "\t") + field;
+  return line;
+}
+
+std::vector<std::string> LinesOf(const std::string& routine) {
+  std::vector<std::string> found;
+  for (const std::string& line : testdb::Journal())
+    if (line.compare(0, routine.size() + 1, routine + "\t") == 0) found.push_back(line);
+  return found;
+}
+
+int CountOf(const std::string& routine) { return static_cast<int>(LinesOf(routine).size()); }
+
+std::string Id(int id) { return "'" + std::to_string(id) + "'"; }
+std::string RowQuery(int id) { return "select `收件人`,`删除人员`,`id` from dxx_ts where `id`=" + Id(id); }
+std::string Delete(int id) { return "delete from  dxx_ts  where `id`=" + Id(id) + " "; }
+std::string Update(int id, const std::string& text) {
+  return "update dxx_ts set `删除人员`='" + text + "' where `id`=" + Id(id);
+}
+
+// ---- The fixture ----
+
+class WindowAckTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Fresh(); }
+
+  void TearDown() override {
+    window::Destroy(state());  // before the next Reset may replace the connection records came from
+    for (const char* key : {"disconnect_at", "sibling.present.mod_mail.dll"}) hostsim_set(key, "");
+  }
+
+  // A clean database, window system and journal, for each test and each row of a table.
+  void Fresh() {
+    if (bound_) window::Destroy(state());
+    testdb::Reset();
+    headless::Reset();
+    hostsim_set("disconnect_at", "");
+    hostsim_set("sibling.present.mod_mail.dll", "");
+    Hooks() = Interceptions();
+    static const Platform platform{&HeadlessUi(), &HeadlessScreen(), &HostsimFiles(), &kWrappedDynLib};
+    ModuleState& s = testdb::BindState();
+    s.platform = &platform;
+    s.host = host::Host{};
+    host::Resolve(s.host, kWrappedDynLib);
+    s.connection = testdb::HostConnection();
+    bound_ = true;
+  }
+
+  ModuleState& state() { return State(); }
+  std::string Conn() { return std::to_string(state().connection); }
+  std::string Report(const char* location) { return Line({"外部接口_错误报告", location, employee_, kVersion}); }
+
+  int Insert(const std::string& recipients, const std::string& acknowledged, const std::string& type = "006",
+             const std::string& menu = "M1", const std::string& target = "42") {
+    testdb::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
+                 "('s'," + Lit(recipients) + "," + Lit(type) + ",'2007-01-16 09:00:00'," + Lit(target) + "," +
+                 Lit(menu) + "," + Lit(acknowledged) + ",'hello')");
+    return std::stoi(testdb::Value("select LAST_INSERT_ID()"));
+  }
+
+  static std::string Lit(const std::string& text) {
+    std::string quoted = "'";
+    for (char ch : text) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+    return quoted + "'";
+  }
+
+  // 删除人员 of the row, or nullopt once it is deleted.
+  std::optional<std::string> Acknowledged(int id) {
+    const auto rows = testdb::Rows("select `删除人员` from dxx_ts where `id`=" + std::to_string(id));
+    if (rows.empty()) return std::nullopt;
+    return rows[0][0];
+  }
+
+  // Opens the window for the employee and forgets the start-up's journal lines.
+  Handle Open(const std::string& employee) {
+    employee_ = employee;
+    state().employeeNo = employee;
+    const Handle w = window::Load(state());
+    hostsim_journal_clear();
+    return w;
+  }
+
+  bool Alive(Handle w) { return headless::Window(w) && headless::Window(w)->exists; }
+  std::string Caption(Handle w, int id) { return headless::Control(w, id)->text; }
+  bool Hidden(Handle w) {
+    for (const std::string& entry : headless::Journal())
+      if (entry == "hide " + std::to_string(w)) return true;
+    return false;
+  }
+
+  std::string employee_;
+  bool bound_ = false;
+};
+
+// ---- "知道了" for the shown reminder ----
+
+TEST_F(WindowAckTest, AcknowledgingFollowsTheLifeOfARow) {
+  struct Case {
+    const char* recipients;
+    const char* before;
+    const char* employee;
+    std::optional<std::string> after;  // nullopt: deleted
+    bool counted;  // went through the count of recipients against acknowledgements
+  } cases[] = {
+      {",a,", "", "a", std::nullopt, false},
+      {",a,b,", "", "b", ",b,", false},
+      {",a,b,", ",b,", "a", std::nullopt, true},
+      {",a,b,c,", ",a,", "b", ",a,b,", true},
+      {",a,b,c,", ",a,b,", "c", std::nullopt, true},
+      {",a,b,", ",a,a,", "b", ",a,a,b,", true},  // a counts twice: three against two, no delete
+      {",a,a,", "", "a", ",a,", false},  // three items, so a is not the only recipient
+      {"a,b", "", "b", ",b,", false},  // without the enclosing commas b is not the only recipient either
+      {"a,b", ",b,", "a", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.recipients) + " with " + c.before + " acknowledged by " + c.employee);
+    Fresh();
+    const int id = Insert(c.recipients, c.before);
+    const Handle w = Open(c.employee);
+    ASSERT_NE(w, 0);
+    ASSERT_TRUE(headless::Click(w, kAckButton));
+
+    EXPECT_EQ(Acknowledged(id), c.after);
+    const std::string statement = !c.after ? Delete(id) : Update(id, *c.after);
+    EXPECT_EQ(LinesOf("外部接口_执行语句"), std::vector<std::string>{Line({"外部接口_执行语句", Conn(), statement})});
+    EXPECT_EQ(CountOf("外部接口_错误报告\t001_012提醒_2003_017"), c.counted ? 1 : 0);
+    EXPECT_EQ(CountOf("外部接口_保存事务"), 1);
+    EXPECT_EQ(CountOf("外部接口_回滚事务"), 0);
+    EXPECT_FALSE(Alive(w));
+  }
+}
+
+TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction) {
+  const int id = Insert(",a,b,", "");
+  Insert(",b,", "");  // not shown first: the click acts on the shown row only
+  const Handle w = Open("b");
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  const std::vector<std::string> expected = {
+      Report("001_012提醒_2003_005"),
+      Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
+      Report("001_012提醒_2003_006"),
+      Line({"外部接口_日志报告", Conn(), "b", "012", "00007",
+            "dxx_ts|select `收件人`,`删除人员`,`id` from dxx_ts where `id`='1'"}),
+      Line({"外部接口_多项查询", Conn(), RowQuery(id)}),
+      Report("001_012提醒_2003_006"),
+      Line({"外部接口_执行语句", Conn(), Update(id, ",b,")}),
+      Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
+  };
+  EXPECT_EQ(testdb::Journal(), expected);
+  EXPECT_EQ(Acknowledged(2), "");
+  EXPECT_FALSE(Alive(w));
+}
+
+TEST_F(WindowAckTest, AcknowledgingTwiceNeverCountsTheSameEmployeeTwice) {
+  const int id = Insert(",a,b,", "");
+  const Handle w = Open("b");
+  testdb::Exec("update dxx_ts set `删除人员`=',b,'");  // b acknowledged it elsewhere meanwhile
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  EXPECT_EQ(Acknowledged(id), ",b,");  // still there for a
+  EXPECT_EQ(CountOf("外部接口_执行语句"), 0);
+  EXPECT_EQ(CountOf("外部接口_保存事务"), 1);
+  EXPECT_FALSE(Alive(w));
+
+  ASSERT_TRUE(headless::Click(Open("a"), kAckButton));
+  EXPECT_EQ(Acknowledged(id), std::nullopt);
+}
+
+TEST_F(WindowAckTest, AFailedAcknowledgementRollsBackAndKeepsTheWindow) {
+  struct Case {
+    const char* what;
+    std::function<void(int id)> disturb;
+    bool message;
+  } cases[] = {
+      {"row deleted by another user", [](int id) { testdb::Exec("delete from dxx_ts where `id`=" + std::to_string(id)); },
+       true},
+      {"row query fails", [](int id) { hostsim_set("fail_match", RowQuery(id).c_str()); }, false},
+      {"update fails", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, true},
+      {"delete fails", [](int) { hostsim_set("fail_match", "delete from"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const int id = Insert(std::string(c.what) == "delete fails" ? ",a," : ",a,b,", "");
+    const Handle w = Open("a");
+    c.disturb(id);
+    ASSERT_TRUE(headless::Click(w, kAckButton));
+    hostsim_set("fail_match", "");
+
+    EXPECT_TRUE(Alive(w));
+    EXPECT_EQ(LinesOf("外部接口_信息框"),
+              c.message ? std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})}
+                        : std::vector<std::string>{});
+    EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
+    EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
+    EXPECT_EQ(testdb::Journal().back(), Report("001_012提醒_2003_005"));
+    if (std::string(c.what) != "row deleted by another user") EXPECT_EQ(Acknowledged(id), "");
+  }
+}
+
+// ---- "全知道了" ----
+
+TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
+  const int shared = Insert(",a,b,", "");
+  const int alone = Insert(",a,", "");
+  const int read = Insert(",a,b,", ",a,");  // read already: not touched
+  const int others = Insert(",b,", "");
+  const Handle w = Open("a");
+  const int later = Insert(",a,c,", "");  // posted while the window is open
+  ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+
+  EXPECT_EQ(Acknowledged(shared), ",a,");
+  EXPECT_EQ(Acknowledged(alone), std::nullopt);
+  EXPECT_EQ(Acknowledged(read), ",a,");
+  EXPECT_EQ(Acknowledged(others), "");
+  EXPECT_EQ(Acknowledged(later), ",a,");
+  EXPECT_FALSE(Alive(w));
+
+  // Begun before the first statement, committed once after the last, nothing rolled back.
+  std::vector<std::string> outline;
+  for (const std::string& line : testdb::Journal()) {
+    const std::string routine = line.substr(0, line.find('\t'));
+    if (routine != "外部接口_错误报告" && routine != "外部接口_日志报告") outline.push_back(line);
+  }
+  const std::vector<std::string> expected = {
+      Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
+      Line({"外部接口_多项查询", Conn(), window::UnreadRemindersQuery("a")}),
+      Line({"外部接口_多项查询", Conn(), RowQuery(shared)}),
+      Line({"外部接口_执行语句", Conn(), Update(shared, ",a,")}),
+      Line({"外部接口_多项查询", Conn(), RowQuery(alone)}),
+      Line({"外部接口_执行语句", Conn(), Delete(alone)}),
+      Line({"外部接口_多项查询", Conn(), RowQuery(later)}),
+      Line({"外部接口_执行语句", Conn(), Update(later, ",a,")}),
+      Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
+  };
+  EXPECT_EQ(outline, expected);
+}
+
+TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStaysCurrent) {
+  // Rows 1 (,a,b,), 2 (,a,) and 3 (,a,c, posted later): statements 1 the query of all, then per
+  // row its query and its change, so statement 5 is the delete of row 2.
+  struct Case {
+    const char* key;
+    std::string value;
+    bool message;
+  } cases[] = {
+      {"fail_match", Update(1, ",a,"), true},
+      {"fail_match", Delete(2), true},
+      {"fail_at", "5", true},
+      {"fail_match", RowQuery(3), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    Fresh();
+    Insert(",a,b,", "");
+    Insert(",a,", "");
+    const Handle w = Open("a");
+    Insert(",a,c,", "");
+    ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
+    hostsim_set(c.key, c.value.c_str());
+    ASSERT_TRUE(headless::Click(w, kAckButton));
+    hostsim_set(c.key, "");
+
+    EXPECT_TRUE(Alive(w));
+    EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), c.message ? 1 : 0);
+    EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
+    EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
+    EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
+              (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}}));
+    EXPECT_EQ(state().currentId, 1);
+
+    // The next "知道了" acts on the row on screen, not on the one the loop stopped at.
+    ASSERT_TRUE(headless::SetChecked(w, kAllCheck, false));
+    ASSERT_TRUE(headless::Click(w, kAckButton));
+    EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
+              (std::vector<std::vector<std::string>>{{"1", ",a,"}, {"2", ""}, {"3", ""}}));
+    EXPECT_FALSE(Alive(w));
+  }
+}
+
+TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsCommitsTheEmptyTransaction) {
+  const int id = Insert(",a,", "");
+  const Handle w = Open("a");
+  ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
+  hostsim_set("fail_match", "order by `id`");
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  EXPECT_EQ(Acknowledged(id), "");
+  EXPECT_EQ(CountOf("外部接口_信息框"), 0);
+  EXPECT_EQ(CountOf("外部接口_保存事务"), 1);
+  EXPECT_FALSE(Alive(w));
+}
+
+TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone) {
+  Insert(",a,b,", "");
+  Insert(",a,", "");
+  Insert(",a,c,", "");
+  const Handle w = Open("a");
+  ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
+  // The server drops the connection after the first row's update, before the delete of row 2.
+  hostsim_set("disconnect_at", "5");
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+
+  EXPECT_TRUE(Alive(w));
+  EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), 1);
+  EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
+  EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
+            (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}}));
+
+  // Trying again on the dead connection only fails again.
+  ASSERT_TRUE(headless::SetChecked(w, kAllCheck, false));
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  EXPECT_TRUE(Alive(w));
+  EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
+}
+
+TEST_F(WindowAckTest, AWindowDestroyedWhileAMessageIsShownIsLeftAlone) {
+  const int id = Insert(",a,b,", "");
+  const Handle w = Open("a");
+  testdb::Exec("delete from dxx_ts");
+  // The message's modal loop lets the countdown run out.
+  Hooks().insideMessage = [w] {
+    while (headless::Tick(w, kTimer)) {
+    }
+  };
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  EXPECT_FALSE(Alive(w));
+  EXPECT_EQ(headless::Window(w)->destroyedEvents, 1);
+  EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
+  EXPECT_EQ(testdb::Journal().back(), Report("001_012提醒_2003_005"));
+  EXPECT_EQ(Acknowledged(id), std::nullopt);
+}
+
+// ---- "关闭" and the countdown ----
+
+TEST_F(WindowAckTest, ClosingChangesNothingAndTheRemindersComeBack) {
+  const int id = Insert(",a,b,", "");
+  Insert(",a,", "");
+  const Handle w = Open("a");
+  const int statements = hostsim_statement_count();
+  ASSERT_TRUE(headless::Click(w, kCloseButton));
+  EXPECT_FALSE(Alive(w));
+  EXPECT_EQ(hostsim_statement_count(), statements);
+  EXPECT_EQ(testdb::Journal(), std::vector<std::string>{Report("001_012提醒_2003_009")});
+  EXPECT_EQ(Acknowledged(id), "");
+
+  ASSERT_NE(Open("a"), 0);
+  EXPECT_EQ(state().totalRows, 2);
+  EXPECT_EQ(state().currentId, id);
+}
+
+TEST_F(WindowAckTest, TheCountdownClosesTheWindowOnTheFourteenthTick) {
+  Insert(",a,", "");
+  const Handle w = Open("a");
+  const int statements = hostsim_statement_count();
+  EXPECT_EQ(Caption(w, kCloseButton), "关闭(15)");
+  for (int tick = 1; tick <= 14; ++tick) {
+    ASSERT_TRUE(Alive(w)) << "before tick " << tick;
+    ASSERT_TRUE(headless::Tick(w, kTimer));
+    EXPECT_EQ(Caption(w, kCloseButton), "关闭(" + std::to_string(15 - tick) + ")");
+  }
+  EXPECT_FALSE(Alive(w));
+  EXPECT_FALSE(headless::Tick(w, kTimer));
+  EXPECT_EQ(CountOf("外部接口_错误报告\t001_012提醒_2003_014"), 14);
+  EXPECT_EQ(hostsim_statement_count(), statements);
+  EXPECT_EQ(Acknowledged(1), "");
+}
+
+TEST_F(WindowAckTest, PagingStopsTheCountdownWhereItStood) {
+  Insert(",a,", "");
+  Insert(",a,", "");
+  const Handle w = Open("a");
+  for (int tick = 0; tick < 5; ++tick) ASSERT_TRUE(headless::Tick(w, kTimer));
+  ASSERT_TRUE(headless::Click(w, kNextButton));
+  EXPECT_EQ(Caption(w, kCloseButton), "关闭(10)");
+  EXPECT_FALSE(headless::Tick(w, kTimer));
+  EXPECT_TRUE(Alive(w));
+  EXPECT_EQ(Caption(w, kCloseButton), "关闭(10)");
+}
+
+// ---- The content click ----
+
+TEST_F(WindowAckTest, TheContentClickHandsTheRecordToItsModule) {
+  struct Case {
+    const char* type;
+    const char* file;
+    const char* entry;
+    const char* third;
+    const char* fourth;
+    int reportsAfter;
+  } cases[] = {
+      {"006", "mod_mail.dll", "外部接口_最新_邮件", "M1", "42", 0},
+      {"007", "mod_task.dll", "外部接口_显示并选中", "1076", "42", 1},
+      {"008", "mod_schedule.dll", "外部接口_最新日程提醒", "M1", "2007-01-16", 1},
+      {"009", "mod_notice.dll", "外部接口_最新公告", "M1", "42", 1},
+      {"010", "mod_news.dll", "外部接口_最新新闻", "M1", "42", 1},
+      {"012", "mod_message.dll", "外部接口_最新短消息", "M1", "42", 1},
+      {"021", "mod_fundplan.dll", "外部接口_资金计划最新", "M1", "42", 0},
+      {"082", "mod_fundentry.dll", "外部接口_资金入帐最新", "M1", "42", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Fresh();
+    testdb::Exec("insert into zg_rc (`id`,`日志日期`) values (42,'2007-01-16')");
+    const int id = Insert(",a,b,", "", c.type);
+    const Handle w = Open("a");
+    ASSERT_TRUE(headless::PressContent(w, 5, 5));
+
+    std::vector<std::string> expected = {
+        Report("001_012提醒_2003_008"),
+        Line({"外部接口_多项查询", Conn(), "select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`=" + Id(id)}),
+        Report("001_012提醒_2003_008"),
+        Report("001_012提醒_2003_006"),
+        Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)}),
+        Line({"外部接口_多项查询", Conn(), RowQuery(id)}),
+        Report("001_012提醒_2003_006"),
+        Line({"外部接口_执行语句", Conn(), Update(id, ",a,")}),
+        Report("001_012提醒_2003_003"),
+    };
+    if (std::string(c.type) == "008") {
+      expected.push_back(Line({"外部接口_单项查询", Conn(), "select `日志日期` from zg_rc where `id`='42'", "日志日期"}));
+      expected.push_back(Report("001_012提醒_2003_003"));
+    }
+    expected.push_back(Line({c.entry, Conn(), "a", c.third, c.fourth}));
+    for (int i = 0; i < c.reportsAfter; ++i) expected.push_back(Report("001_012提醒_2003_003"));
+    expected.push_back(Report("001_012提醒_2003_008"));
+    EXPECT_EQ(testdb::Journal(), expected);
+
+    EXPECT_EQ(Hooks().openedPaths, std::vector<std::string>{HostsimFiles().runDirectory() + "\\" + c.file});
+    EXPECT_TRUE(Hooks().existedAtCall);
+    EXPECT_FALSE(Hooks().visibleAtCall);
+    EXPECT_FALSE(Alive(w));
+    EXPECT_EQ(Acknowledged(id), ",a,");
+  }
+}
+
+TEST_F(WindowAckTest, TheTargetIdBecomesA32BitIntegerTowardZero) {
+  struct Case {
+    const char* text;
+    const char* passed;
+  } cases[] = {
+      {"42", "42"},           {"12.9", "12"},          {"-3.7", "-3"},
+      {"", "0"},              {" 7", "7"},             {"15abc", "15"},
+      {"abc", "0"},           {"2147483647", "2147483647"}, {"2147483648", "2147483647"},
+      {"1e12", "2147483647"}, {"-1e12", "-2147483648"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("target id '") + c.text + "'");
+    Fresh();
+    Insert(",a,", "", "006", "M1", c.text);
+    ASSERT_TRUE(headless::PressContent(Open("a"), 0, 0));
+    EXPECT_EQ(LinesOf("外部接口_最新_邮件"),
+              std::vector<std::string>{Line({"外部接口_最新_邮件", Conn(), "a", "M1", c.passed})});
+  }
+}
+
+TEST_F(WindowAckTest, TheScheduleDateIsPassedAsTheLookupAnswered) {
+  struct Case {
+    const char* target;
+    const char* passed;
+  } cases[] = {
+      {"7", "2007-01-16 08:30"},
+      {"8", ""},  // no such entry: the empty answer goes on
+      {"8' or `id`>'0", ""},  // one literal, which the server reads as the number 8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    Fresh();
+    testdb::Exec("insert into zg_rc (`id`,`日志日期`) values (7,'2007-01-16 08:30'),(9,'2008-01-01')");
+    Insert(",a,", "", "008", "M8", c.target);
+    ASSERT_TRUE(headless::PressContent(Open("a"), 0, 0));
+    EXPECT_EQ(LinesOf(kScheduleEntry), std::vector<std::string>{Line({kScheduleEntry, Conn(), "a", "M8", c.passed})});
+  }
+}
+
+TEST_F(WindowAckTest, WithoutAUsableLibraryTheClickOnlyAcknowledgesAndCloses) {
+  struct Case {
+    const char* what;
+    const char* type;
+    std::function<void()> arrange;
+    bool looked;  // the library's path was opened
+  } cases[] = {
+      {"type with no library", "003", [] {}, false},
+      {"type in no table", "035", [] {}, false},
+      {"library file missing", "006", [] { hostsim_set("sibling.present.mod_mail.dll", "0"); }, false},
+      {"library will not load", "006", [] { Hooks().siblingUnloadable = true; }, true},
+      {"library lacks its entry point", "006", [] { Hooks().siblingWithoutEntry = true; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    c.arrange();
+    const int id = Insert(",a,b,", "", c.type);
+    const Handle w = Open("a");
+    ASSERT_TRUE(headless::PressContent(w, 0, 0));
+    EXPECT_EQ(Acknowledged(id), ",a,");
+    EXPECT_FALSE(Alive(w));
+    EXPECT_FALSE(Hidden(w));
+    EXPECT_EQ(Hooks().siblingCalls, 0);
+    EXPECT_EQ(Hooks().openedPaths.size(), c.looked ? 1u : 0u);
+    EXPECT_EQ(CountOf("外部接口_信息框"), 0);
+    EXPECT_EQ(testdb::Journal().back(), Report("001_012提醒_2003_008"));
+  }
+}
+
+TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
+  struct Case {
+    const char* what;
+    const char* type;
+    const char* menu;
+    std::function<void(int id)> disturb;
+    bool message;
+  } cases[] = {
+      {"empty menu number", "006", "", [](int) {}, true},
+      {"empty type", "", "M1", [](int) {}, true},
+      {"row deleted by another user", "006", "M1",
+       [](int id) { testdb::Exec("delete from dxx_ts where `id`=" + std::to_string(id)); }, true},
+      {"re-read query fails", "006", "M1", [](int) { hostsim_set("fail_match", "select `类型`"); }, false},
+      {"acknowledgement fails", "006", "M1", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const int id = Insert(",a,b,", "", c.type, c.menu);
+    const Handle w = Open("a");
+    c.disturb(id);
+    ASSERT_TRUE(headless::PressContent(w, 0, 0));
+    hostsim_set("fail_match", "");
+    EXPECT_TRUE(Alive(w));
+    EXPECT_FALSE(Hidden(w));
+    EXPECT_EQ(Hooks().siblingCalls, 0);
+    EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), c.message ? 1 : 0);
+    EXPECT_EQ(CountOf("外部接口_开始事务"), 0);
+    if (std::string(c.what) != "row deleted by another user") EXPECT_EQ(Acknowledged(id), "");
+  }
+}
+
+TEST_F(WindowAckTest, ASiblingLoopThatLetsTheCountdownRunOutStillGetsItsReports) {
+  Insert(",a,", "", "009");
+  const Handle w = Open("a");
+  Hooks().insideSibling = [w] {
+    while (headless::Tick(w, kTimer)) {
+    }
+  };
+  ASSERT_TRUE(headless::PressContent(w, 0, 0));
+  EXPECT_EQ(Hooks().siblingCalls, 1);
+  EXPECT_FALSE(Alive(w));
+  EXPECT_EQ(headless::Window(w)->destroyedEvents, 1);
+  const std::vector<std::string> journal = testdb::Journal();
+  ASSERT_GE(journal.size(), 2u);
+  EXPECT_EQ(journal[journal.size() - 2], Report("001_012提醒_2003_003"));
+  EXPECT_EQ(journal.back(), Report("001_012提醒_2003_008"));
+}
+
+TEST_F(WindowAckTest, AWindowTheHostOpensDuringTheSiblingCallSurvivesIt) {
+  Insert(",a,", "", "006");
+  Insert(",a,", "", "006");
+  const Handle w = Open("a");
+  Handle replacement = 0;
+  Hooks().insideSibling = [&replacement, this] { replacement = window::Load(state()); };
+  ASSERT_TRUE(headless::PressContent(w, 0, 0));
+  EXPECT_FALSE(Alive(w));
+  ASSERT_NE(replacement, 0);
+  EXPECT_TRUE(Alive(replacement));
+  EXPECT_EQ(state().window, replacement);
+}
+
+}  // namespace

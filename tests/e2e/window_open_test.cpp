@@ -1,0 +1,331 @@
+// The real reminder window under Wine, opened through the real DLL and driven by messages as a
+// user or another program would: captions, paging, the countdown, the close guard, placement
+// beside a taskbar window, the keyboard focus, and a screenshot of the themed window.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "hostsim_control.h"
+#include "window/layout.h"
+
+namespace {
+
+using Buttons = std::vector<bool>;  // 首条, 上条, 下条, 尾条 enabled
+
+std::string HexOf(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
+
+std::string Lit(const std::string& bytes) { return bytes.empty() ? "''" : "X'" + HexOf(bytes) + "'"; }
+
+std::string Gbk(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int size = WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
+  return out;
+}
+
+struct Reminder {
+  std::string recipients = ",e1,";
+  std::string sender = "s1";
+  std::string type = "006";
+  std::string content = "内容";
+  std::string time = "2024-05-06 07:08:09";
+};
+
+void AddReminder(const Reminder& r) {
+  e2e::Exec("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) VALUES (" +
+            Lit(r.sender) + "," + Lit(r.recipients) + "," + Lit(r.type) + "," + Lit(r.time) + ",'1','M1',''," +
+            Lit(r.content) + ")");
+}
+
+std::vector<std::string> Reports() {
+  std::vector<std::string> codes;
+  for (const std::string& line : e2e::JournalOf("外部接口_错误报告")) {
+    const size_t start = line.find('\t') + 1;
+    codes.push_back(line.substr(start, line.find('\t', start) - start));
+  }
+  return codes;
+}
+
+std::string Code(const char* number) { return std::string("001_012提醒_") + number; }
+
+// A top-level window of the test, e.g. a stand-in taskbar or the user's work.
+class TestWindow {
+ public:
+  TestWindow(const wchar_t* className, const RECT& rect, bool shown) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = className;
+    RegisterClassW(&wc);  // a second registration of the same class fails harmlessly
+    window_ = CreateWindowExW(0, className, L"", WS_POPUP, rect.left, rect.top, rect.right - rect.left,
+                              rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (shown) ShowWindow(window_, SW_SHOW);
+  }
+  ~TestWindow() {
+    if (window_) DestroyWindow(window_);
+  }
+  TestWindow(const TestWindow&) = delete;
+  TestWindow& operator=(const TestWindow&) = delete;
+  HWND get() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+class WindowOpenE2e : public e2e::E2eTest {
+ protected:
+  HWND Open(const char* employee = "e1") {
+    window_ = reinterpret_cast<HWND>(dll().remind(conn, employee));
+    e2e::PumpMessages();
+    return window_;
+  }
+
+  std::string Text(int id) const { return e2e::ControlText(window_, id); }
+  std::string Title() const {
+    wchar_t title[256];
+    return Gbk(std::wstring(title, static_cast<size_t>(GetWindowTextW(window_, title, 256))));
+  }
+  Buttons NavButtons() const {
+    Buttons enabled;
+    for (int id : {window::kFirstButton, window::kPrevButton, window::kNextButton, window::kLastButton})
+      enabled.push_back(IsWindowEnabled(GetDlgItem(window_, id)) != FALSE);
+    return enabled;
+  }
+  void Click(int id) {
+    SendMessageW(GetDlgItem(window_, id), BM_CLICK, 0, 0);
+    e2e::PumpMessages();
+  }
+  // Whether the window's own countdown timer is still running; stops it when it was.
+  bool TimerWasRunning() { return KillTimer(window_, window::kTimer) != FALSE; }
+  RECT Rect() const {
+    RECT r{};
+    GetWindowRect(window_, &r);
+    return r;
+  }
+
+  HWND window_ = nullptr;
+};
+
+TEST_F(WindowOpenE2e, FirstReminderCaptionsAndPaging) {
+  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("张三") + ")");
+  const char* const types[] = {"006", "035", "060_c07"};
+  for (int i = 0; i < 3; ++i) {
+    Reminder r;
+    r.type = types[i];
+    r.content = "第" + std::to_string(i + 1) + "条提醒";
+    r.sender = i == 1 ? "nobody" : "s1";
+    AddReminder(r);
+  }
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(window_));
+  EXPECT_EQ(Text(window::kSenderLabel), "来自：张三");
+  EXPECT_EQ(Title(), "请查看：内部邮件");
+  EXPECT_EQ(Text(window::kTimeLabel), "2024-05-06 07:08:09");
+  EXPECT_EQ(Text(window::kContentEdit), "内容：第1条提醒");
+  EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：1\\3");
+  EXPECT_EQ(NavButtons(), (Buttons{false, false, true, true}));
+
+  struct Step {
+    const char* label;
+    int button;
+    int row;
+    const char* sender;
+    const char* title;
+    Buttons buttons;
+  };
+  const Step steps[] = {
+      {"下条", window::kNextButton, 2, "来自：查无此人", "请查看：内部邮件", {true, true, true, true}},
+      {"尾条", window::kLastButton, 3, "来自：张三", "请查看：进销存_库存管理_仓库管理", {true, true, false, false}},
+      {"上条", window::kPrevButton, 2, "来自：查无此人", "请查看：进销存_库存管理_仓库管理", {true, true, true, true}},
+      {"首条", window::kFirstButton, 1, "来自：张三", "请查看：内部邮件", {false, false, true, true}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    Click(step.button);
+    EXPECT_EQ(Text(window::kContentEdit), "内容：第" + std::to_string(step.row) + "条提醒");
+    EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：" + std::to_string(step.row) + "\\3");
+    EXPECT_EQ(Text(window::kSenderLabel), step.sender);
+    EXPECT_EQ(Title(), step.title);
+    EXPECT_EQ(NavButtons(), step.buttons);
+  }
+}
+
+TEST_F(WindowOpenE2e, OneReminderDisablesEveryPagingButton) {
+  AddReminder(Reminder{});
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(NavButtons(), (Buttons{false, false, false, false}));
+  EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：1\\1");
+  EXPECT_EQ(Text(window::kSenderLabel), "来自：查无此人");
+}
+
+// Waits on the message loop for at most ms, or until done() holds.
+template <typename Done>
+bool PumpUntil(DWORD ms, Done done) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return false;
+    e2e::PumpMessages();
+    Sleep(20);
+  }
+  return true;
+}
+
+TEST_F(WindowOpenE2e, PagingStopsTheCountdown) {
+  for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(PumpUntil(5000, [&] { return Text(window::kCloseButton) == "关闭(14)"; }))
+      << "the countdown never ticked";
+  Click(window::kNextButton);
+  EXPECT_FALSE(TimerWasRunning());
+  // Left alone for longer than a tick, the window neither counts down nor closes.
+  PumpUntil(2500, [] { return false; });
+  EXPECT_TRUE(IsWindow(window_));
+  EXPECT_EQ(Text(window::kCloseButton), "关闭(14)");
+}
+
+TEST_F(WindowOpenE2e, NoRemindersNoWindow) {
+  Reminder others;
+  others.recipients = ",e2,";
+  AddReminder(others);
+  EXPECT_EQ(Open(), nullptr);
+  EXPECT_EQ(e2e::ReminderWindow(), nullptr);
+  EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"),
+                                                 Code("2003_001"), Code("2003_001")}));
+  EXPECT_TRUE(e2e::JournalOf("外部接口_信息框").empty());
+}
+
+TEST_F(WindowOpenE2e, CloseIsRefusedDuringStartUpAndAcceptedAfter) {
+  AddReminder(Reminder{});
+  hostsim_set("close_on_position", "1");  // reading the position sends WM_CLOSE to the window
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(IsWindow(window_));
+  EXPECT_TRUE(IsWindowVisible(window_));
+  EXPECT_EQ(e2e::JournalOf("外部接口_取配置").size(), 1u);
+  SendMessageW(window_, WM_CLOSE, 0, 0);
+  e2e::PumpMessages();
+  EXPECT_FALSE(IsWindow(window_));
+  EXPECT_EQ(e2e::ReminderWindow(), nullptr);
+}
+
+TEST_F(WindowOpenE2e, PlacedBesideTheTaskbar) {
+  if (GetSystemMetrics(SM_CXSCREEN) != 1024 || GetSystemMetrics(SM_CYSCREEN) != 768)
+    GTEST_SKIP() << "needs a 1024x768 screen, have " << GetSystemMetrics(SM_CXSCREEN) << "x"
+                 << GetSystemMetrics(SM_CYSCREEN);
+  AddReminder(Reminder{});
+  struct Case {
+    const char* value;
+    RECT taskbar;
+    LONG left, top;
+  };
+  const RECT bottom{0, 738, 1024, 768}, right{964, 0, 1024, 768}, left{0, 0, 60, 768};
+  const Case cases[] = {
+      {"{100,100}", bottom, 731, 547}, {"{50,50}", bottom, 365, 273}, {"{-10,20}", bottom, -73, 109},
+      {"{,}", bottom, 0, 0},           {"{100,0}", right, 671, 0},    {"{0,0}", left, 0, 0},
+      {"{10,20,30}", bottom, 50, 50},  {"10,20", bottom, 50, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    TestWindow taskbar(L"Shell_TrayWnd", c.taskbar, false);
+    // Wine's shell keeps a hidden tray window of that class; ours comes first in z-order.
+    ASSERT_EQ(FindWindowA("Shell_TrayWnd", ""), taskbar.get());
+    hostsim_set("config.提醒窗口位置", c.value);
+    ASSERT_NE(Open(), nullptr);
+    const RECT r = Rect();
+    EXPECT_EQ(r.left, c.left);
+    EXPECT_EQ(r.top, c.top);
+    EXPECT_EQ(r.right - r.left, 293);
+    EXPECT_EQ(r.bottom - r.top, 191);
+    dll().destroy();
+  }
+  // A taskbar rectangle none of the four tests accepts leaves the layout's position.
+  TestWindow floating(L"Shell_TrayWnd", RECT{10, 10, 200, 40}, false);
+  hostsim_set("config.提醒窗口位置", "{100,100}");
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Rect().left, 50);
+  EXPECT_EQ(Rect().top, 50);
+}
+
+TEST_F(WindowOpenE2e, ThePopUpLeavesTheKeyboardFocusWhereItWas) {
+  AddReminder(Reminder{});
+  TestWindow work(L"RemindTestWork", RECT{300, 300, 600, 500}, true);
+  SetForegroundWindow(work.get());
+  SetFocus(work.get());
+  e2e::PumpMessages();
+  const HWND foreground = GetForegroundWindow();
+  const HWND focus = GetFocus();
+  ASSERT_EQ(foreground, work.get());
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(window_));
+  EXPECT_EQ(GetForegroundWindow(), foreground);
+  EXPECT_EQ(GetFocus(), focus);
+  EXPECT_NE(GetActiveWindow(), window_);
+}
+
+// The screen's pixels under the window, written as a 24-bit BMP.
+bool SaveWindowBitmap(HWND window, const std::string& path) {
+  RECT r;
+  GetWindowRect(window, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof(info);
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  const int stride = (width * 3 + 3) & ~3;
+  std::string pixels(static_cast<size_t>(stride) * height, '\0');
+  GetDIBits(memory, bitmap, 0, height, &pixels[0], reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(info);
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  std::fwrite(&file, sizeof(file), 1, out);
+  std::fwrite(&info, sizeof(info), 1, out);
+  std::fwrite(pixels.data(), 1, pixels.size(), out);
+  return std::fclose(out) == 0;
+}
+
+// With REMIND_SCREENSHOT set to a file name, the themed window showing Chinese text is saved there.
+TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
+  const char* path = std::getenv("REMIND_SCREENSHOT");
+  if (!path || !*path) GTEST_SKIP() << "set REMIND_SCREENSHOT to save one";
+  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("王小明") + ")");
+  Reminder r;
+  r.type = "006";
+  r.content = "您有一封新的内部邮件：关于本周五下午三点在三楼会议室召开季度销售总结会的通知，请准时参加。";
+  r.time = "2007-01-16 09:30:00";
+  for (int i = 0; i < 3; ++i) AddReminder(r);
+  hostsim_set("config.提醒窗口位置", "{50,50}");
+  ASSERT_NE(Open(), nullptr);
+  Click(window::kNextButton);
+  Click(window::kFirstButton);
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpUntil(500, [] { return false; });
+  EXPECT_TRUE(SaveWindowBitmap(window_, path));
+}
+
+}  // namespace
