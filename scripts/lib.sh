@@ -10,11 +10,15 @@ REMIND_TOOLCHAIN="$REMIND_ROOT/cmake/mingw-i686.cmake"
 
 # The database the tests and the demo use. With REMIND_DB_HOST unset, scripts/db runs a throwaway
 # server on this machine; with it set, everything talks to that server and nothing is started.
-if [[ -n "${REMIND_DB_HOST:-}" ]]; then
-  REMIND_DB_EXTERNAL=1
-else
-  REMIND_DB_EXTERNAL=0
+# The choice is made once, by the first script, and handed down, because the host gets exported.
+if [[ -z "${REMIND_DB_EXTERNAL:-}" ]]; then
+  if [[ -n "${REMIND_DB_HOST:-}" ]]; then
+    REMIND_DB_EXTERNAL=1
+  else
+    REMIND_DB_EXTERNAL=0
+  fi
 fi
+export REMIND_DB_EXTERNAL
 REMIND_DB_HOST="${REMIND_DB_HOST:-127.0.0.1}"
 REMIND_DB_PORT="${REMIND_DB_PORT:-33061}"
 REMIND_DB_USER="${REMIND_DB_USER:-remind}"
@@ -54,8 +58,9 @@ wine_env() {
 }
 
 # Starts Xvfb on a display it picks itself; sets XVFB_PID and DISPLAY. The caller stops it.
+# 1024x768 is the screen the window placement is checked on.
 start_xvfb() {
-  local screen="${REMIND_XVFB_SCREEN:-1280x1024x24}" fdfile
+  local screen="${REMIND_XVFB_SCREEN:-1024x768x24}" fdfile
   fdfile="$(mktemp)"
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fdfile" </dev/null >/dev/null 2>&1 &
   XVFB_PID=$!

@@ -95,9 +95,7 @@ bool AcknowledgeAll(ModuleState& state) {
   return true;
 }
 
-}  // namespace
-
-void OnAckClicked(ModuleState& state) {
+void AcknowledgeClicked(ModuleState& state) {
   host::Report(state.host, kAckClickLocation, state.employeeNo);
   host::BeginTransaction(state.host, state.connection);
   if (!state.platform->ui->isChecked(state.window, kAllCheck)) {
@@ -115,10 +113,23 @@ void OnAckClicked(ModuleState& state) {
   DestroyIfLoaded(state);
 }
 
+}  // namespace
+
+void OnAckClicked(ModuleState& state) {
+  // A message shown on the way runs a modal loop in which the window still takes clicks. A second
+  // click would begin a transaction inside this one, and the server would commit the first half.
+  static bool underway = false;
+  if (underway) return;
+  underway = true;
+  AcknowledgeClicked(state);
+  underway = false;
+}
+
 bool AcknowledgeReminder(ModuleState& state) {
   host::Report(state.host, kAcknowledgeLocation, state.employeeNo);
   const std::int32_t id = state.currentId;
-  host::LogReport(state.host, state.connection, state.employeeNo, std::string(db::kReminderTable) + "|" + RowQuery(id));
+  host::LogReport(state.host, state.connection, state.employeeNo,
+                  std::string(db::kReminderTable) + "|" + RowQuery(id));
   ResultsOwner row(host::MultiQuery(state.host, state.connection, RowQuery(id)));
   host::Report(state.host, kAcknowledgeLocation, state.employeeNo);
   if (row.get() == 0) return false;

@@ -21,36 +21,43 @@ std::size_t SkipDigits(const std::string& text, std::size_t at) {
   return at;
 }
 
+// The end of a plain decimal number starting at start (digits, a fraction, an exponent), or
+// start itself when no digit is there. tiny tells whether its exponent is negative.
+std::size_t NumberEnd(const std::string& text, std::size_t start, bool& tiny) {
+  std::size_t end = SkipDigits(text, start);
+  bool digits = end > start;
+  if (end < text.size() && text[end] == '.') {
+    const std::size_t fraction = end + 1;
+    end = SkipDigits(text, fraction);
+    digits = digits || end > fraction;
+  }
+  if (!digits) return start;
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    std::size_t exponent = end + 1;
+    const bool negative = exponent < text.size() && text[exponent] == '-';
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const std::size_t exponentEnd = SkipDigits(text, exponent);
+    if (exponentEnd > exponent) {
+      end = exponentEnd;
+      tiny = negative;
+    }
+  }
+  return end;
+}
+
 // The leading decimal number of an item, blanks before it skipped, whatever follows ignored;
 // no number gives 0. Locale-independent, and only plain decimals: no hex, inf or nan.
 double ItemNumber(const std::string& item) {
-  std::size_t at = item.find_first_not_of(" \t");
-  if (at == std::string::npos) return 0;
-  bool negative = false;
-  if (item[at] == '+' || item[at] == '-') negative = item[at++] == '-';
-  const std::size_t start = at;
-  std::size_t end = SkipDigits(item, at);
-  bool digits = end > start;
-  if (end < item.size() && item[end] == '.') {
-    const std::size_t fraction = end + 1;
-    end = SkipDigits(item, fraction);
-    digits = digits || end > fraction;
-  }
-  if (!digits) return 0;
-  bool tinyWhenOutOfRange = false;
-  if (end < item.size() && (item[end] == 'e' || item[end] == 'E')) {
-    std::size_t exponent = end + 1;
-    const bool negativeExponent = exponent < item.size() && item[exponent] == '-';
-    if (exponent < item.size() && (item[exponent] == '+' || item[exponent] == '-')) ++exponent;
-    const std::size_t exponentEnd = SkipDigits(item, exponent);
-    if (exponentEnd > exponent) {
-      end = exponentEnd;
-      tinyWhenOutOfRange = negativeExponent;
-    }
-  }
+  std::size_t start = item.find_first_not_of(" \t");
+  if (start == std::string::npos) return 0;
+  const bool negative = item[start] == '-';
+  if (item[start] == '+' || item[start] == '-') ++start;
+  bool tiny = false;
+  const std::size_t end = NumberEnd(item, start, tiny);
   double value = 0;
-  if (std::from_chars(item.data() + start, item.data() + end, value).ec == std::errc::result_out_of_range)
-    value = tinyWhenOutOfRange ? 0 : std::numeric_limits<double>::max();
+  if (end > start &&
+      std::from_chars(item.data() + start, item.data() + end, value).ec == std::errc::result_out_of_range)
+    value = tiny ? 0 : std::numeric_limits<double>::max();
   return negative ? -value : value;
 }
 
@@ -80,9 +87,9 @@ struct Range {
 void PlaceIn(const ModuleState& state, Range range, double x, double y) {
   const Ui& ui = *state.platform->ui;
   const Rect outer = ui.outerRect(state.window);
-  const std::int32_t width = outer.right - outer.left;
-  const std::int32_t height = outer.bottom - outer.top;
-  ui.moveTo(state.window, Scaled(std::int64_t{range.right} - width, x), Scaled(std::int64_t{range.bottom} - height, y));
+  const std::int64_t width = std::int64_t{outer.right} - outer.left;
+  const std::int64_t height = std::int64_t{outer.bottom} - outer.top;
+  ui.moveTo(state.window, Scaled(range.right - width, x), Scaled(range.bottom - height, y));
 }
 
 }  // namespace

@@ -282,19 +282,21 @@ TEST_F(WindowAckTest, AcknowledgingTwiceNeverCountsTheSameEmployeeTwice) {
 TEST_F(WindowAckTest, AFailedAcknowledgementRollsBackAndKeepsTheWindow) {
   struct Case {
     const char* what;
+    const char* recipients;
     std::function<void(int id)> disturb;
     bool message;
+    bool deletes;  // the disturbance itself removes the row
   } cases[] = {
-      {"row deleted by another user", [](int id) { testdb::Exec("delete from dxx_ts where `id`=" + std::to_string(id)); },
-       true},
-      {"row query fails", [](int id) { hostsim_set("fail_match", RowQuery(id).c_str()); }, false},
-      {"update fails", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, true},
-      {"delete fails", [](int) { hostsim_set("fail_match", "delete from"); }, true},
+      {"row deleted by another user", ",a,b,",
+       [](int id) { testdb::Exec("delete from dxx_ts where `id`=" + std::to_string(id)); }, true, true},
+      {"row query fails", ",a,b,", [](int id) { hostsim_set("fail_match", RowQuery(id).c_str()); }, false, false},
+      {"update fails", ",a,b,", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, true, false},
+      {"delete fails", ",a,", [](int) { hostsim_set("fail_match", "delete from"); }, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
-    const int id = Insert(std::string(c.what) == "delete fails" ? ",a," : ",a,b,", "");
+    const int id = Insert(c.recipients, "");
     const Handle w = Open("a");
     c.disturb(id);
     ASSERT_TRUE(headless::Click(w, kAckButton));
@@ -307,7 +309,7 @@ TEST_F(WindowAckTest, AFailedAcknowledgementRollsBackAndKeepsTheWindow) {
     EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
     EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
     EXPECT_EQ(testdb::Journal().back(), Report("001_012提醒_2003_005"));
-    if (std::string(c.what) != "row deleted by another user") EXPECT_EQ(Acknowledged(id), "");
+    EXPECT_EQ(Acknowledged(id), c.deletes ? std::nullopt : std::optional<std::string>(""));
   }
 }
 
@@ -442,6 +444,27 @@ TEST_F(WindowAckTest, AWindowDestroyedWhileAMessageIsShownIsLeftAlone) {
   EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
   EXPECT_EQ(testdb::Journal().back(), Report("001_012提醒_2003_005"));
   EXPECT_EQ(Acknowledged(id), std::nullopt);
+}
+
+TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
+  Insert(",a,b,", "");
+  Insert(",a,", "");
+  const Handle w = Open("a");
+  ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
+  hostsim_set("fail_match", Delete(2).c_str());
+  bool clicked = false;
+  Hooks().insideMessage = [w, &clicked] {
+    if (clicked) return;
+    clicked = true;
+    EXPECT_TRUE(headless::Click(w, kAckButton));
+  };
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  hostsim_set("fail_match", "");
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(CountOf("外部接口_开始事务"), 1);
+  EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
+            (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}}));
+  EXPECT_TRUE(Alive(w));
 }
 
 // ---- "关闭" and the countdown ----
@@ -623,13 +646,14 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
     const char* menu;
     std::function<void(int id)> disturb;
     bool message;
+    bool deletes;  // the disturbance itself removes the row
   } cases[] = {
-      {"empty menu number", "006", "", [](int) {}, true},
-      {"empty type", "", "M1", [](int) {}, true},
+      {"empty menu number", "006", "", [](int) {}, true, false},
+      {"empty type", "", "M1", [](int) {}, true, false},
       {"row deleted by another user", "006", "M1",
-       [](int id) { testdb::Exec("delete from dxx_ts where `id`=" + std::to_string(id)); }, true},
-      {"re-read query fails", "006", "M1", [](int) { hostsim_set("fail_match", "select `类型`"); }, false},
-      {"acknowledgement fails", "006", "M1", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, true},
+       [](int id) { testdb::Exec("delete from dxx_ts where `id`=" + std::to_string(id)); }, true, true},
+      {"re-read query fails", "006", "M1", [](int) { hostsim_set("fail_match", "select `类型`"); }, false, false},
+      {"acknowledgement fails", "006", "M1", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -644,7 +668,7 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
     EXPECT_EQ(Hooks().siblingCalls, 0);
     EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), c.message ? 1 : 0);
     EXPECT_EQ(CountOf("外部接口_开始事务"), 0);
-    if (std::string(c.what) != "row deleted by another user") EXPECT_EQ(Acknowledged(id), "");
+    EXPECT_EQ(Acknowledged(id), c.deletes ? std::nullopt : std::optional<std::string>(""));
   }
 }
 

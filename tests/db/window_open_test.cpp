@@ -501,6 +501,8 @@ TEST_F(WindowOpenTest, PlacementBesideTheTaskbar) {
       {"{50abc,1e2}", bottom, 365, 547},
       {"{0.5,99.9}", bottom, 3, 546},
       {"{abc,x}", bottom, 0, 0},
+      {"{+50,.5}", bottom, 365, 2},
+      {"{0x10,nan}", bottom, 0, 0},  // no hex, no nan: the leading 0, then nothing
       {"{1e400,-1e400}", bottom, 2147483647, -2147483647 - 1},
       // No placement: the layout's 50, 50.
       {"{100,100}", none, 50, 50},

@@ -1,0 +1,78 @@
+// How long 外部接口_提醒 takes, up to the shown window, for an employee with 3 unread reminders in
+// a reminder table of 100,000 rows: the one full scan of the table is what the time is made of.
+// Native build: the real DLL's code path with the headless ui, the stand-in host, a real MariaDB.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "boundary/exports.h"
+#include "headless_ui.h"
+#include "hostsim_control.h"
+#include "support/db_fixture.h"
+#include "window/layout.h"
+#include "window/reminder_window.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kRuns = 30;
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// 100,000 rows for 1,000 other employees, two recipients each, some acknowledged; the benched
+// employee is a recipient of three of them, spread over the table.
+void Fill() {
+  testdb::Exec(
+      "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+      "SELECT CONCAT('s', seq % 300), CONCAT(',e', seq % 1000, ',e', (seq + 7) % 1000, ','), '006', "
+      "'2024-05-06 07:08:09', seq, 'M1', IF(seq % 3 = 0, CONCAT(',e', seq % 1000, ','), ''), "
+      "REPEAT('x', 200) FROM seq_1_to_" + std::to_string(kRows));
+  for (int id : {10, kRows / 2, kRows - 10})
+    testdb::Exec("UPDATE dxx_ts SET `收件人`=CONCAT(`收件人`, 'bench,') WHERE `id`=" + std::to_string(id));
+  testdb::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s10', 'name')");
+}
+
+void Summary(const char* what, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / ms.size();
+  std::printf(u8"%-28s runs %zu  min %.2f ms  median %.2f ms  mean %.2f ms  max %.2f ms\n", what, ms.size(), ms.front(),
+              ms[ms.size() / 2], mean, ms.back());
+}
+
+}  // namespace
+
+int main() {
+  ModuleState& state = testdb::BindState();
+  testdb::Reset();
+  headless::Reset();
+  Fill();
+  std::printf(u8"dxx_ts rows: %s, unread for the employee: 3\n", testdb::Value("SELECT COUNT(*) FROM dxx_ts").c_str());
+
+  std::vector<double> show, page;
+  int statements = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    hostsim_journal_clear();
+    const auto start = Clock::now();
+    const Handle window = ExportRemind(testdb::HostConnection(), "bench");
+    const auto shown = Clock::now();
+    if (window == 0 || state.totalRows != 3) {
+      std::printf(u8"the window did not show the 3 reminders\n");
+      return 1;
+    }
+    statements = hostsim_statement_count();
+    show.push_back(Ms(shown - start));
+    const auto before = Clock::now();
+    headless::Click(window, window::kNextButton);
+    page.push_back(Ms(Clock::now() - before));
+    window::Destroy(state);
+  }
+  Summary(u8"外部接口_提醒 to shown window", show);
+  Summary(u8"下条 click", page);
+  std::printf(u8"statements per opening: %d\n", statements);
+  return 0;
+}

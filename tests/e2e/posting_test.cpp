@@ -1,0 +1,123 @@
+// Posting through the real DLL as the host calls it: the argument checks' messages, null texts,
+// everybody with the setting off and on, and a post whose texts hold a quote, a backslash and a
+// double-byte character ending in 0x5C, stored byte for byte.
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "hostsim_control.h"
+
+namespace {
+
+std::string HexOf(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char b : bytes) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 15]);
+  }
+  return out;
+}
+
+// Reports, messages and statements of the journal in order, e.g. "report / message 001_006_00047 ''".
+std::string Outline() {
+  static const struct {
+    const char* routine;
+    const char* word;
+  } words[] = {{"外部接口_错误报告", "report"}, {"外部接口_单项查询", "single"}, {"外部接口_取服务器时间", "time"},
+               {"外部接口_执行语句", "execute"}, {"外部接口_多项查询", "multi"}, {"外部接口_取配置", "config"},
+               {"外部接口_取mysql错误", "error"}};
+  std::string outline;
+  for (const std::string& line : e2e::Journal()) {
+    const std::string routine = line.substr(0, line.find('\t'));
+    std::string word = "other";
+    for (const auto& w : words)
+      if (routine == w.routine) word = w.word;
+    if (routine == "外部接口_信息框") {
+      const std::size_t code = line.find('\t', line.find('\t') + 1) + 1;
+      const std::size_t extra = line.find('\t', code) + 1;
+      word = "message " + line.substr(code, extra - 1 - code) + " '" + line.substr(extra) + "'";
+    }
+    outline += (outline.empty() ? "" : " / ") + word;
+  }
+  return outline;
+}
+
+class PostingE2e : public e2e::E2eTest {
+ protected:
+  void Employee(const std::string& number, const char* mode) {
+    e2e::Exec("insert into personnel_file values ('" + number + "','')");
+    e2e::Exec("insert into gxsz values ('" + number + "','" + mode + "')");
+  }
+  std::int32_t Notify(Handle connection, const char* sender, const char* recipients, const char* content,
+                      const char* program, const char* menu, std::int32_t id) {
+    return dll().notify(connection, sender, recipients, "主题", content, program, menu, id);
+  }
+};
+
+TEST_F(PostingE2e, ArgumentChecksShowTheirMessage) {
+  struct Case {
+    bool connected;
+    const char* recipients;
+    const char* program;
+    const char* menu;
+    std::int32_t id;
+    const char* code;
+  } const cases[] = {
+      {false, "a", "006", "0601", 7, "001_002_00001"}, {true, "", "006", "0601", 7, "001_006_00047"},
+      {true, "a", "", "0601", 7, "001_006_00048"},     {true, "a", "006", "", 7, "001_006_00049"},
+      {true, "a", "006", "0601", 0, "001_006_00050"},
+  };
+  for (const Case& c : cases) {
+    e2e::ClearJournal();
+    const Handle connection = c.connected ? conn : 0;
+    EXPECT_EQ(Notify(connection, "s", c.recipients, "x", c.program, c.menu, c.id), 1) << c.code;
+    EXPECT_EQ(Outline(), "report / message " + std::string(c.code) + " '' / report");
+    const std::vector<std::string> messages = e2e::JournalOf("外部接口_信息框");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("外部接口_信息框\t" + std::to_string(connection) + "\t", 0), 0u) << messages[0];
+  }
+  EXPECT_EQ(e2e::Value("select count(*) from dxx_ts"), "0");
+}
+
+TEST_F(PostingE2e, NullTextsReadAsEmpty) {
+  EXPECT_EQ(dll().notify(conn, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0), 1);
+  EXPECT_EQ(Outline(), "report / message 001_006_00047 '' / report");
+  EXPECT_EQ(e2e::JournalOf("外部接口_错误报告").at(0), "外部接口_错误报告\t001_012提醒_2001_002\t\t2.0.00.07.0116");
+  e2e::ClearJournal();
+  EXPECT_EQ(dll().notify(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0), 1);
+  EXPECT_EQ(Outline(), "report / message 001_002_00001 '' / report");
+  // Only the content may be null in a post that goes through: it is stored as one NUL byte.
+  Employee("a", "1");
+  EXPECT_EQ(dll().notify(conn, nullptr, "a", nullptr, nullptr, "006", "0601", 7), 3);
+  EXPECT_EQ(e2e::Hex("select `内容` from dxx_ts"), "00");
+  EXPECT_EQ(e2e::Value("select `发送人` from dxx_ts"), "");
+}
+
+TEST_F(PostingE2e, EverybodyFollowsTheSetting) {
+  for (const char* number : {"a", "b", "s"}) Employee(number, "1");
+  Employee("c", "0");
+  hostsim_set("config.进销存是否提醒", "0");
+  EXPECT_EQ(Notify(conn, "s", "*", "x", "006", "0601", 7), 2);
+  EXPECT_EQ(Outline(), "report / config");
+  hostsim_set("config.进销存是否提醒", "1");
+  EXPECT_EQ(Notify(conn, "s", "*", "x", "006", "0601", 7), 3);
+  EXPECT_EQ(e2e::Value("select `收件人` from dxx_ts"), ",a,b,");
+}
+
+TEST_F(PostingE2e, SplicedTextsAreStoredByteForByte) {
+  const std::string value = "it's \\ \xD5\x5C end\xD5\x5C";
+  e2e::Exec("insert into gxsz values (x'" + HexOf(value) + "','1')");
+  const std::string content = "第一行\r\n" + value;
+  EXPECT_EQ(Notify(conn, value.c_str(), value.c_str(), content.c_str(), value.c_str(), value.c_str(), -5), 3);
+  EXPECT_EQ(e2e::Hex("select `发送人` from dxx_ts"), HexOf(value));
+  EXPECT_EQ(e2e::Hex("select `收件人` from dxx_ts"), HexOf("," + value + ","));
+  EXPECT_EQ(e2e::Hex("select `类型` from dxx_ts"), HexOf(value));
+  EXPECT_EQ(e2e::Hex("select `菜单编号` from dxx_ts"), HexOf(value));
+  EXPECT_EQ(e2e::Hex("select `内容` from dxx_ts"), HexOf(content));
+  EXPECT_EQ(e2e::Value("select `目标id` from dxx_ts"), "-5");
+  EXPECT_EQ(Outline(),
+            "report / single / time / report / report / execute / single / single / report / report");
+}
+
+}  // namespace

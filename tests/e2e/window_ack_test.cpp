@@ -1,0 +1,171 @@
+// The real reminder window under Wine ending its life the ways a user ends it: "知道了" for one
+// reminder or all, a rollback when a statement fails, "关闭", the countdown, and the content click
+// that calls the real sibling module DLL from the run directory.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "hostsim_control.h"
+#include "window/layout.h"
+
+namespace {
+
+using e2e::ControlText;
+using e2e::Exec;
+using e2e::JournalOf;
+using e2e::Rows;
+
+class WindowAckE2e : public e2e::E2eTest {
+ protected:
+  int Insert(const std::string& recipients, const std::string& type = "006", const std::string& target = "42") {
+    Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values ('s','" +
+         recipients + "','" + type + "','2007-01-16 09:00:00','" + target + "','M1','','hello')");
+    return std::stoi(e2e::Value("select LAST_INSERT_ID()"));
+  }
+
+  // Opens the real window for the employee; the journal starts after the start-up.
+  HWND Open(const char* employee) {
+    employee_ = employee;
+    HWND window = reinterpret_cast<HWND>(dll().remind(conn, employee));
+    e2e::ClearJournal();
+    return window;
+  }
+
+  static void Click(HWND window, int id) { SendMessageW(GetDlgItem(window, id), BM_CLICK, 0, 0); }
+  static void Tick(HWND window) { SendMessageW(window, WM_TIMER, window::kTimer, 0); }
+  static void PressContent(HWND window) {
+    SendMessageW(GetDlgItem(window, window::kContentEdit), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  }
+
+  std::vector<std::vector<std::string>> Acknowledged() { return Rows("select `id`,`删除人员` from dxx_ts order by `id`"); }
+  std::string C() const { return std::to_string(conn); }
+
+  std::string employee_;
+};
+
+TEST_F(WindowAckE2e, AcknowledgingTheShownReminderMarksItAndClosesTheWindow) {
+  Insert(",a,b,");
+  Insert(",b,");
+  HWND window = Open("b");
+  ASSERT_TRUE(IsWindow(window));
+  Click(window, window::kAckButton);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",b,"}, {"2", ""}}));
+  EXPECT_EQ(JournalOf("外部接口_执行语句"),
+            std::vector<std::string>{"外部接口_执行语句\t" + C() + "\tupdate dxx_ts set `删除人员`=',b,' where `id`='1'"});
+  EXPECT_EQ(JournalOf("外部接口_保存事务").size(), 1u);
+}
+
+TEST_F(WindowAckE2e, AcknowledgingAllDeletesAndMarksInOneTransaction) {
+  Insert(",a,b,");
+  Insert(",a,");
+  HWND window = Open("a");
+  Insert(",a,c,");
+  SendMessageW(GetDlgItem(window, window::kAllCheck), BM_SETCHECK, BST_CHECKED, 0);
+  Click(window, window::kAckButton);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",a,"}, {"3", ",a,"}}));
+  const std::vector<std::string> journal = e2e::Journal();
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(JournalOf("外部接口_开始事务"), std::vector<std::string>{"外部接口_开始事务\t" + C() + "\tdxx_ts"});
+  EXPECT_EQ(journal.back(), "外部接口_保存事务\t" + C() + "\tdxx_ts");
+  EXPECT_TRUE(JournalOf("外部接口_回滚事务").empty());
+}
+
+TEST_F(WindowAckE2e, AFailingStatementInAcknowledgingAllRollsEverythingBack) {
+  Insert(",a,b,");
+  Insert(",a,");
+  Insert(",a,c,");
+  HWND window = Open("a");
+  SendMessageW(GetDlgItem(window, window::kAllCheck), BM_SETCHECK, BST_CHECKED, 0);
+  hostsim_set("fail_match", "delete from  dxx_ts  where `id`='2' ");
+  Click(window, window::kAckButton);
+  hostsim_set("fail_match", "");
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
+  EXPECT_EQ(JournalOf("外部接口_回滚事务").size(), 1u);
+  EXPECT_TRUE(JournalOf("外部接口_保存事务").empty());
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}}));
+
+  // With the box cleared the next click acknowledges the reminder on screen, the first.
+  SendMessageW(GetDlgItem(window, window::kAllCheck), BM_SETCHECK, BST_UNCHECKED, 0);
+  Click(window, window::kAckButton);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",a,"}, {"2", ""}, {"3", ""}}));
+}
+
+TEST_F(WindowAckE2e, ClosingRunsNoStatement) {
+  Insert(",a,");
+  HWND window = Open("a");
+  const int statements = hostsim_statement_count();
+  Click(window, window::kCloseButton);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(hostsim_statement_count(), statements);
+  EXPECT_EQ(e2e::Journal(),
+            std::vector<std::string>{"外部接口_错误报告\t001_012提醒_2003_009\ta\t2.0.00.07.0116"});
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ""}}));
+}
+
+TEST_F(WindowAckE2e, TheCountdownShowsEverySecondAndClosesOnTheFourteenthTick) {
+  Insert(",a,");
+  HWND window = Open("a");
+  EXPECT_EQ(ControlText(window, window::kCloseButton), "关闭(15)");
+  for (int tick = 1; tick < 14; ++tick) {
+    Tick(window);
+    ASSERT_TRUE(IsWindow(window)) << "after tick " << tick;
+    EXPECT_EQ(ControlText(window, window::kCloseButton), "关闭(" + std::to_string(15 - tick) + ")");
+  }
+  Tick(window);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ""}}));
+}
+
+TEST_F(WindowAckE2e, TheContentClickCallsTheSiblingModuleAndCloses) {
+  struct Case {
+    const char* type;
+    const char* target;
+    std::string call;  // the sibling DLL's journal line after the connection and employee
+  } cases[] = {
+      {"006", "42", "外部接口_最新_邮件\tM1\t42"},
+      {"007", "12.9", "外部接口_显示并选中\t1076\t12"},
+      {"008", "7", "外部接口_最新日程提醒\tM1\t2007-01-16"},
+      {"082", "-3.7", "外部接口_资金入帐最新\tM1\t-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    e2e::Reset();
+    conn = e2e::HostConnection();
+    Exec("insert into zg_rc (`id`,`日志日期`) values (7,'2007-01-16')");
+    Insert(",a,b,", c.type, c.target);
+    HWND window = Open("a");
+    ASSERT_TRUE(IsWindow(window));
+    PressContent(window);
+    EXPECT_FALSE(IsWindow(window));
+    const std::string entry = c.call.substr(0, c.call.find('\t'));
+    const std::string rest = c.call.substr(c.call.find('\t'));
+    EXPECT_EQ(JournalOf(entry.c_str()), std::vector<std::string>{entry + "\t" + C() + "\ta" + rest});
+    EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",a,"}}));
+  }
+}
+
+TEST_F(WindowAckE2e, AContentClickOnATypeWithoutModuleOnlyAcknowledges) {
+  Insert(",a,", "003");
+  HWND window = Open("a");
+  PressContent(window);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_TRUE(Acknowledged().empty());
+  for (const std::string& line : e2e::Journal()) EXPECT_EQ(line.find("外部接口_最新"), std::string::npos) << line;
+}
+
+TEST_F(WindowAckE2e, AContentClickOnARowWithoutMenuNumberKeepsTheWindow) {
+  Exec("insert into dxx_ts (`收件人`,`类型`,`目标id`,`菜单编号`,`删除人员`,`内容`) values (',a,','006','42','','','x')");
+  HWND window = Open("a");
+  PressContent(window);
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ""}}));
+}
+
+}  // namespace
