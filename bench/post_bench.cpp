@@ -1,10 +1,10 @@
 // How long a post takes where it does the most work: 1,000 explicit recipients, and everybody
 // among 10,000 employees. Each recipient costs one settings query, so statements grow with them.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "hostsim_control.h"
 #include "posting/post_reminder.h"

@@ -197,7 +197,7 @@ std::string ListOtherEmployees(const host::Host& host, Handle connection, const 
   std::string list;
   const std::int32_t count = db::RowCount(results);
   for (std::int32_t i = 0; i < count; ++i) {
-    std::string employee;
+    std::string employee;  // a row whose number cannot be read adds nothing
     if (db::ReadField(results, db::col::kEmployeeNo, employee) && employee != sender)
       list.append(employee).append(",");
     db::NextRow(results);

@@ -145,7 +145,7 @@ class WindowAckTest : public ::testing::Test {
 
   // A clean database, window system and journal, for each test and each row of a table.
   void Fresh() {
-    if (bound_) window::Destroy(state());
+    if (state().platform) window::Destroy(state());  // and its records, whoever opened it
     testdb::Reset();
     headless::Reset();
     hostsim_set("disconnect_at", "");
@@ -157,7 +157,6 @@ class WindowAckTest : public ::testing::Test {
     s.host = host::Host{};
     host::Resolve(s.host, kWrappedDynLib);
     s.connection = testdb::HostConnection();
-    bound_ = true;
   }
 
   ModuleState& state() { return State(); }
@@ -203,7 +202,6 @@ class WindowAckTest : public ::testing::Test {
   }
 
   std::string employee_;
-  bool bound_ = false;
 };
 
 // ---- "知道了" for the shown reminder ----
