@@ -1,7 +1,5 @@
 // The headless Ui and Screen tables: every call changes or reads the in-memory state the way
 // the real window system would, including doing nothing on a window that is gone.
-#include <cstdio>
-
 #include "headless_store.h"
 
 namespace headless {
