@@ -25,4 +25,21 @@ void Release(Handle results);
 bool WriteBytesField(Handle connection, const char* table, const char* column,
                      const std::string& condition, const std::string& bytes);
 
+// Frees a result set on every way out of a routine.
+class ResultsOwner {
+ public:
+  explicit ResultsOwner(Handle results) : results_(results) {}
+  ~ResultsOwner() { Reset(); }
+  ResultsOwner(const ResultsOwner&) = delete;
+  ResultsOwner& operator=(const ResultsOwner&) = delete;
+  Handle get() const { return results_; }
+  void Reset() {
+    Release(results_);
+    results_ = 0;
+  }
+
+ private:
+  Handle results_;
+};
+
 }  // namespace db

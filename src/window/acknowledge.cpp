@@ -20,23 +20,6 @@ const char kAcknowledgeLocation[] = "001_012提醒_2003_006";
 const char kFinishLocation[] = "001_012提醒_2003_017";
 const char kRowUnusable[] = "001_012_00037";
 
-// Frees a result set on every way out of a routine.
-class ResultsOwner {
- public:
-  explicit ResultsOwner(Handle results) : results_(results) {}
-  ~ResultsOwner() { Reset(); }
-  ResultsOwner(const ResultsOwner&) = delete;
-  ResultsOwner& operator=(const ResultsOwner&) = delete;
-  Handle get() const { return results_; }
-  void Reset() {
-    db::Release(results_);
-    results_ = 0;
-  }
-
- private:
-  Handle results_;
-};
-
 std::string IdLiteral(std::int32_t id) { return "'" + std::to_string(id) + "'"; }
 
 std::string RowQuery(std::int32_t id) {
@@ -85,7 +68,7 @@ void GiveUp(ModuleState& state) {
 // Every unread reminder of the employee, read afresh so that rows posted since the window opened
 // are acknowledged too. False at the first row that fails.
 bool AcknowledgeAll(ModuleState& state) {
-  ResultsOwner unread(host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.employeeNo)));
+  db::ResultsOwner unread(host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.employeeNo)));
   const std::int32_t rows = db::RowCount(unread.get());
   for (std::int32_t row = 0; row < rows; ++row) {
     if (!db::ReadField(unread.get(), db::col::kId, state.currentId)) return false;
@@ -130,7 +113,7 @@ bool AcknowledgeReminder(ModuleState& state) {
   const std::int32_t id = state.currentId;
   host::LogReport(state.host, state.connection, state.employeeNo,
                   std::string(db::kReminderTable) + "|" + RowQuery(id));
-  ResultsOwner row(host::MultiQuery(state.host, state.connection, RowQuery(id)));
+  db::ResultsOwner row(host::MultiQuery(state.host, state.connection, RowQuery(id)));
   host::Report(state.host, kAcknowledgeLocation, state.employeeNo);
   if (row.get() == 0) return false;
   std::string recipientsText;

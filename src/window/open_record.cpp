@@ -52,22 +52,6 @@ const Sibling* SiblingOfType(const std::string& type) {
   return nullptr;
 }
 
-class ResultsOwner {
- public:
-  explicit ResultsOwner(Handle results) : results_(results) {}
-  ~ResultsOwner() { Reset(); }
-  ResultsOwner(const ResultsOwner&) = delete;
-  ResultsOwner& operator=(const ResultsOwner&) = delete;
-  Handle get() const { return results_; }
-  void Reset() {
-    db::Release(results_);
-    results_ = 0;
-  }
-
- private:
-  Handle results_;
-};
-
 // 目标id is a text column: read it as a number, truncate toward zero and keep it inside the
 // 32-bit range, so "12.9" gives 12, "-3.7" gives -3, "" or "abc" 0, and "1e12" the largest id.
 std::int32_t TargetIdAsInteger(const std::string& text) {
@@ -117,7 +101,7 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
 
 void OpenReferencedRecord(ModuleState& state, int /*x*/, int /*y*/, int /*keys*/) {
   host::Report(state.host, kOpenLocation, state.employeeNo);
-  ResultsOwner row(host::MultiQuery(state.host, state.connection,
+  db::ResultsOwner row(host::MultiQuery(state.host, state.connection,
                                     "select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`='" +
                                         std::to_string(state.currentId) + "'"));
   host::Report(state.host, kOpenLocation, state.employeeNo);
