@@ -69,10 +69,10 @@ using WindowProc = std::intptr_t(RM_STDCALL*)(Handle window, std::uint32_t messa
                                               std::uintptr_t wParam, std::intptr_t lParam);
 
 struct Ui {
-  // Creates the window hidden at spec's position with every control, starts the timers,
+  // Creates the window hidden at layout's position with every control, starts the timers,
   // runs events.created and returns; answers the window handle, or 0 when creation failed.
   // The handle may already name a destroyed window when created destroyed it.
-  Handle (*load)(const WindowSpec& spec, const ControlSpec* controls, int count, const UiEvents& events);
+  Handle (*load)(const WindowSpec& layout, const ControlSpec* controls, int count, const UiEvents& events);
   bool (*exists)(Handle window);
   void (*destroy)(Handle window);  // runs events.destroyed; no-op on a window that is gone
   void (*show)(Handle window);  // shown without taking the keyboard focus

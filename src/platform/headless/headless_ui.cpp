@@ -12,31 +12,31 @@ const ControlSpec* FindSpec(const ControlSpec* controls, int count, int id) {
 }
 
 // A control's position in the client area: its stored one plus every container's offset.
-Rect ClientRect(const ControlSpec* controls, int count, const ControlSpec& spec) {
-  int left = spec.left, top = spec.top;
-  const ControlSpec* box = FindSpec(controls, count, spec.container);
+Rect ClientRect(const ControlSpec* controls, int count, const ControlSpec& layout) {
+  int left = layout.left, top = layout.top;
+  const ControlSpec* box = FindSpec(controls, count, layout.container);
   for (int depth = 0; box && depth < count; ++depth) {
     left += box->left;
     top += box->top;
     box = FindSpec(controls, count, box->container);
   }
-  return Rect{left, top, left + spec.width, top + spec.height};
+  return Rect{left, top, left + layout.width, top + layout.height};
 }
 
-ControlState MakeControl(const ControlSpec* controls, int count, const ControlSpec& spec) {
+ControlState MakeControl(const ControlSpec* controls, int count, const ControlSpec& layout) {
   ControlState c;
-  c.spec = &spec;
-  c.id = spec.id;
-  c.kind = spec.kind;
-  c.clientRect = ClientRect(controls, count, spec);
-  c.text = spec.text ? spec.text : "";
-  c.visible = spec.visible && spec.kind != ControlKind::Timer;
-  const ColourRole ground = spec.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;
-  c.colours[static_cast<int>(ground)] = spec.background;
-  c.colours[static_cast<int>(ColourRole::Border)] = spec.border;
-  c.colours[static_cast<int>(ColourRole::Text)] = spec.textColour;
-  for (int look = 0; look < 3; ++look) c.lookColours[look] = spec.looks[look];
-  if (spec.kind == ControlKind::Timer) c.timerInterval = spec.timerInterval;
+  c.layout = &layout;
+  c.id = layout.id;
+  c.kind = layout.kind;
+  c.clientRect = ClientRect(controls, count, layout);
+  c.text = layout.text ? layout.text : "";
+  c.visible = layout.visible && layout.kind != ControlKind::Timer;
+  const ColourRole ground = layout.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;
+  c.colours[static_cast<int>(ground)] = layout.background;
+  c.colours[static_cast<int>(ColourRole::Border)] = layout.border;
+  c.colours[static_cast<int>(ColourRole::Text)] = layout.textColour;
+  for (int look = 0; look < 3; ++look) c.lookColours[look] = layout.looks[look];
+  if (layout.kind == ControlKind::Timer) c.timerInterval = layout.timerInterval;
   return c;
 }
 
@@ -45,7 +45,7 @@ std::intptr_t RM_STDCALL OriginalProc(Handle window, std::uint32_t message, std:
   return 0;
 }
 
-Handle Load(const WindowSpec& spec, const ControlSpec* controls, int count, const UiEvents& events) {
+Handle Load(const WindowSpec& layout, const ControlSpec* controls, int count, const UiEvents& events) {
   Store& store = TheStore();
   if (store.failNextLoad) {
     store.failNextLoad = false;
@@ -55,11 +55,11 @@ Handle Load(const WindowSpec& spec, const ControlSpec* controls, int count, cons
   const Handle handle = store.nextHandle;
   store.nextHandle += 4;
   w->handle = handle;
-  w->title = spec.title ? spec.title : "";
-  w->left = spec.left;
-  w->top = spec.top;
-  w->outerWidth = spec.outerWidth;
-  w->outerHeight = spec.outerHeight;
+  w->title = layout.title ? layout.title : "";
+  w->left = layout.left;
+  w->top = layout.top;
+  w->outerWidth = layout.outerWidth;
+  w->outerHeight = layout.outerHeight;
   w->proc = &OriginalProc;
   w->events = events;
   for (int i = 0; i < count; ++i) w->controls.push_back(MakeControl(controls, count, controls[i]));

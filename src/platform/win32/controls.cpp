@@ -20,15 +20,15 @@ const ControlSpec* FindSpec(const ControlSpec* controls, int count, int id) {
   return nullptr;
 }
 
-RECT ClientRectOf(const ControlSpec* controls, int count, const ControlSpec& spec) {
-  int left = spec.left, top = spec.top;
-  const ControlSpec* box = FindSpec(controls, count, spec.container);
+RECT ClientRectOf(const ControlSpec* controls, int count, const ControlSpec& layout) {
+  int left = layout.left, top = layout.top;
+  const ControlSpec* box = FindSpec(controls, count, layout.container);
   for (int depth = 0; box && depth < count; ++depth) {
     left += box->left;
     top += box->top;
     box = FindSpec(controls, count, box->container);
   }
-  return RECT{left, top, left + spec.width, top + spec.height};
+  return RECT{left, top, left + layout.width, top + layout.height};
 }
 
 LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
@@ -94,9 +94,9 @@ KindClass ClassOf(ControlKind kind) {
   return {nullptr, 0};
 }
 
-HFONT FontFor(WindowData& data, const ControlSpec& spec) {
-  if (!spec.font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  const FontSpec& f = *spec.font;
+HFONT FontFor(WindowData& data, const ControlSpec& layout) {
+  if (!layout.font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  const FontSpec& f = *layout.font;
   LOGFONTW logFont{};
   logFont.lfHeight = f.height;
   logFont.lfWidth = f.width;
@@ -117,44 +117,44 @@ HFONT FontFor(WindowData& data, const ControlSpec& spec) {
 }
 
 HWND CreateChild(HWND window, WindowData& data, ControlData& control) {
-  const ControlSpec& spec = *control.spec;
-  const KindClass kind = ClassOf(spec.kind);
+  const ControlSpec& layout = *control.layout;
+  const KindClass kind = ClassOf(layout.kind);
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style;
-  if (spec.visible) style |= WS_VISIBLE;
-  if (spec.focusable) style |= WS_TABSTOP;
+  if (layout.visible) style |= WS_VISIBLE;
+  if (layout.focusable) style |= WS_TABSTOP;
   const RECT& r = control.clientRect;
-  std::wstring text = WideFromGbk(spec.text);
-  if (spec.kind == ControlKind::EditBox) text = WithCrLf(text);
+  std::wstring text = WideFromGbk(layout.text);
+  if (layout.kind == ControlKind::EditBox) text = WithCrLf(text);
   HWND child = CreateWindowExW(0, kind.className, text.c_str(), style, r.left, r.top, r.right - r.left,
-                               r.bottom - r.top, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                               r.bottom - r.top, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
                                ModuleInstance(), nullptr);
   if (!child) return nullptr;
-  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(data, spec)), FALSE);
-  if (spec.kind == ControlKind::EditBox) {
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(data, layout)), FALSE);
+  if (layout.kind == ControlKind::EditBox) {
     SendMessageW(child, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 2));
     SetWindowSubclass(child, EditSubclass, kSubclassId, 0);
   }
-  if (spec.kind == ControlKind::PictureButton) SetWindowSubclass(child, ButtonSubclass, kSubclassId, 0);
+  if (layout.kind == ControlKind::PictureButton) SetWindowSubclass(child, ButtonSubclass, kSubclassId, 0);
   return child;
 }
 
 void InitialColours(ControlData& control) {
-  const ControlSpec& spec = *control.spec;
-  const ColourRole ground = spec.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;
-  control.colours[static_cast<int>(ground)] = spec.background;
-  control.colours[static_cast<int>(ColourRole::Border)] = spec.border;
-  control.colours[static_cast<int>(ColourRole::Text)] = spec.textColour;
+  const ControlSpec& layout = *control.layout;
+  const ColourRole ground = layout.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;
+  control.colours[static_cast<int>(ground)] = layout.background;
+  control.colours[static_cast<int>(ColourRole::Border)] = layout.border;
+  control.colours[static_cast<int>(ColourRole::Text)] = layout.textColour;
 }
 
 void AddTooltip(HWND window, WindowData& data, const ControlData& control) {
-  if (!control.spec->tooltip || !control.hwnd) return;
+  if (!control.layout->tooltip || !control.hwnd) return;
   if (!data.tooltip) {
     data.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
                                    ModuleInstance(), nullptr);
     if (!data.tooltip) return;
   }
-  std::wstring tip = WideFromGbk(control.spec->tooltip);
+  std::wstring tip = WideFromGbk(control.layout->tooltip);
   TOOLINFOW info{};
   info.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every common-controls version
   info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -167,7 +167,7 @@ void AddTooltip(HWND window, WindowData& data, const ControlData& control) {
 // Shape boxes lie beneath everything; the first one lowest.
 void ShapeBoxesToBottom(const WindowData& data) {
   for (auto it = data.controls.rbegin(); it != data.controls.rend(); ++it)
-    if (it->hwnd && it->spec->kind == ControlKind::ShapeBox)
+    if (it->hwnd && it->layout->kind == ControlKind::ShapeBox)
       SetWindowPos(it->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
@@ -181,12 +181,12 @@ bool CreateControls(HWND window, WindowData& data, const ControlSpec* controls, 
   // the parent messages that look the others up.
   for (int i = 0; i < count; ++i) {
     ControlData& control = data.controls[static_cast<std::size_t>(i)];
-    control.spec = &controls[i];
+    control.layout = &controls[i];
     control.clientRect = ClientRectOf(controls, count, controls[i]);
     InitialColours(control);
   }
   for (ControlData& control : data.controls) {
-    if (control.spec->kind == ControlKind::Timer) continue;
+    if (control.layout->kind == ControlKind::Timer) continue;
     control.hwnd = CreateChild(window, data, control);
     if (!control.hwnd) return false;
   }
@@ -197,8 +197,8 @@ bool CreateControls(HWND window, WindowData& data, const ControlSpec* controls, 
 
 void StartTimers(HWND window, const WindowData& data) {
   for (const ControlData& control : data.controls)
-    if (control.spec->kind == ControlKind::Timer && control.spec->timerInterval > 0)
-      SetTimer(window, static_cast<UINT_PTR>(control.spec->id), static_cast<UINT>(control.spec->timerInterval), nullptr);
+    if (control.layout->kind == ControlKind::Timer && control.layout->timerInterval > 0)
+      SetTimer(window, static_cast<UINT_PTR>(control.layout->id), static_cast<UINT>(control.layout->timerInterval), nullptr);
 }
 
 }  // namespace win32

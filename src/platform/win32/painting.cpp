@@ -80,7 +80,7 @@ void PaintLabel(HWND label) {
   if (!data || !control) return;
   RECT rect;
   GetClientRect(label, &rect);
-  const bool transparent = control->spec->kind == ControlKind::TransparentLabel;
+  const bool transparent = control->layout->kind == ControlKind::TransparentLabel;
   Fill(*data, paint.dc(), rect,
        transparent ? ColourBeneath(*data, *control) : ControlColour(*data, *control, ColourRole::Background));
   DrawCaption(label, paint.dc(), rect, ControlColour(*data, *control, ColourRole::Text), DT_LEFT | DT_VCENTER);

@@ -16,11 +16,11 @@ HWND AsWindow(Handle window) { return reinterpret_cast<HWND>(window); }
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_TOPMOST;
 
-Handle Load(const WindowSpec& spec, const ControlSpec* controls, int count, const UiEvents& events) {
+Handle Load(const WindowSpec& layout, const ControlSpec* controls, int count, const UiEvents& events) {
   if (!RegisterWindowClasses()) return 0;
   auto* data = new WindowData();
-  HWND window = CreateWindowExW(kExStyle, kWindowClass, WideFromGbk(spec.title).c_str(), kStyle, spec.left, spec.top,
-                                spec.outerWidth, spec.outerHeight, nullptr, nullptr, ModuleInstance(), data);
+  HWND window = CreateWindowExW(kExStyle, kWindowClass, WideFromGbk(layout.title).c_str(), kStyle, layout.left, layout.top,
+                                layout.outerWidth, layout.outerHeight, nullptr, nullptr, ModuleInstance(), data);
   if (!window) {
     delete data;  // WM_NCCREATE never took it
     return 0;
@@ -63,7 +63,7 @@ void SetText(Handle window, int controlId, const std::string& text) {
   ControlData* control = child ? ControlOf(child) : nullptr;
   if (!control) return;
   std::wstring wide = WideFromGbk(text);
-  if (control->spec->kind == ControlKind::EditBox) wide = WithCrLf(wide);
+  if (control->layout->kind == ControlKind::EditBox) wide = WithCrLf(wide);
   SetWindowTextW(child, wide.c_str());
   InvalidateRect(child, nullptr, TRUE);
 }

@@ -12,7 +12,7 @@ namespace {
 
 bool IsPictureButton(WindowData& data, int id) {
   ControlData* control = data.control(id);
-  return control && control->spec->kind == ControlKind::PictureButton;
+  return control && control->layout->kind == ControlKind::PictureButton;
 }
 
 void OnCommand(WindowData& data, WPARAM wParam, LPARAM lParam) {

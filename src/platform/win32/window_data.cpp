@@ -10,7 +10,7 @@ const wchar_t kLabelClass[] = L"RemindLabel";
 
 ControlData* WindowData::control(int id) {
   for (ControlData& c : controls)
-    if (c.spec && c.spec->id == id) return &c;
+    if (c.layout && c.layout->id == id) return &c;
   return nullptr;
 }
 
@@ -47,7 +47,7 @@ COLORREF DefaultColour(const WindowData& data, const ControlData& control, Colou
     case ColourRole::Fill: return ColourBeneath(data, control);
     case ColourRole::Background: break;
   }
-  return control.spec->kind == ControlKind::EditBox ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
+  return control.layout->kind == ControlKind::EditBox ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
 }
 
 bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
@@ -60,7 +60,7 @@ COLORREF ControlColour(const WindowData& data, const ControlData& control, Colou
 }
 
 COLORREF LookColour(const ControlData& control, Look look) {
-  const std::uint32_t colour = control.spec->looks[static_cast<int>(look)];
+  const std::uint32_t colour = control.layout->looks[static_cast<int>(look)];
   return colour == kDefaultColour ? GetSysColor(COLOR_BTNFACE) : colour;
 }
 
@@ -71,7 +71,7 @@ COLORREF ColourBeneath(const WindowData& data, const ControlData& control) {
   const ControlData* beneath = nullptr;
   for (const ControlData& c : data.controls) {
     if (&c == &control) break;
-    if (c.spec->kind == ControlKind::ShapeBox && c.spec->visible && Contains(c.clientRect, centre)) beneath = &c;
+    if (c.layout->kind == ControlKind::ShapeBox && c.layout->visible && Contains(c.clientRect, centre)) beneath = &c;
   }
   if (!beneath) return WindowBackground(data);
   return ControlColour(data, *beneath, ColourRole::Fill);
