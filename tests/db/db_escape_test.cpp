@@ -7,6 +7,7 @@
 
 #include "db/escape.h"
 #include "support/db_fixture.h"
+#include "support/hex.h"
 
 namespace {
 
@@ -14,16 +15,6 @@ std::string LibraryEscape(const std::string& text) {
   std::string out(text.size() * 2 + 1, '\0');
   MYSQL* mysql = reinterpret_cast<MYSQL*>(testdb::HostConnection());
   out.resize(mysql_real_escape_string(mysql, &out[0], text.data(), static_cast<unsigned long>(text.size())));
-  return out;
-}
-
-std::string HexOf(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-  }
   return out;
 }
 

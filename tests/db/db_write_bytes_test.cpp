@@ -7,18 +7,9 @@
 #include "db/result_set.h"
 #include "host/host_api.h"
 #include "support/db_fixture.h"
+#include "support/hex.h"
 
 namespace {
-
-std::string HexOf(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-  }
-  return out;
-}
 
 std::string AllByteValues() {
   std::string bytes;

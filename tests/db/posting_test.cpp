@@ -13,22 +13,13 @@
 #include "hostsim_control.h"
 #include "posting/post_reminder.h"
 #include "support/db_fixture.h"
+#include "support/hex.h"
 
 namespace {
 
 using posting::kFailed;
 using posting::kNobody;
 using posting::kPosted;
-
-std::string HexOf(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-  }
-  return out;
-}
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;

@@ -6,18 +6,9 @@
 
 #include "e2e/e2e_support.h"
 #include "hostsim_control.h"
+#include "support/hex.h"
 
 namespace {
-
-std::string HexOf(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-  }
-  return out;
-}
 
 // Reports, messages and statements of the journal in order, e.g. "report / message 001_006_00047 ''".
 std::string Outline() {

@@ -5,19 +5,9 @@
 #include <string>
 
 #include "db/escape.h"
+#include "support/hex.h"
 
 namespace {
-
-std::string HexOf(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-    out.push_back(' ');
-  }
-  return out;
-}
 
 struct Case {
   std::string in, out;
