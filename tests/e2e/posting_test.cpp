@@ -1,6 +1,6 @@
 // Posting through the real DLL as the host calls it: the argument checks' messages, null texts,
 // everybody with the setting off and on, and a post whose texts hold a quote, a backslash and a
-// double-byte character ending in 0x5C, stored byte for byte.
+// double-byte character ending in 0x5C, stored byte for byte, the recipient rules and large input.
 #include <string>
 #include <vector>
 
@@ -109,6 +109,37 @@ TEST_F(PostingE2e, SplicedTextsAreStoredByteForByte) {
   EXPECT_EQ(e2e::Value("select `目标id` from dxx_ts"), "-5");
   EXPECT_EQ(Outline(),
             "report / single / time / report / report / execute / single / single / report / report");
+}
+
+TEST_F(PostingE2e, RecipientRules) {
+  for (const char* number : {"a", "b", "s"}) Employee(number, "1");
+  Employee("c", "0");
+  hostsim_set("config.进销存是否提醒", "1");
+  struct Case {
+    const char* recipients;
+    std::int32_t answer;
+    const char* stored;  // 收件人 of the new row
+  } const cases[] = {
+      {"a,b", 3, ",a,b,"},     {",a,b,", 3, ",a,b,"}, {",a,c,", 3, ",a,"},   {"a,a", 3, ",a,a,"},
+      {"s,a", 3, ",s,a,"},     {"c", 2, nullptr},     {"x", 2, nullptr},     {",", 2, nullptr},
+      {" *", 2, nullptr},      {"*,", 2, nullptr},    {"*", 3, ",a,b,"},
+  };
+  for (const Case& c : cases) {
+    e2e::Exec("delete from dxx_ts");
+    EXPECT_EQ(Notify(conn, "s", c.recipients, "x", "006", "0601", 7), c.answer) << c.recipients;
+    EXPECT_EQ(e2e::Value("select `收件人` from dxx_ts"), c.stored ? c.stored : "") << c.recipients;
+  }
+}
+
+TEST_F(PostingE2e, TenThousandRecipientsAndAMegabyteAreStoredWhole) {
+  std::string recipients;
+  for (int i = 0; i < 10000; ++i) recipients += std::to_string(100000 + i) + ",";
+  e2e::Exec("insert into gxsz select `员工编号`, '1' from (select 100000 + seq as `员工编号` from seq_0_to_9999) n");
+  std::string content(1 << 20, '\0');  // 1 MB of every byte value but NUL, which would end the text
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 255 + 1);
+  EXPECT_EQ(Notify(conn, "s", recipients.c_str(), content.c_str(), "006", "0601", 7), 3);
+  EXPECT_EQ(e2e::Value("select length(`收件人`) from dxx_ts"), std::to_string(recipients.size() + 1));
+  EXPECT_EQ(e2e::Value("select md5(`内容`) = md5(x'" + HexOf(content) + "') from dxx_ts"), "1");
 }
 
 }  // namespace
