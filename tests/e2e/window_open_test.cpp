@@ -10,21 +10,12 @@
 
 #include "e2e/e2e_support.h"
 #include "hostsim_control.h"
+#include "support/hex.h"
 #include "window/layout.h"
 
 namespace {
 
 using Buttons = std::vector<bool>;  // 首条, 上条, 下条, 尾条 enabled
-
-std::string HexOf(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
 
 std::string Lit(const std::string& bytes) { return bytes.empty() ? "''" : "X'" + HexOf(bytes) + "'"; }
 
@@ -42,12 +33,13 @@ struct Reminder {
   std::string type = "006";
   std::string content = "内容";
   std::string time = "2024-05-06 07:08:09";
+  const char* acknowledged = "";  // nullptr: NULL
 };
 
 void AddReminder(const Reminder& r) {
   e2e::Exec("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) VALUES (" +
-            Lit(r.sender) + "," + Lit(r.recipients) + "," + Lit(r.type) + "," + Lit(r.time) + ",'1','M1',''," +
-            Lit(r.content) + ")");
+            Lit(r.sender) + "," + Lit(r.recipients) + "," + Lit(r.type) + "," + Lit(r.time) + ",'1','M1'," +
+            (r.acknowledged ? Lit(r.acknowledged) : std::string("NULL")) + "," + Lit(r.content) + ")");
 }
 
 std::vector<std::string> Reports() {
@@ -161,6 +153,34 @@ TEST_F(WindowOpenE2e, FirstReminderCaptionsAndPaging) {
     EXPECT_EQ(Title(), step.title);
     EXPECT_EQ(NavButtons(), step.buttons);
   }
+}
+
+TEST_F(WindowOpenE2e, ShowsTheEmployeesUnreadRowsInIdOrder) {
+  struct Row {
+    const char* recipients;
+    const char* acknowledged;
+    bool shown;
+  } const rows[] = {
+      {",12,", "", true},     {",112,", "", false},   {"7,12", "", true},  {",123,", "", false},
+      {",12,", ",12,", false}, {",12,", nullptr, false}, {",7,12,", ",7,", true}, {"12", "", true},
+  };
+  std::vector<std::string> expected;
+  for (int i = 0; i < 8; ++i) {
+    Reminder r;
+    r.recipients = rows[i].recipients;
+    r.acknowledged = rows[i].acknowledged;
+    r.content = "第" + std::to_string(i + 1) + "行";
+    AddReminder(r);
+    if (rows[i].shown) expected.push_back("内容：" + r.content);
+  }
+  ASSERT_NE(Open("12"), nullptr);
+  std::vector<std::string> seen{Text(window::kContentEdit)};
+  for (std::size_t i = 1; i < expected.size(); ++i) {
+    Click(window::kNextButton);
+    seen.push_back(Text(window::kContentEdit));
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：4\\4");
 }
 
 TEST_F(WindowOpenE2e, OneReminderDisablesEveryPagingButton) {
