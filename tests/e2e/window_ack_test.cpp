@@ -58,6 +58,41 @@ TEST_F(WindowAckE2e, AcknowledgingTheShownReminderMarksItAndClosesTheWindow) {
   EXPECT_EQ(JournalOf("外部接口_保存事务").size(), 1u);
 }
 
+TEST_F(WindowAckE2e, EachAcknowledgementFollowsTheLifeOfTheRow) {
+  struct Case {
+    const char* recipients;
+    const char* before;  // 删除人员 when the window opens
+    const char* employee;
+    const char* after;  // nullptr: the row is deleted
+  } const cases[] = {
+      {",a,", "", "a", nullptr},          {",a,b,", "", "b", ",b,"},           {",a,b,", ",b,", "a", nullptr},
+      {",a,b,c,", ",a,", "b", ",a,b,"},   {",a,b,c,", ",a,b,", "c", nullptr},  {",a,b,", ",a,a,", "b", ",a,a,b,"},
+      {",a,a,", "", "a", ",a,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.recipients) + " " + c.before + " by " + c.employee);
+    Exec("delete from dxx_ts");
+    const int id = Insert(c.recipients);
+    Exec("update dxx_ts set `删除人员`='" + std::string(c.before) + "'");
+    HWND window = Open(c.employee);
+    ASSERT_TRUE(IsWindow(window));
+    Click(window, window::kAckButton);
+    EXPECT_FALSE(IsWindow(window));
+    const auto expected = c.after ? std::vector<std::vector<std::string>>{{std::to_string(id), c.after}}
+                                  : std::vector<std::vector<std::string>>{};
+    EXPECT_EQ(Acknowledged(), expected);
+  }
+}
+
+TEST_F(WindowAckE2e, AnAcknowledgementMadeElsewhereMeanwhileIsNotCountedTwice) {
+  Insert(",a,b,");
+  HWND window = Open("b");
+  Exec("update dxx_ts set `删除人员`=',b,'");  // b acknowledged it in another session
+  Click(window, window::kAckButton);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",b,"}}));
+}
+
 TEST_F(WindowAckE2e, AcknowledgingAllDeletesAndMarksInOneTransaction) {
   Insert(",a,b,");
   Insert(",a,");
