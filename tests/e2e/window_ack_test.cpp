@@ -131,6 +131,21 @@ TEST_F(WindowAckE2e, AFailingStatementInAcknowledgingAllRollsEverythingBack) {
   EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",a,"}, {"2", ""}, {"3", ""}}));
 }
 
+TEST_F(WindowAckE2e, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone) {
+  Insert(",a,b,");
+  Insert(",a,");
+  Insert(",a,c,");
+  HWND window = Open("a");
+  SendMessageW(GetDlgItem(window, window::kAllCheck), BM_SETCHECK, BST_CHECKED, 0);
+  // The server drops the host's connection after the first row's update, before the delete of row 2.
+  hostsim_set("disconnect_at", "5");
+  Click(window, window::kAckButton);
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
+  EXPECT_TRUE(JournalOf("外部接口_保存事务").empty());
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}}));
+}
+
 TEST_F(WindowAckE2e, ClosingRunsNoStatement) {
   Insert(",a,");
   HWND window = Open("a");
@@ -166,6 +181,10 @@ TEST_F(WindowAckE2e, TheContentClickCallsTheSiblingModuleAndCloses) {
       {"006", "42", "外部接口_最新_邮件\tM1\t42"},
       {"007", "12.9", "外部接口_显示并选中\t1076\t12"},
       {"008", "7", "外部接口_最新日程提醒\tM1\t2007-01-16"},
+      {"009", "5", "外部接口_最新公告\tM1\t5"},
+      {"010", "", "外部接口_最新新闻\tM1\t0"},
+      {"012", "8", "外部接口_最新短消息\tM1\t8"},
+      {"021", "9", "外部接口_资金计划最新\tM1\t9"},
       {"082", "-3.7", "外部接口_资金入帐最新\tM1\t-3"},
   };
   for (const Case& c : cases) {
@@ -192,6 +211,20 @@ TEST_F(WindowAckE2e, AContentClickOnATypeWithoutModuleOnlyAcknowledges) {
   EXPECT_FALSE(IsWindow(window));
   EXPECT_TRUE(Acknowledged().empty());
   for (const std::string& line : e2e::Journal()) EXPECT_EQ(line.find("外部接口_最新"), std::string::npos) << line;
+}
+
+TEST_F(WindowAckE2e, AContentClickWithTheModuleFileMissingOnlyAcknowledges) {
+  const std::wstring file = e2e::RunDirectory() + L"\\mod_mail.dll";
+  ASSERT_TRUE(MoveFileW(file.c_str(), (file + L".away").c_str()));
+  Insert(",a,b,");
+  HWND window = Open("a");
+  PressContent(window);
+  const bool closed = !IsWindow(window);
+  MoveFileW((file + L".away").c_str(), file.c_str());
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(JournalOf("外部接口_最新_邮件").empty());
+  EXPECT_TRUE(JournalOf("外部接口_信息框").empty());
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",a,"}}));
 }
 
 TEST_F(WindowAckE2e, AContentClickOnARowWithoutMenuNumberKeepsTheWindow) {
