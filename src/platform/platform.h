@@ -49,6 +49,24 @@ struct ControlSpec {
   int timerInterval;  // timers, milliseconds
 };
 
+// A control's position in the window's client area: its own plus the offset of every container
+// around it. A chain of containers that loops ends after count steps.
+inline Rect ClientRectOf(const ControlSpec* controls, int count, const ControlSpec& control) {
+  auto find = [controls, count](int id) -> const ControlSpec* {
+    for (int i = 0; i < count; ++i)
+      if (controls[i].id == id) return &controls[i];
+    return nullptr;
+  };
+  int left = control.left, top = control.top;
+  const ControlSpec* box = find(control.container);
+  for (int depth = 0; box && depth < count; ++depth) {
+    left += box->left;
+    top += box->top;
+    box = find(box->container);
+  }
+  return Rect{left, top, left + control.width, top + control.height};
+}
+
 struct WindowSpec {
   int left, top, outerWidth, outerHeight;
   const char* title;  // GBK

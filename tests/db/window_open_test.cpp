@@ -14,6 +14,7 @@
 #include "hostsim_control.h"
 #include "hostsim_native.h"
 #include "support/db_fixture.h"
+#include "support/hex.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 #include "window/window_routines.h"
@@ -25,16 +26,6 @@ using Buttons = std::vector<bool>;  // 首条, 上条, 下条, 尾条 enabled
 const char kReport[] = "外部接口_错误报告";
 const char* const kThemeSettings[] = {"theme.background", "theme.border", "theme.picture0", "theme.picture1",
                                       "theme.picture2",   "theme.picture3", "theme.picture4", "theme.picture5"};
-
-std::string HexOf(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
 
 // Any bytes as a literal the server takes as they are.
 std::string Lit(const std::string& bytes) { return bytes.empty() ? "''" : "X'" + HexOf(bytes) + "'"; }

@@ -2,27 +2,24 @@
 // beside the stand-in host's libraries, a fresh database per run, and helpers to look at the
 // database, the host's journal and the reminder window.
 //
-// Settings come from REMIND_DB_HOST, _PORT, _USER, _PASSWORD and _NAME (defaults 127.0.0.1,
-// 33061, remind, remind, remind); _NAME is only where the first connection goes: the tests run
-// in remind_e2e_<pid>, dropped at exit unless REMIND_DB_KEEP=1. Everything connects on first use.
-// Helpers throw SqlError when the server refuses a statement. Texts are GBK both ways.
+// Settings come from REMIND_DB_HOST, _PORT, _USER, _PASSWORD and _NAME (support/test_database.h);
+// the tests run in <_NAME>_e2e_<pid>, dropped at exit unless REMIND_DB_KEEP=1. Everything connects
+// on first use. Helpers throw SqlError when the server refuses a statement. Texts are GBK both ways.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/test_database.h"
 
 namespace e2e {
 
-struct SqlError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using testdb::SqlError;
 
 // The module's five exports, found by their GBK names in the real DLL.
 struct Module {
@@ -72,6 +69,8 @@ void PumpMessages();
 HWND ReminderWindow();
 // A control's window text, in GBK.
 std::string ControlText(HWND window, int controlId);
+// Wide text as GBK (code page 936), the way the module's texts are compared.
+std::string Gbk(const std::wstring& wide);
 
 // Each test starts from Reset().
 class E2eTest : public ::testing::Test {

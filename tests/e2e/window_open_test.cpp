@@ -19,14 +19,6 @@ using Buttons = std::vector<bool>;  // 首条, 上条, 下条, 尾条 enabled
 
 std::string Lit(const std::string& bytes) { return bytes.empty() ? "''" : "X'" + HexOf(bytes) + "'"; }
 
-std::string Gbk(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  const int size = WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
-  return out;
-}
-
 struct Reminder {
   std::string recipients = ",e1,";
   std::string sender = "s1";
@@ -88,7 +80,7 @@ class WindowOpenE2e : public e2e::E2eTest {
   std::string Text(int id) const { return e2e::ControlText(window_, id); }
   std::string Title() const {
     wchar_t title[256];
-    return Gbk(std::wstring(title, static_cast<size_t>(GetWindowTextW(window_, title, 256))));
+    return e2e::Gbk(std::wstring(title, static_cast<size_t>(GetWindowTextW(window_, title, 256))));
   }
   Buttons NavButtons() const {
     Buttons enabled;

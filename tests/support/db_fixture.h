@@ -9,19 +9,15 @@
 // Helpers throw SqlError when the server refuses a statement; GoogleTest reports that as a
 // failure of the test that ran it. Texts are GBK both ways (both connections use gbk).
 #pragma once
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "boundary/module_state.h"
 #include "host/host_api.h"
 #include "platform/platform.h"
+#include "support/test_database.h"
 
 namespace testdb {
-
-struct SqlError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // The connection the host hands the module (gbk, set with mysql_set_character_set). Reset opens
 // a new one, so a test never inherits session state; ask for it after Reset.

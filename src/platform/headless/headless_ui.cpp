@@ -5,30 +5,12 @@
 namespace headless {
 namespace {
 
-const ControlSpec* FindSpec(const ControlSpec* controls, int count, int id) {
-  for (int i = 0; i < count; ++i)
-    if (controls[i].id == id) return &controls[i];
-  return nullptr;
-}
-
-// A control's position in the client area: its stored one plus every container's offset.
-Rect ClientRect(const ControlSpec* controls, int count, const ControlSpec& layout) {
-  int left = layout.left, top = layout.top;
-  const ControlSpec* box = FindSpec(controls, count, layout.container);
-  for (int depth = 0; box && depth < count; ++depth) {
-    left += box->left;
-    top += box->top;
-    box = FindSpec(controls, count, box->container);
-  }
-  return Rect{left, top, left + layout.width, top + layout.height};
-}
-
 ControlState MakeControl(const ControlSpec* controls, int count, const ControlSpec& layout) {
   ControlState c;
   c.layout = &layout;
   c.id = layout.id;
   c.kind = layout.kind;
-  c.clientRect = ClientRect(controls, count, layout);
+  c.clientRect = ClientRectOf(controls, count, layout);
   c.text = layout.text ? layout.text : "";
   c.visible = layout.visible && layout.kind != ControlKind::Timer;
   const ColourRole ground = layout.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;

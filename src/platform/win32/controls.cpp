@@ -14,23 +14,6 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
 
-const ControlSpec* FindSpec(const ControlSpec* controls, int count, int id) {
-  for (int i = 0; i < count; ++i)
-    if (controls[i].id == id) return &controls[i];
-  return nullptr;
-}
-
-RECT ClientRectOf(const ControlSpec* controls, int count, const ControlSpec& layout) {
-  int left = layout.left, top = layout.top;
-  const ControlSpec* box = FindSpec(controls, count, layout.container);
-  for (int depth = 0; box && depth < count; ++depth) {
-    left += box->left;
-    top += box->top;
-    box = FindSpec(controls, count, box->container);
-  }
-  return RECT{left, top, left + layout.width, top + layout.height};
-}
-
 LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
   if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
     SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));
@@ -182,7 +165,8 @@ bool CreateControls(HWND window, WindowData& data, const ControlSpec* controls, 
   for (int i = 0; i < count; ++i) {
     ControlData& control = data.controls[static_cast<std::size_t>(i)];
     control.layout = &controls[i];
-    control.clientRect = ClientRectOf(controls, count, controls[i]);
+    const Rect r = ClientRectOf(controls, count, controls[i]);
+    control.clientRect = RECT{r.left, r.top, r.right, r.bottom};
     InitialColours(control);
   }
   for (ControlData& control : data.controls) {
