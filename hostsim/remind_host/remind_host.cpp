@@ -23,7 +23,7 @@ using InfoFn = const char*(__stdcall*)();
 const char kUsage[] =
     u8"usage: remind-host [options] info\n"
     u8"       remind-host [options] post --sender S --to LIST --subject T --content C --program P --menu M --id N\n"
-    u8"       remind-host [options] show --employee E\n"
+    u8"       remind-host [options] show --employee E [--taskbar bottom]\n"
     u8"options: --host H --port N --user U --password P --database D (defaults: REMIND_DB_* or\n"
     u8"         127.0.0.1 33061 remind remind remind), --setting key=value (repeatable), --journal FILE\n";
 
@@ -34,7 +34,8 @@ struct Options {
 };
 
 const char* const kValueFlags[] = {"host", "port", "user", "password", "database", "journal", "sender", "to",
-                                   "subject", "content", "program", "menu", "id", "employee"};
+                                   "subject", "content", "program", "menu", "id", "employee",
+                                   "taskbar"};
 
 bool IsValueFlag(const std::string& name) {
   for (const char* f : kValueFlags)
@@ -166,10 +167,30 @@ void RunUntilGone(HWND window) {
   }
 }
 
+// A desktop under Xvfb has no taskbar, so the pop-up would stay where it was laid out; the host's
+// desktop has one, and the module places the window beside it.
+void MakeTaskbarAtBottom() {
+  WNDCLASSW cls = {};
+  cls.lpfnWndProc = DefWindowProcW;
+  cls.hInstance = GetModuleHandleW(nullptr);
+  cls.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  cls.lpszClassName = L"Shell_TrayWnd";
+  RegisterClassW(&cls);
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN), bar = 30;
+  CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"Shell_TrayWnd", L"", WS_POPUP | WS_VISIBLE, 0,
+                  height - bar, width, bar, nullptr, nullptr, cls.hInstance, nullptr);
+}
+
 int Show(HMODULE module, const Options& o) {
+  const std::wstring taskbar = Value(o, "taskbar");
+  if (!taskbar.empty() && taskbar != L"bottom") {
+    PrintError(kUsage);
+    return 2;
+  }
   auto remind = reinterpret_cast<RemindFn>(Export(module, "外部接口_提醒"));
   const Handle connection = remind ? Connect(o) : 0;
   if (!connection) return 1;
+  if (!taskbar.empty()) MakeTaskbarAtBottom();
   const Handle window = remind(connection, Gbk(o, "employee").c_str());
   Print("answer: " + std::to_string(window) + "\n");
   if (window) RunUntilGone(reinterpret_cast<HWND>(window));
