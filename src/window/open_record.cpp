@@ -101,9 +101,9 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
 
 void OpenReferencedRecord(ModuleState& state, int /*x*/, int /*y*/, int /*keys*/) {
   host::Report(state.host, kOpenLocation, state.employeeNo);
-  db::ResultsOwner row(host::MultiQuery(state.host, state.connection,
-                                    "select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`='" +
-                                        std::to_string(state.currentId) + "'"));
+  const std::string query =
+      "select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`='" + std::to_string(state.currentId) + "'";
+  db::ResultsOwner row(host::MultiQuery(state.host, state.connection, query));
   host::Report(state.host, kOpenLocation, state.employeeNo);
   if (row.get() == 0) return;
   std::string type;
