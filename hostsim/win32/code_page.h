@@ -1,5 +1,5 @@
 // Conversions between UTF-16 and a code page (936 for GBK, CP_UTF8, CP_ACP), shared by the
-// stand-in host's DLL and remind-host.exe, which link no common code of their own.
+// stand-in host's DLL, remind-host.exe and the Wine tests, which link no common code of their own.
 #pragma once
 #include <windows.h>
 

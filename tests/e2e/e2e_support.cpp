@@ -6,6 +6,7 @@
 
 #include "hostsim_connect.h"
 #include "hostsim_control.h"
+#include "win32/code_page.h"
 
 namespace e2e {
 
@@ -160,13 +161,7 @@ HWND ReminderWindow() {
   return found;
 }
 
-std::string Gbk(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  const int n = WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
-  return text;
-}
+std::string Gbk(const std::wstring& wide) { return hostsim::Narrow(wide, 936); }
 
 std::string ControlText(HWND window, int controlId) {
   HWND control = GetDlgItem(window, controlId);
