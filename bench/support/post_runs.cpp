@@ -34,7 +34,8 @@ void Seed(const PostTarget& target) {
   for (int i = 1; i <= kEmployees; ++i) {
     const std::string n = "'e" + std::to_string(i) + "'";
     staff += (i > 1 ? "," : "") + ("(" + n + ",'')");
-    settings += (i > 1 ? "," : "") + ("(" + n + ",'1')");
+    // Every seventh turned reminders off: rows that disagree take the filter's twin check too.
+    settings += (i > 1 ? "," : "") + ("(" + n + (i % 7 ? ",'1')" : ",'0')"));
   }
   target.exec("insert into personnel_file values " + staff);
   target.exec("insert into gxsz values " + settings);
