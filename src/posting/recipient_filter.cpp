@@ -162,15 +162,23 @@ class Filter {
 
     Indexes found, unfound;
     for (const std::size_t i : run) (seen[items_[i]].any ? found : unfound).push_back(i);
+    return DecideUnfound(unfound) && DecideFound(found, seen, agree);
+  }
+
+  // Items without rows of their own stay off unless one of them compares equal to some row.
+  bool DecideUnfound(const Indexes& unfound) {
     bool twins = false;
     if (!unfound.empty() && !AnyRow(MatchHead() + InList(unfound) + kMatchTail, twins)) return false;
-    if (twins && !AskEach(unfound)) return false;
-    // Twins among the found numbers only matter when their rows disagree.
-    twins = false;
+    return !twins || AskEach(unfound);
+  }
+
+  // Twins among the found numbers only matter when their rows disagree.
+  bool DecideFound(const Indexes& found, const std::unordered_map<std::string, Seen>& seen, bool agree) {
+    bool twins = false;
     if (found.size() > 1 && !agree && !AnyRow(MatchHead() + InList(found) + TwinTail(), twins)) return false;
     if (twins) return AskEach(found);
     for (const std::size_t i : found) {
-      const Seen& s = seen[items_[i]];
+      const Seen& s = seen.at(items_[i]);
       if (s.mixed && !AskEach({i})) return false;
       if (!s.mixed) on_[i] = s.on;
     }
