@@ -3,10 +3,16 @@
 // insert produced, so two equal posts in the same second each get their own content.
 //
 // Statements sent, in order (E(x) = the escaped value of x between single quotes, N = record id):
-//   gxsz, once per non-empty recipient item, through the single-value query, column 短消息方式:
-//     select `短消息方式` from gxsz where `员工编号`=E(item)
 //   everybody ("*" with 进销存是否提醒 = 1), through the multi-row query:
 //     select  `员工编号` from  personnel_file
+//   gxsz, per run of distinct non-empty items (no statement over kMaxStatementBytes), through the
+//   multi-row query (recipient_filter.cpp says when the second and third are sent):
+//     select `员工编号`, `短消息方式` from gxsz where `员工编号` in (E(item),...)
+//     select `员工编号` from gxsz where `员工编号` in (E(item without a row),...) limit 1
+//     select `员工编号` from gxsz where `员工编号` in (E(item with rows),...) group by `员工编号`
+//       having count(distinct cast(`员工编号` as binary)) > 1 limit 1
+//   and, only for an item those rows cannot decide, once, through the single-value query:
+//     select `短消息方式` from gxsz where `员工编号`=E(item)
 //   the insert, through the statement service:
 //     insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`)
 //       values (E(sender),E(kept),E(program),E(time),'N',E(menu),'')
@@ -24,10 +30,10 @@
 
 #include <string>
 
-#include "db/comma_list.h"
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
+#include "posting/recipient_filter.h"
 
 namespace posting {
 
@@ -68,22 +74,6 @@ std::string Enclosed(const std::string& recipients) {
   if (list.front() != ',') list.insert(0, 1, ',');
   if (list.back() != ',') list.push_back(',');
   return list;
-}
-
-bool AcceptsReminders(const Post& post, const std::string& employee) {
-  const std::string statement =
-      std::string("select `") + db::col::kMessageMode + "` from gxsz where `" + db::col::kEmployeeNo +
-      "`=" + db::Quoted(employee);
-  return host::SingleQuery(post.host, post.connection, statement, db::col::kMessageMode) == "1";
-}
-
-// ",a,b" for the accepting items of list, duplicates kept; empty when nobody accepts.
-std::string AcceptingRecipients(const Post& post, const std::string& list) {
-  std::string kept;
-  for (const std::string& item : db::SplitCommaList(list)) {
-    if (!item.empty() && AcceptsReminders(post, item)) kept.append(",").append(item);
-  }
-  return kept;
 }
 
 std::string InsertStatement(const Post& post) {
@@ -186,23 +176,29 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
     list = Enclosed(recipients);
   }
 
-  post.kept = AcceptingRecipients(post, list);
+  // Nobody checked is not nobody to notify: a failed lookup fails the post.
+  if (list == host::kWrong || !AcceptingRecipients(host, connection, list, post.kept)) {
+    Report(post);
+    host::Message(host, connection, "001_012_00007", host::MysqlError(host, connection));
+    Report(post);
+    return kFailed;
+  }
   if (post.kept.empty()) return kNobody;
   post.kept.push_back(',');
   return InsertAndWrite(post, content);
 }
 
 std::string ListOtherEmployees(const host::Host& host, Handle connection, const std::string& sender) {
-  const Handle results = host::MultiQuery(host, connection, "select  `员工编号` from  personnel_file");
+  const db::ResultsOwner results(host::MultiQuery(host, connection, "select  `员工编号` from  personnel_file"));
+  if (results.get() == 0) return host::kWrong;
   std::string list;
-  const std::int32_t count = db::RowCount(results);
+  const std::int32_t count = db::RowCount(results.get());
   for (std::int32_t i = 0; i < count; ++i) {
     std::string employee;  // a row whose number cannot be read adds nothing
-    if (db::ReadField(results, db::col::kEmployeeNo, employee) && employee != sender)
+    if (db::ReadField(results.get(), db::col::kEmployeeNo, employee) && employee != sender)
       list.append(employee).append(",");
-    db::NextRow(results);
+    db::NextRow(results.get());
   }
-  db::Release(results);
   return list;
 }
 

@@ -16,7 +16,8 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
                           const std::string& content, const std::string& programNumber,
                           const std::string& menuNumber, std::int32_t recordId);
 
-// Every employee number of personnel_file but the sender's, each followed by a comma.
+// Every employee number of personnel_file but the sender's, each followed by a comma;
+// "{wrong}" (never a list: lists end with a comma) when the query failed.
 std::string ListOtherEmployees(const host::Host& host, Handle connection, const std::string& sender);
 
 }  // namespace posting

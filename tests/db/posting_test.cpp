@@ -54,6 +54,9 @@ std::string Outline(const std::string& sender, Handle connection) {
   return outline;
 }
 
+// The server's answer to the stand-in host's injected failure.
+#define UNKNOWN_INJECTED "Unknown column 'hostsim_injected_failure' in 'SELECT'"
+
 struct Args {
   Handle connection = 0;
   std::string sender = "s", recipients = "a", subject = "主题", content = "内容", program = "006", menu = "0601";
@@ -198,20 +201,24 @@ TEST_F(EverybodyTest, EnabledReachesEveryAcceptingEmployeeButTheSender) {
   EXPECT_EQ(Post(args), kPosted);
   EXPECT_EQ(Recipients(), ",a,c,");
   EXPECT_EQ(Outline("s", args.connection),
-            "report / config / multi / single / single / single / single / time / report / report / execute / "
-            "single / single / report / report");
+            "report / config / multi / multi / multi / multi / time / report / report / execute / single / single / "
+            "report / report");
 }
 
-TEST_F(EverybodyTest, NobodyWhenTheSenderIsAloneOrStaffCannotBeRead) {
+TEST_F(EverybodyTest, NobodyWhenTheSenderIsAlone) {
   hostsim_set("config.进销存是否提醒", "1");
   testdb::Exec("delete from personnel_file where `员工编号`<>'s'");
   EXPECT_EQ(Post(args), kNobody);
-  testdb::Reset();
-  Employee("a", "1", true);
+  EXPECT_EQ(Rows(), "0");
+}
+
+// Staff that cannot be read is nobody checked, not nobody to notify.
+TEST_F(EverybodyTest, UnreadableStaffFailsThePost) {
   hostsim_set("config.进销存是否提醒", "1");
   hostsim_set("fail_match", "personnel_file");
-  args.connection = testdb::HostConnection();
-  EXPECT_EQ(Post(args), kNobody);
+  EXPECT_EQ(Post(args), kFailed);
+  EXPECT_EQ(Outline("s", args.connection),
+            "report / config / multi / report / error / message 001_012_00007 '" UNKNOWN_INJECTED "' / report");
   EXPECT_EQ(Rows(), "0");
 }
 
@@ -224,6 +231,8 @@ TEST_F(EverybodyTest, ListOtherEmployeesInQueryOrder) {
                                       "\tselect  `员工编号` from  personnel_file");
   testdb::Exec("delete from personnel_file");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "");
+  hostsim_set("fail_match", "personnel_file");
+  EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "{wrong}");
 }
 
 TEST_F(PostingTest, StoredRowHoldsEveryValue) {
@@ -301,16 +310,16 @@ TEST_F(PostingTest, EachPathReportsAndLeavesWhatItShould) {
     const char* content;  // HEX of 内容 of the row, "NULL" when it was not written
   } const cases[] = {
       {"posted", [] {}, kPosted,
-       "report / single / single / time / report / report / execute / single / single / report / report", "1",
+       "report / multi / multi / time / report / report / execute / single / single / report / report", "1",
        "E58685E5AEB9"},
       {"server time unavailable", [] { hostsim_set("fail_match", "NOW()"); }, kFailed,
-       "report / single / single / time / report", "0", nullptr},
+       "report / multi / multi / time / report", "0", nullptr},
       {"insert refused", [] { hostsim_set("fail_match", "insert into dxx_ts"); }, kFailed,
-       "report / single / single / time / report / report / execute / report / report / message 001_012_00007 '' / "
+       "report / multi / multi / time / report / report / execute / report / report / message 001_012_00007 '' / "
        "report",
        "0", nullptr},
       {"lookup failed", [] { hostsim_set("fail_match", "from dxx_ts where"); }, kFailed,
-       "report / single / single / time / report / report / execute / single / single / single / report / report",
+       "report / multi / multi / time / report / report / execute / single / single / single / report / report",
        "1", "NULL"},
       {"row not found by its values",
        [] {
@@ -318,7 +327,7 @@ TEST_F(PostingTest, EachPathReportsAndLeavesWhatItShould) {
                       "set new.`菜单编号`=concat(new.`菜单编号`,'x')");
        },
        kFailed,
-       "report / single / single / time / report / report / execute / single / single / single / report / report / "
+       "report / multi / multi / time / report / report / execute / single / single / single / report / report / "
        "error / message 001_012_00035 '' / report",
        "1", "NULL"},
       {"content refused",
@@ -327,11 +336,13 @@ TEST_F(PostingTest, EachPathReportsAndLeavesWhatItShould) {
                       "signal sqlstate '45000' set message_text='refused'");
        },
        kFailed,
-       "report / single / single / time / report / report / execute / single / single / report / report / error / "
+       "report / multi / multi / time / report / report / execute / single / single / report / report / error / "
        "message 001_012_00007 'refused' / report",
        "1", "NULL"},
+      {"opt-in lookup failed", [] { hostsim_set("fail_match", "from gxsz"); }, kFailed,
+       "report / multi / report / error / message 001_012_00007 '" UNKNOWN_INJECTED "' / report", "0", nullptr},
       {"generated id unavailable: found by its values", [] { hostsim_set("fail_match", "LAST_INSERT_ID"); }, kPosted,
-       "report / single / single / time / report / report / execute / single / single / report / report", "1",
+       "report / multi / multi / time / report / report / execute / single / single / report / report", "1",
        "E58685E5AEB9"},
   };
   for (const Case& c : cases) {

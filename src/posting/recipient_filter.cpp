@@ -1,0 +1,206 @@
+// The recipient filter in set-based queries. The distinct items go out in runs, each run in one
+//   select `员工编号`, `短消息方式` from gxsz where `员工编号` in (E(item), ...)
+// whose rows are exactly those comparing equal to some item of the run under the column's own
+// comparison, so every row the per-item query would see for an item of the run is among them.
+// An item's rows are then the rows with its very bytes, unless a collation twin is about: a row
+// that no item matches byte for byte, an item without such rows that still compares equal to
+// some row, or two different numbers among the rows that compare equal to each other. Items
+// touched by a twin, and an item whose rows disagree (their order is the server's), are asked
+// the per-item query, once each; all others are decided from the rows.
+#include "posting/recipient_filter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "db/comma_list.h"
+#include "db/escape.h"
+#include "db/result_set.h"
+#include "db/schema.h"
+
+namespace posting {
+
+namespace {
+
+using db::col::kEmployeeNo;
+using db::col::kMessageMode;
+using Indexes = std::vector<std::size_t>;
+
+// Every item enters a statement through here, so how texts are quoted changes in one place.
+std::string Literal(const std::string& item) { return db::Quoted(item); }
+
+bool IsOn(const char* mode) { return std::strcmp(mode, "1") == 0; }
+
+std::string NumberIn() { return std::string("`") + kEmployeeNo + "` in ("; }
+std::string RowsHead() {
+  return std::string("select `") + kEmployeeNo + "`, `" + kMessageMode + "` from gxsz where " + NumberIn();
+}
+std::string MatchHead() { return std::string("select `") + kEmployeeNo + "` from gxsz where " + NumberIn(); }
+const char kMatchTail[] = ") limit 1";
+std::string TwinTail() {
+  return std::string(") group by `") + kEmployeeNo + "` having count(distinct cast(`" + kEmployeeNo +
+         "` as binary)) > 1 limit 1";
+}
+
+struct Row {
+  std::string number;
+  bool on;
+};
+
+// What is known of an item from the rows that hold its very bytes.
+struct Seen {
+  bool any = false;
+  bool on = false;
+  bool mixed = false;  // rows that disagree
+};
+
+class Filter {
+ public:
+  Filter(const host::Host& host, Handle connection) : host_(host), connection_(connection) {}
+
+  // The distinct non-empty items of list, and for each item of the list its distinct index.
+  void Take(const std::string& list) {
+    std::unordered_map<std::string, std::size_t> seen;
+    for (const std::string& item : db::SplitCommaList(list)) {
+      if (item.empty()) continue;
+      const auto found = seen.emplace(item, items_.size());
+      if (found.second) {
+        items_.push_back(item);
+        literals_.push_back(Literal(item));
+      }
+      order_.push_back(found.first->second);
+    }
+    on_.assign(items_.size(), false);
+  }
+
+  bool DecideAll(std::size_t maxStatementBytes) {
+    // The longest statement around a run's list: the twin check's, or the rows' query with ")".
+    const std::size_t frame = std::max(MatchHead().size() + TwinTail().size(), RowsHead().size() + 1);
+    Indexes run;
+    std::size_t length = frame;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (!run.empty() && length + literals_[i].size() + 1 > maxStatementBytes) {
+        if (!DecideRun(run)) return false;
+        run.clear();
+        length = frame;
+      }
+      run.push_back(i);
+      length += literals_[i].size() + 1;
+    }
+    return run.empty() || DecideRun(run);
+  }
+
+  std::string Kept() const {
+    std::string kept;
+    for (const std::size_t i : order_)
+      if (on_[i]) kept.append(",").append(items_[i]);
+    return kept;
+  }
+
+ private:
+  std::string InList(const Indexes& run) const {
+    std::string list;
+    for (const std::size_t i : run) list.append(list.empty() ? "" : ",").append(literals_[i]);
+    return list;
+  }
+
+  // The rows a multi-row query answers; false when it failed.
+  bool Fetch(const std::string& statement, std::vector<Row>& rows) const {
+    const db::ResultsOwner results(host::MultiQuery(host_, connection_, statement));
+    if (results.get() == 0) return false;
+    const std::int32_t count = db::RowCount(results.get());
+    for (std::int32_t i = 0; i < count; ++i) {
+      Row row{{}, false};
+      std::string mode;
+      db::ReadField(results.get(), kEmployeeNo, row.number);  // unreadable: matches no item
+      db::ReadField(results.get(), kMessageMode, mode);
+      row.on = IsOn(mode.c_str());  // as the single-value query, which stops at a NUL
+      rows.push_back(row);
+      db::NextRow(results.get());
+    }
+    return true;
+  }
+
+  bool AnyRow(const std::string& statement, bool& any) const {
+    std::vector<Row> rows;
+    if (!Fetch(statement, rows)) return false;
+    any = !rows.empty();
+    return true;
+  }
+
+  // The per-item query, for items the rows cannot decide.
+  bool AskEach(const Indexes& which) {
+    for (const std::size_t i : which) {
+      const std::string mode = host::SingleQuery(
+          host_, connection_, std::string("select `") + kMessageMode + "` from gxsz where `" + kEmployeeNo + "`=" +
+                                  literals_[i],
+          kMessageMode);
+      if (mode == host::kWrong) return false;
+      on_[i] = IsOn(mode.c_str());
+    }
+    return true;
+  }
+
+  bool DecideRun(const Indexes& run) {
+    std::vector<Row> rows;
+    if (!Fetch(RowsHead() + InList(run) + ")", rows)) return false;
+    if (rows.empty()) return true;  // nothing compares equal to any item: all stay off
+
+    std::unordered_map<std::string, Seen> seen;
+    for (const std::size_t i : run) seen[items_[i]];
+    bool agree = true;
+    for (const Row& row : rows) {
+      const auto item = seen.find(row.number);
+      if (item == seen.end()) return AskEach(run);  // a twin of some item, which one unknown
+      Seen& s = item->second;
+      s.mixed = s.mixed || (s.any && s.on != row.on);
+      s.on = row.on;
+      s.any = true;
+      agree = agree && row.on == rows.front().on;
+    }
+
+    Indexes found, unfound;
+    for (const std::size_t i : run) (seen[items_[i]].any ? found : unfound).push_back(i);
+    return DecideUnfound(unfound) && DecideFound(found, seen, agree);
+  }
+
+  // Items without rows of their own stay off unless one of them compares equal to some row.
+  bool DecideUnfound(const Indexes& unfound) {
+    bool twins = false;
+    if (!unfound.empty() && !AnyRow(MatchHead() + InList(unfound) + kMatchTail, twins)) return false;
+    return !twins || AskEach(unfound);
+  }
+
+  // Twins among the found numbers only matter when their rows disagree.
+  bool DecideFound(const Indexes& found, const std::unordered_map<std::string, Seen>& seen, bool agree) {
+    bool twins = false;
+    if (found.size() > 1 && !agree && !AnyRow(MatchHead() + InList(found) + TwinTail(), twins)) return false;
+    if (twins) return AskEach(found);
+    for (const std::size_t i : found) {
+      const Seen& s = seen.at(items_[i]);
+      if (s.mixed && !AskEach({i})) return false;
+      if (!s.mixed) on_[i] = s.on;
+    }
+    return true;
+  }
+
+  const host::Host& host_;
+  Handle connection_;
+  std::vector<std::string> items_, literals_;
+  Indexes order_;
+  std::vector<bool> on_;
+};
+
+}  // namespace
+
+bool AcceptingRecipients(const host::Host& host, Handle connection, const std::string& list, std::string& kept,
+                         std::size_t maxStatementBytes) {
+  Filter filter(host, connection);
+  filter.Take(list);
+  if (!filter.DecideAll(maxStatementBytes)) return false;
+  kept = filter.Kept();
+  return true;
+}
+
+}  // namespace posting
