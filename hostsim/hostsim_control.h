@@ -15,7 +15,6 @@ extern "C" {
 //   theme.background, theme.border   colours (decimal); theme.picture<N> paths (N = 0..5)
 //   journal             file that receives every journal line as well
 void hostsim_set(const char* key, const char* value);
-const char* hostsim_get(const char* key);  // "" when unset
 
 void hostsim_journal_clear();
 int hostsim_journal_count();

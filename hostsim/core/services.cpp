@@ -200,30 +200,9 @@ HOSTSIM_PICTURE_ROUTINE(HostThemeSmallDisabled, "外部接口_界面色_取主�
 
 namespace hostsim {
 
-#define HOSTSIM_EXPORT(library, name, routine) {library, name, reinterpret_cast<void*>(&routine)}
-const Export kHostExports[] = {
-    HOSTSIM_EXPORT("hostbase.dll", "外部接口_错误报告", HostErrorReport),
-    HOSTSIM_EXPORT("hostbase.dll", "外部接口_开始事务", HostBeginTransaction),
-    HOSTSIM_EXPORT("hostbase.dll", "外部接口_回滚事务", HostRollbackTransaction),
-    HOSTSIM_EXPORT("hostbase.dll", "外部接口_保存事务", HostCommitTransaction),
-    HOSTSIM_EXPORT("hostbase.dll", "外部接口_日志报告", HostLogReport),
-    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_信息框", HostMessageBox),
-    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_单项查询", HostSingleQuery),
-    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_取服务器时间", HostServerTime),
-    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_执行语句", HostExecute),
-    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_取mysql错误", HostMysqlError),
-    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_多项查询", HostMultiQuery),
-    HOSTSIM_EXPORT("hostcommon.dll", "外部接口_版本需求检查", HostVersionCheck),
-    HOSTSIM_EXPORT("hostutil.dll", "外部接口_取配置", HostGetConfig),
-    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取背景颜色", HostThemeBackground),
-    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取边框颜色", HostThemeBorder),
-    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取提醒正常按钮图片", HostThemeRemindNormal),
-    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取提醒点燃按钮图片", HostThemeRemindHot),
-    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取提醒禁止按钮图片", HostThemeRemindDisabled),
-    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取主程序正常小按钮图片", HostThemeSmallNormal),
-    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取主程序点燃小按钮图片", HostThemeSmallHot),
-    HOSTSIM_EXPORT("hosttheme.dll", "外部接口_界面色_取主程序禁止小按钮图片", HostThemeSmallDisabled),
-};
+#define HOSTSIM_EXPORT(library, name, member, symbol, result, parameters) \
+  {library, name, reinterpret_cast<void*>(&symbol)},
+const Export kHostExports[] = {REMIND_HOST_ROUTINES(HOSTSIM_EXPORT)};
 #undef HOSTSIM_EXPORT
 const int kHostExportCount = sizeof kHostExports / sizeof kHostExports[0];
 

@@ -3,21 +3,13 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "contract/contract.h"
 
 extern "C" {
-std::int32_t RM_STDCALL SiblingMail(Handle connection, const char* employee, const char* third, std::int32_t id);
-std::int32_t RM_STDCALL SiblingTask(Handle connection, const char* employee, const char* third, std::int32_t id);
-std::int32_t RM_STDCALL SiblingSchedule(Handle connection, const char* employee, const char* third,
-                                        const char* date);
-std::int32_t RM_STDCALL SiblingNotice(Handle connection, const char* employee, const char* third, std::int32_t id);
-std::int32_t RM_STDCALL SiblingNews(Handle connection, const char* employee, const char* third, std::int32_t id);
-std::int32_t RM_STDCALL SiblingMessage(Handle connection, const char* employee, const char* third,
-                                       std::int32_t id);
-std::int32_t RM_STDCALL SiblingFundPlan(Handle connection, const char* employee, const char* third,
-                                        std::int32_t id);
-std::int32_t RM_STDCALL SiblingFundEntry(Handle connection, const char* employee, const char* third,
-                                         std::int32_t id);
+#define HOSTSIM_DECLARE_SIBLING(type, file, name, symbol, fourth, fixedThird) \
+  void RM_STDCALL symbol REMIND_SIBLING_PARAMETERS_##fourth;
+REMIND_SIBLING_ROUTINES(HOSTSIM_DECLARE_SIBLING)
+#undef HOSTSIM_DECLARE_SIBLING
 }
 
 namespace hostsim {

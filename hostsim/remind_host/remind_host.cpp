@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "contract/contract.h"
 #include "hostsim_connect.h"
 #include "hostsim_control.h"
 #include "remind_host/console.h"
 
 namespace {
 
-using RemindFn = Handle(__stdcall*)(Handle, const char*);
-using NotifyFn = std::int32_t(__stdcall*)(Handle, const char*, const char*, const char*, const char*,
-                                          const char*, const char*, std::int32_t);
-using InfoFn = const char*(__stdcall*)();
+using RemindFn = decltype(contract::ModuleExports::remind);
+using NotifyFn = decltype(contract::ModuleExports::notify);
+using InfoFn = decltype(contract::ModuleExports::versionInfo);
 
 const char kUsage[] =
     u8"usage: remind-host [options] info\n"

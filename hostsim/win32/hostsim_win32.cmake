@@ -1,11 +1,19 @@
 # The stand-in host as Windows DLLs in ${CMAKE_BINARY_DIR}/bin, the host's run directory:
 # hostsim.dll holds the state and the routines; hostbase/hostcommon/hostutil/hosttheme.dll and
-# the eight mod_*.dll only publish them under GBK names (.def files in UTF-8, converted here).
+# the eight mod_*.dll only publish them under GBK names (.def files written from the contract).
 set(HOSTSIM_BIN "${CMAKE_BINARY_DIR}/bin")
 
-add_library(hostsim SHARED ${HOSTSIM_CORE_SOURCES} win32/system_win32.cpp win32/hostsim.def)
+# hostsim.dll exports every stand-in routine under its own symbol, and the control routines.
+set(HOSTSIM_DEF "${CMAKE_CURRENT_BINARY_DIR}/hostsim.def")
+remind_def(hostsim.dll "${HOSTSIM_DEF}" hostsim_set hostsim_journal_clear hostsim_journal_count
+  hostsim_journal_line hostsim_statement_count HostsimConnect HostsimDisconnect)
+add_custom_target(hostsim_def DEPENDS "${HOSTSIM_DEF}")
+add_library(hostsim SHARED ${HOSTSIM_CORE_SOURCES} win32/system_win32.cpp)
+add_dependencies(hostsim hostsim_def)
 target_include_directories(hostsim PUBLIC ${HOSTSIM_INCLUDES})
-target_link_libraries(hostsim PRIVATE mysqlclient user32 ${REMIND_STATIC_RUNTIME} -Wl,--enable-stdcall-fixup)
+target_link_libraries(hostsim PRIVATE "${HOSTSIM_DEF}" mysqlclient user32 ${REMIND_STATIC_RUNTIME}
+  -Wl,--enable-stdcall-fixup)
+set_target_properties(hostsim PROPERTIES LINK_DEPENDS "${HOSTSIM_DEF}")
 set_target_properties(hostsim PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY "${HOSTSIM_BIN}")
 
 # What tests link for the control routines (hostsim_control.h) and HostsimConnect.
@@ -17,9 +25,7 @@ set(HOSTSIM_PUBLISHED hostbase hostcommon hostutil hosttheme
   mod_mail mod_task mod_schedule mod_notice mod_news mod_message mod_fundplan mod_fundentry)
 foreach(name ${HOSTSIM_PUBLISHED})
   set(def "${CMAKE_CURRENT_BINARY_DIR}/${name}.def")
-  add_custom_command(OUTPUT "${def}"
-    COMMAND iconv -f UTF-8 -t GBK "${CMAKE_CURRENT_SOURCE_DIR}/win32/def/${name}.def.in" -o "${def}"
-    DEPENDS "win32/def/${name}.def.in" VERBATIM)
+  remind_def(${name}.dll "${def}")
   add_custom_target(${name}_def DEPENDS "${def}")
   add_library(${name} SHARED win32/forwarding_library.cpp)
   add_dependencies(${name} ${name}_def)
@@ -30,13 +36,12 @@ foreach(name ${HOSTSIM_PUBLISHED})
 endforeach()
 
 # Theme pictures, drawn by a tool built with the build machine's own compiler.
-find_program(HOSTSIM_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
 set(HOSTSIM_THEME_FILES remind_normal remind_hot remind_disabled small_normal small_hot small_disabled)
 list(TRANSFORM HOSTSIM_THEME_FILES PREPEND "${HOSTSIM_BIN}/theme/")
 list(TRANSFORM HOSTSIM_THEME_FILES APPEND ".bmp")
 set(write_theme "${CMAKE_CURRENT_BINARY_DIR}/write_theme")
 add_custom_command(OUTPUT ${HOSTSIM_THEME_FILES}
-  COMMAND "${HOSTSIM_HOST_CXX}" -std=c++17 -I "${CMAKE_CURRENT_SOURCE_DIR}"
+  COMMAND "${REMIND_BUILD_CXX}" -std=c++17 -I "${CMAKE_CURRENT_SOURCE_DIR}"
     "${CMAKE_CURRENT_SOURCE_DIR}/tools/write_theme.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/core/theme_bitmaps.cpp"
     -o "${write_theme}"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${HOSTSIM_BIN}/theme"

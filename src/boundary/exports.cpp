@@ -3,6 +3,7 @@
 #include "boundary/exports.h"
 
 #include <string>
+#include <type_traits>
 
 #include "boundary/module_info.h"
 #include "boundary/module_state.h"
@@ -57,3 +58,10 @@ extern "C" const char* RM_STDCALL ExportInterfaceInfo() {
   state.interfaceText = module_info::InterfaceText();
   return state.interfaceText.c_str();
 }
+
+// A definition that drifted from the contract would still link under its undecorated name.
+#define REMIND_CHECK_EXPORT(name, member, symbol, ordinal, result, parameters)                   \
+  static_assert(std::is_same<decltype(&symbol), decltype(contract::ModuleExports{}.member)>::value, \
+                #symbol " differs from the contract");
+REMIND_MODULE_EXPORTS(REMIND_CHECK_EXPORT)
+#undef REMIND_CHECK_EXPORT

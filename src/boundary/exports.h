@@ -1,17 +1,14 @@
-// The five routines the host finds by name (GBK, ordinals 1-5, see mod_remind.def.in).
+// The five routines the host finds by name (GBK, ordinals 1-5), declared from the contract.
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "contract/contract.h"
 
 extern "C" {
-Handle RM_STDCALL ExportRemind(Handle connection, const char* employeeNo);
-std::int32_t RM_STDCALL ExportNotify(Handle connection, const char* sender, const char* recipients,
-                                     const char* subject, const char* content, const char* programNumber,
-                                     const char* menuNumber, std::int32_t recordId);
-void RM_STDCALL ExportDestroy();
-const char* RM_STDCALL ExportVersionInfo();
-const char* RM_STDCALL ExportInterfaceInfo();
+#define REMIND_DECLARE_EXPORT(name, member, symbol, ordinal, result, parameters) \
+  result RM_STDCALL symbol parameters;
+REMIND_MODULE_EXPORTS(REMIND_DECLARE_EXPORT)
+#undef REMIND_DECLARE_EXPORT
 }
 
 // The requirement text handed to the host's version check.

@@ -1,6 +1,8 @@
 // Resolution of the host's routines by GBK name and the safe calls over them.
 #include "host/host_api.h"
 
+#include <cstring>
+
 namespace host {
 
 const char kWrong[] = "{wrong}";
@@ -17,36 +19,33 @@ void Find(const DynLib& dynlib, Handle library, const char* name, Fn& slot) {
   if (library != 0) slot = reinterpret_cast<Fn>(dynlib.find(library, name));
 }
 
+// Each host library opened once, in the contract's order.
+struct Libraries {
+  const char* names[4];
+  Handle handles[4];
+  Handle Of(const char* library) const {
+    for (int i = 0; i < 4; ++i)
+      if (std::strcmp(names[i], library) == 0) return handles[i];
+    return 0;
+  }
+};
+
 }  // namespace
 
 void Resolve(Host& host, const DynLib& dynlib) {
   if (host.resolved) return;
   host.resolved = true;
+  Libraries libraries{{
+#define REMIND_LIBRARY_NAME(file) file,
+      REMIND_HOST_LIBRARIES(REMIND_LIBRARY_NAME)
+#undef REMIND_LIBRARY_NAME
+  }, {}};
+  for (int i = 0; i < 4; ++i) libraries.handles[i] = dynlib.openHostLibrary(libraries.names[i]);
   Routines& r = host.r;
-  const Handle base = dynlib.openHostLibrary("hostbase.dll");
-  Find(dynlib, base, "外部接口_错误报告", r.errorReport);
-  Find(dynlib, base, "外部接口_开始事务", r.beginTransaction);
-  Find(dynlib, base, "外部接口_回滚事务", r.rollbackTransaction);
-  Find(dynlib, base, "外部接口_保存事务", r.commitTransaction);
-  Find(dynlib, base, "外部接口_日志报告", r.logReport);
-  const Handle common = dynlib.openHostLibrary("hostcommon.dll");
-  Find(dynlib, common, "外部接口_信息框", r.messageBox);
-  Find(dynlib, common, "外部接口_单项查询", r.singleQuery);
-  Find(dynlib, common, "外部接口_取服务器时间", r.serverTime);
-  Find(dynlib, common, "外部接口_执行语句", r.execute);
-  Find(dynlib, common, "外部接口_取mysql错误", r.mysqlError);
-  Find(dynlib, common, "外部接口_多项查询", r.multiQuery);
-  Find(dynlib, common, "外部接口_版本需求检查", r.versionCheck);
-  const Handle util = dynlib.openHostLibrary("hostutil.dll");
-  Find(dynlib, util, "外部接口_取配置", r.getConfig);
-  const Handle theme = dynlib.openHostLibrary("hosttheme.dll");
-  Find(dynlib, theme, "外部接口_界面色_取背景颜色", r.themeBackground);
-  Find(dynlib, theme, "外部接口_界面色_取边框颜色", r.themeBorder);
-  static const char* const kPictureRoutines[6] = {
-      "外部接口_界面色_取提醒正常按钮图片",     "外部接口_界面色_取提醒点燃按钮图片",
-      "外部接口_界面色_取提醒禁止按钮图片",     "外部接口_界面色_取主程序正常小按钮图片",
-      "外部接口_界面色_取主程序点燃小按钮图片", "外部接口_界面色_取主程序禁止小按钮图片"};
-  for (int i = 0; i < 6; ++i) Find(dynlib, theme, kPictureRoutines[i], r.themePicture[i]);
+#define REMIND_FIND_ROUTINE(library, name, member, symbol, result, parameters) \
+  Find(dynlib, libraries.Of(library), name, r.member);
+  REMIND_HOST_ROUTINES(REMIND_FIND_ROUTINE)
+#undef REMIND_FIND_ROUTINE
 }
 
 void Report(const Host& h, const char* location, const std::string& employee) {
@@ -115,7 +114,12 @@ bool ThemeBorder(const Host& h, std::uint32_t& colour) {
 }
 
 std::string ThemePicturePath(const Host& h, ThemePicture which) {
-  return h.r.themePicture[which] ? Copy(h.r.themePicture[which]()) : std::string();
+  using Picture = decltype(&Routines::themeRemindNormal);
+  static const Picture kPictures[] = {&Routines::themeRemindNormal, &Routines::themeRemindHot,
+                                      &Routines::themeRemindDisabled, &Routines::themeSmallNormal,
+                                      &Routines::themeSmallHot, &Routines::themeSmallDisabled};
+  const auto routine = h.r.*kPictures[which];
+  return routine ? Copy(routine()) : std::string();
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "contract/contract.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -15,27 +16,10 @@ extern const char kWrong[];  // "{wrong}"
 extern const char kModuleVersion[];  // "2.0.00.07.0116"
 
 struct Routines {
-  // hostbase.dll
-  void(RM_STDCALL* errorReport)(const char* location, const char* employee, const char* version);
-  void(RM_STDCALL* beginTransaction)(Handle connection, const char* table);
-  void(RM_STDCALL* rollbackTransaction)(Handle connection, const char* table);
-  void(RM_STDCALL* commitTransaction)(Handle connection, const char* table);
-  void(RM_STDCALL* logReport)(Handle connection, const char* employee, const char* system,
-                              const char* message, const char* text);
-  // hostcommon.dll
-  void(RM_STDCALL* messageBox)(Handle connection, const char* code, const char* extra);
-  const char*(RM_STDCALL* singleQuery)(Handle connection, const char* statement, const char* column);
-  const char*(RM_STDCALL* serverTime)(Handle connection);
-  std::int32_t(RM_STDCALL* execute)(Handle connection, const char* statement);
-  const char*(RM_STDCALL* mysqlError)(Handle connection);
-  Handle(RM_STDCALL* multiQuery)(Handle connection, const char* statement);
-  std::int32_t(RM_STDCALL* versionCheck)(Handle connection, const char* requirements);
-  // hostutil.dll
-  const char*(RM_STDCALL* getConfig)(Handle connection, const char* key, const char* text);
-  // hosttheme.dll
-  std::uint32_t(RM_STDCALL* themeBackground)();
-  std::uint32_t(RM_STDCALL* themeBorder)();
-  const char*(RM_STDCALL* themePicture[6])();  // in the order of ThemePicture
+#define REMIND_HOST_POINTER(library, name, member, symbol, result, parameters) \
+  result(RM_STDCALL* member) parameters;
+  REMIND_HOST_ROUTINES(REMIND_HOST_POINTER)
+#undef REMIND_HOST_POINTER
 };
 
 enum ThemePicture { kRemindNormal, kRemindHot, kRemindDisabled, kSmallNormal, kSmallHot, kSmallDisabled };

@@ -8,9 +8,8 @@
 #include "callconv.h"
 
 // Connection, result set, window and library handles are pointer-sized integers in the core;
-// on win32 that is exactly the host ABI's 32-bit integer.
+// on win32 that is exactly the host ABI's 32-bit integer (checked in win32_platform.h).
 using Handle = std::intptr_t;
-static_assert(sizeof(Handle) == sizeof(void*), "handles are pointer-sized");
 
 struct Rect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;

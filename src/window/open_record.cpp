@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
+#include "contract/contract.h"
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
@@ -20,30 +22,27 @@ const char kOpenLocation[] = "001_012提醒_2003_008";
 const char kDispatchLocation[] = "001_012提醒_2003_003";
 const char kRowUnusable[] = "001_012_00037";
 
-using IdEntry = void(RM_STDCALL*)(Handle connection, const char* employee, const char* third, std::int32_t id);
-using DateEntry = void(RM_STDCALL*)(Handle connection, const char* employee, const char* third, const char* date);
-
-enum class Fourth { Id, ScheduleDate };
+enum class Fourth { Id, Date };
 
 struct Sibling {
   const char* type;
   const char* file;
   const char* entry;
-  const char* fixedThird;  // nullptr: the reminder's menu number
   Fourth fourth;
-  int reportsAfter;  // "001_012提醒_2003_003" once each, after the call returned
+  const char* fixedThird;  // nullptr: the reminder's menu number
 };
 
-const Sibling kSiblings[] = {
-    {"006", "mod_mail.dll", "外部接口_最新_邮件", nullptr, Fourth::Id, 0},
-    {"007", "mod_task.dll", "外部接口_显示并选中", "1076", Fourth::Id, 1},
-    {"008", "mod_schedule.dll", "外部接口_最新日程提醒", nullptr, Fourth::ScheduleDate, 1},
-    {"009", "mod_notice.dll", "外部接口_最新公告", nullptr, Fourth::Id, 1},
-    {"010", "mod_news.dll", "外部接口_最新新闻", nullptr, Fourth::Id, 1},
-    {"012", "mod_message.dll", "外部接口_最新短消息", nullptr, Fourth::Id, 1},
-    {"021", "mod_fundplan.dll", "外部接口_资金计划最新", nullptr, Fourth::Id, 0},
-    {"082", "mod_fundentry.dll", "外部接口_资金入帐最新", nullptr, Fourth::Id, 0},
-};
+#define REMIND_SIBLING(type, file, name, symbol, fourth, fixedThird) {type, file, name, Fourth::fourth, fixedThird},
+const Sibling kSiblings[] = {REMIND_SIBLING_ROUTINES(REMIND_SIBLING)};
+#undef REMIND_SIBLING
+
+// How many times "001_012提醒_2003_003" is reported after the call returned, by type.
+int ReportsAfterCall(const Sibling& sibling) {
+  static const char* const kReportingTypes[] = {"007", "008", "009", "010", "012"};
+  for (const char* type : kReportingTypes)
+    if (std::strcmp(type, sibling.type) == 0) return 1;
+  return 0;
+}
 
 const Sibling* SiblingOfType(const std::string& type) {
   for (const Sibling& sibling : kSiblings) {
@@ -87,13 +86,14 @@ void* FindEntry(const DynLib& dynlib, const std::string& path, const Sibling& si
 void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const std::string& menuNumber,
                  const std::string& targetId) {
   const char* third = sibling.fixedThird ? sibling.fixedThird : menuNumber.c_str();
-  if (sibling.fourth == Fourth::ScheduleDate) {
+  if (sibling.fourth == Fourth::Date) {
     const std::string date = ScheduleDate(state, targetId);
     host::Report(state.host, kDispatchLocation, state.employeeNo);
-    reinterpret_cast<DateEntry>(entry)(state.connection, state.employeeNo.c_str(), third, date.c_str());
+    reinterpret_cast<contract::SiblingDateEntry>(entry)(state.connection, state.employeeNo.c_str(), third,
+                                                        date.c_str());
   } else {
-    reinterpret_cast<IdEntry>(entry)(state.connection, state.employeeNo.c_str(), third,
-                                     TargetIdAsInteger(targetId));
+    reinterpret_cast<contract::SiblingIdEntry>(entry)(state.connection, state.employeeNo.c_str(), third,
+                                                      TargetIdAsInteger(targetId));
   }
 }
 
@@ -139,7 +139,7 @@ void OpenOwningModule(ModuleState& state, const std::string& type, const std::st
   const Handle shown = state.window;
   platform.ui->hide(shown);
   CallSibling(state, *sibling, entry, menuNumber, targetId);
-  for (int i = 0; i < sibling->reportsAfter; ++i) host::Report(state.host, kDispatchLocation, state.employeeNo);
+  for (int i = 0; i < ReportsAfterCall(*sibling); ++i) host::Report(state.host, kDispatchLocation, state.employeeNo);
   // The sibling may run a modal loop in which the countdown destroys the hidden window, or the
   // host opens a new one; only the window that was hidden is ours to close.
   if (state.window == shown) DestroyIfLoaded(state);

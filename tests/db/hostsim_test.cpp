@@ -42,16 +42,10 @@ TEST_F(HostsimTest, EveryRoutineIsFoundInItsOwnLibraryOnly) {
   EXPECT_EQ(dl.find(base, "外部接口_错误"), nullptr);
   // Resolution fills every slot of the module's table.
   const host::Routines& all = testdb::Routines().r;
-  const void* slots[] = {reinterpret_cast<void*>(all.errorReport), reinterpret_cast<void*>(all.beginTransaction),
-                         reinterpret_cast<void*>(all.rollbackTransaction), reinterpret_cast<void*>(all.commitTransaction),
-                         reinterpret_cast<void*>(all.logReport), reinterpret_cast<void*>(all.messageBox),
-                         reinterpret_cast<void*>(all.singleQuery), reinterpret_cast<void*>(all.serverTime),
-                         reinterpret_cast<void*>(all.execute), reinterpret_cast<void*>(all.mysqlError),
-                         reinterpret_cast<void*>(all.multiQuery), reinterpret_cast<void*>(all.versionCheck),
-                         reinterpret_cast<void*>(all.getConfig), reinterpret_cast<void*>(all.themeBackground),
-                         reinterpret_cast<void*>(all.themeBorder)};
-  for (const void* slot : slots) EXPECT_NE(slot, nullptr);
-  for (auto* picture : all.themePicture) EXPECT_NE(reinterpret_cast<void*>(picture), nullptr);
+#define EXPECT_RESOLVED(library, name, member, symbol, result, parameters) \
+  EXPECT_NE(reinterpret_cast<void*>(all.member), nullptr) << #member;
+  REMIND_HOST_ROUTINES(EXPECT_RESOLVED)
+#undef EXPECT_RESOLVED
 }
 
 TEST_F(HostsimTest, SingleQueryAnswers) {
@@ -225,7 +219,7 @@ TEST_F(HostsimTest, ThemePicturesAreReadableBitmaps) {
   const Files& files = HostsimFiles();
   std::vector<std::string> pictures;
   for (int i = 0; i < 6; ++i) {
-    const std::string path = all.themePicture[i]();
+    const std::string path = host::ThemePicturePath(testdb::Routines(), host::ThemePicture(i));
     EXPECT_EQ(path.rfind(files.runDirectory() + "\\theme\\", 0), 0u) << path;
     ASSERT_TRUE(files.exists(path)) << path;
     pictures.push_back(files.readAll(path));
@@ -242,7 +236,7 @@ TEST_F(HostsimTest, ThemePicturesAreReadableBitmaps) {
   EXPECT_NE(pictures[0], pictures[2]);
   EXPECT_NE(pictures[1], pictures[2]);
   hostsim_set("theme.picture4", "C:\\elsewhere\\hot.bmp");
-  EXPECT_STREQ(all.themePicture[4](), "C:\\elsewhere\\hot.bmp");
+  EXPECT_EQ(host::ThemePicturePath(testdb::Routines(), host::kSmallHot), "C:\\elsewhere\\hot.bmp");
   hostsim_set("theme.picture4", "");
   hostsim_set("theme.background", "255");
   EXPECT_EQ(all.themeBackground(), 255u);

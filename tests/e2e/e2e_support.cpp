@@ -72,11 +72,9 @@ Module LoadModule() {
   Module m{};
   m.library = LoadLibraryW(ModulePath().c_str());
   if (!m.library) throw SqlError("cannot load " + Gbk(ModulePath()) + ", error " + std::to_string(GetLastError()));
-  Resolve(m.library, "外部接口_提醒", m.remind);
-  Resolve(m.library, "外部接口_通知", m.notify);
-  Resolve(m.library, "外部接口_销毁", m.destroy);
-  Resolve(m.library, "系统接口_取版本信息", m.versionInfo);
-  Resolve(m.library, "系统接口_取接口信息", m.interfaceInfo);
+#define E2E_RESOLVE_EXPORT(name, member, symbol, ordinal, result, parameters) Resolve(m.library, name, m.member);
+  REMIND_MODULE_EXPORTS(E2E_RESOLVE_EXPORT)
+#undef E2E_RESOLVE_EXPORT
   return m;
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "contract/contract.h"
 #include "platform/platform.h"
 #include "support/test_database.h"
 
@@ -22,15 +23,8 @@ namespace e2e {
 using testdb::SqlError;
 
 // The module's five exports, found by their GBK names in the real DLL.
-struct Module {
+struct Module : contract::ModuleExports {
   HMODULE library;
-  Handle(RM_STDCALL* remind)(Handle connection, const char* employee);
-  std::int32_t(RM_STDCALL* notify)(Handle connection, const char* sender, const char* recipients,
-                                   const char* subject, const char* content, const char* programNumber,
-                                   const char* menuNumber, std::int32_t recordId);
-  void(RM_STDCALL* destroy)();
-  const char*(RM_STDCALL* versionInfo)();
-  const char*(RM_STDCALL* interfaceInfo)();
 };
 
 // Loads the host's four libraries and then mod_remind.dll, each by full path from the run

@@ -5,6 +5,9 @@
 
 #include "platform/platform.h"
 
+// The host passes connections, result sets and windows as 32-bit integers.
+static_assert(sizeof(Handle) == 4, "a handle is the host ABI's 32-bit integer");
+
 namespace win32 {
 
 const Ui& WinUi();

@@ -1,0 +1,99 @@
+// Every routine that crosses a DLL boundary, listed once with its library, GBK export name and
+// signature: the host's services, the sibling modules' entry points and this module's exports.
+// Each side expands the lists it needs and the .def files are written from them (write_def.cpp),
+// so the module, the stand-in host, remind-host and the tests cannot disagree on a signature.
+// All are stdcall; every argument is 4 bytes in the host ABI.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// X(library, name, member, symbol, result, parameters): member is the module's name for the
+// routine (host::Routines), symbol the stand-in host's definition.
+#define REMIND_HOST_ROUTINES(X)                                                                        \
+  X("hostbase.dll", "外部接口_错误报告", errorReport, HostErrorReport, void,                           \
+    (const char* location, const char* employee, const char* version))                                 \
+  X("hostbase.dll", "外部接口_开始事务", beginTransaction, HostBeginTransaction, void,                 \
+    (Handle connection, const char* table))                                                            \
+  X("hostbase.dll", "外部接口_回滚事务", rollbackTransaction, HostRollbackTransaction, void,            \
+    (Handle connection, const char* table))                                                            \
+  X("hostbase.dll", "外部接口_保存事务", commitTransaction, HostCommitTransaction, void,                \
+    (Handle connection, const char* table))                                                            \
+  X("hostbase.dll", "外部接口_日志报告", logReport, HostLogReport, void,                               \
+    (Handle connection, const char* employee, const char* system, const char* message, const char* text)) \
+  X("hostcommon.dll", "外部接口_信息框", messageBox, HostMessageBox, void,                              \
+    (Handle connection, const char* code, const char* extra))                                          \
+  X("hostcommon.dll", "外部接口_单项查询", singleQuery, HostSingleQuery, const char*,                  \
+    (Handle connection, const char* statement, const char* column))                                    \
+  X("hostcommon.dll", "外部接口_取服务器时间", serverTime, HostServerTime, const char*, (Handle connection)) \
+  X("hostcommon.dll", "外部接口_执行语句", execute, HostExecute, std::int32_t,                         \
+    (Handle connection, const char* statement))                                                        \
+  X("hostcommon.dll", "外部接口_取mysql错误", mysqlError, HostMysqlError, const char*, (Handle connection)) \
+  X("hostcommon.dll", "外部接口_多项查询", multiQuery, HostMultiQuery, Handle,                         \
+    (Handle connection, const char* statement))                                                        \
+  X("hostcommon.dll", "外部接口_版本需求检查", versionCheck, HostVersionCheck, std::int32_t,           \
+    (Handle connection, const char* requirements))                                                     \
+  X("hostutil.dll", "外部接口_取配置", getConfig, HostGetConfig, const char*,                          \
+    (Handle connection, const char* key, const char* text))                                            \
+  X("hosttheme.dll", "外部接口_界面色_取背景颜色", themeBackground, HostThemeBackground, std::uint32_t, ()) \
+  X("hosttheme.dll", "外部接口_界面色_取边框颜色", themeBorder, HostThemeBorder, std::uint32_t, ())      \
+  X("hosttheme.dll", "外部接口_界面色_取提醒正常按钮图片", themeRemindNormal, HostThemeRemindNormal,     \
+    const char*, ())                                                                                   \
+  X("hosttheme.dll", "外部接口_界面色_取提醒点燃按钮图片", themeRemindHot, HostThemeRemindHot,           \
+    const char*, ())                                                                                   \
+  X("hosttheme.dll", "外部接口_界面色_取提醒禁止按钮图片", themeRemindDisabled, HostThemeRemindDisabled, \
+    const char*, ())                                                                                   \
+  X("hosttheme.dll", "外部接口_界面色_取主程序正常小按钮图片", themeSmallNormal, HostThemeSmallNormal,   \
+    const char*, ())                                                                                   \
+  X("hosttheme.dll", "外部接口_界面色_取主程序点燃小按钮图片", themeSmallHot, HostThemeSmallHot,         \
+    const char*, ())                                                                                   \
+  X("hosttheme.dll", "外部接口_界面色_取主程序禁止小按钮图片", themeSmallDisabled, HostThemeSmallDisabled, \
+    const char*, ())
+
+// The host's libraries, in the order the module opens them.
+#define REMIND_HOST_LIBRARIES(X) X("hostbase.dll") X("hostcommon.dll") X("hostutil.dll") X("hosttheme.dll")
+
+// The sibling modules' entry points take four arguments; the fourth is the record id for all but
+// the schedule, which takes the date text. Their answer is ignored, so it is typed void here.
+#define REMIND_SIBLING_PARAMETERS_Id (Handle connection, const char* employee, const char* third, std::int32_t id)
+#define REMIND_SIBLING_PARAMETERS_Date \
+  (Handle connection, const char* employee, const char* third, const char* date)
+
+// X(type, file, name, symbol, fourth, third): the reminder type whose record the module owns,
+// its library file and entry point, the kind of fourth argument (Id or Date) and the fixed text
+// passed third (nullptr: the reminder's menu number).
+#define REMIND_SIBLING_ROUTINES(X)                                                            \
+  X("006", "mod_mail.dll", "外部接口_最新_邮件", SiblingMail, Id, nullptr)                    \
+  X("007", "mod_task.dll", "外部接口_显示并选中", SiblingTask, Id, "1076")                    \
+  X("008", "mod_schedule.dll", "外部接口_最新日程提醒", SiblingSchedule, Date, nullptr)       \
+  X("009", "mod_notice.dll", "外部接口_最新公告", SiblingNotice, Id, nullptr)                 \
+  X("010", "mod_news.dll", "外部接口_最新新闻", SiblingNews, Id, nullptr)                     \
+  X("012", "mod_message.dll", "外部接口_最新短消息", SiblingMessage, Id, nullptr)             \
+  X("021", "mod_fundplan.dll", "外部接口_资金计划最新", SiblingFundPlan, Id, nullptr)         \
+  X("082", "mod_fundentry.dll", "外部接口_资金入帐最新", SiblingFundEntry, Id, nullptr)
+
+// X(name, member, symbol, ordinal, result, parameters): what mod_remind.dll exports. Ordinals
+// are the list's order, 1 to 5.
+#define REMIND_MODULE_EXPORTS(X)                                                                         \
+  X("外部接口_提醒", remind, ExportRemind, 1, Handle, (Handle connection, const char* employeeNo))      \
+  X("外部接口_通知", notify, ExportNotify, 2, std::int32_t,                                              \
+    (Handle connection, const char* sender, const char* recipients, const char* subject,                 \
+     const char* content, const char* programNumber, const char* menuNumber, std::int32_t recordId))     \
+  X("外部接口_销毁", destroy, ExportDestroy, 3, void, ())                                                \
+  X("系统接口_取版本信息", versionInfo, ExportVersionInfo, 4, const char*, ())                           \
+  X("系统接口_取接口信息", interfaceInfo, ExportInterfaceInfo, 5, const char*, ())
+
+namespace contract {
+
+using SiblingIdEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Id;
+using SiblingDateEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Date;
+
+// The module's exports as typed pointers, for whoever loads mod_remind.dll.
+struct ModuleExports {
+#define REMIND_EXPORT_POINTER(name, member, symbol, ordinal, result, parameters) \
+  result(RM_STDCALL* member) parameters = nullptr;
+  REMIND_MODULE_EXPORTS(REMIND_EXPORT_POINTER)
+#undef REMIND_EXPORT_POINTER
+};
+
+}  // namespace contract
