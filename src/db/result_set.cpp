@@ -3,12 +3,12 @@
 // so reading peeks at it and puts the cursor back, and the host sees the same cursor.
 #include "db/result_set.h"
 
-#include "db/escape.h"
-
 #include <mysql.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "db/escape.h"
 
 namespace db {
 
