@@ -4,7 +4,8 @@
 #include "platform/platform.h"
 
 extern "C" {
-// 0 when the server refuses; the handle is a MYSQL*.
+// 0 when the server refuses; the handle is a MYSQL*. The settings connect.charset and
+// connect.init open another host's kind of session instead (hostsim/README.md).
 Handle HostsimConnect(const char* host, unsigned port, const char* user, const char* password,
                       const char* database);
 void HostsimDisconnect(Handle connection);

@@ -14,6 +14,7 @@ extern "C" {
 //   close_on_position   "1": reading 提醒窗口位置 sends WM_CLOSE to the reminder window
 //   theme.background, theme.border   colours (decimal); theme.picture<N> paths (N = 0..5)
 //   journal             file that receives every journal line as well
+//   connect.charset, connect.init   the session HostsimConnect opens (hostsim/README.md)
 void hostsim_set(const char* key, const char* value);
 
 void hostsim_journal_clear();

@@ -1,8 +1,28 @@
-// The host's way of opening its connection: the client library's default options, then the
-// gbk character set through mysql_set_character_set so escaping follows gbk.
+// Opening a connection the way the host does (gbk, so the client library escapes for gbk).
+// Two settings make it open the session another host might hand over instead: connect.charset
+// names the character set given to mysql_set_character_set ("none" leaves the client library's
+// default), and connect.init is a statement sent right after, e.g. SET NAMES gbk or an sql_mode.
 #include <mysql.h>
 
+#include <string>
+
+#include "core/state.h"
 #include "hostsim_connect.h"
+
+namespace {
+
+bool SetUpSession(MYSQL* mysql) {
+  const std::string configured = hostsim::Setting("connect.charset");
+  const std::string charset = configured.empty() ? "gbk" : configured;
+  if (charset != "none" && mysql_set_character_set(mysql, charset.c_str()) != 0) return false;
+  const std::string init = hostsim::Setting("connect.init");
+  if (init.empty()) return true;
+  if (mysql_real_query(mysql, init.data(), static_cast<unsigned long>(init.size())) != 0) return false;
+  if (MYSQL_RES* result = mysql_store_result(mysql)) mysql_free_result(result);
+  return true;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -10,8 +30,7 @@ Handle HostsimConnect(const char* host, unsigned port, const char* user, const c
                       const char* database) {
   MYSQL* mysql = mysql_init(nullptr);
   if (!mysql) return 0;
-  if (!mysql_real_connect(mysql, host, user, password, database, port, nullptr, 0) ||
-      mysql_set_character_set(mysql, "gbk") != 0) {
+  if (!mysql_real_connect(mysql, host, user, password, database, port, nullptr, 0) || !SetUpSession(mysql)) {
     mysql_close(mysql);
     return 0;
   }

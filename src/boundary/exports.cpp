@@ -7,6 +7,7 @@
 
 #include "boundary/module_info.h"
 #include "boundary/module_state.h"
+#include "db/session.h"
 #include "posting/post_reminder.h"
 #include "window/reminder_window.h"
 
@@ -33,6 +34,13 @@ extern "C" Handle RM_STDCALL ExportRemind(Handle connection, const char* employe
   state.connection = connection;
   state.employeeNo = employee;
   if (host::VersionCheck(state.host, connection, kRequirementText) == 0) return 0;
+  db::Session session;
+  const std::string refused = db::AskSession(connection, session);
+  if (!refused.empty()) {
+    host::Message(state.host, connection, "001_002_00001", refused);
+    return 0;
+  }
+  state.session = session;
   return window::Load(state);
 }
 

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "db/session.h"
 #include "host/host_api.h"
 #include "platform/platform.h"
 
 struct ModuleState {
   Handle connection = 0;  // of the last accepted 外部接口_提醒
   std::string employeeNo;  // the window's user
+  db::Session session;  // of connection, asked by that call; every literal the window composes follows it
   std::int32_t countdown = 0;
   Handle guardedWindow = 0;
   Handle originalWndProc = 0;

@@ -25,8 +25,8 @@ std::vector<std::string> SplitCommaList(const std::string& list) {
   return items;
 }
 
-std::string MemberCondition(const char* column, const std::string& employee) {
-  return "LOCATE('," + EscapeText(employee) + ",', CONCAT(',', `" + column + "`, ','))";
+std::string MemberCondition(const Session& session, const char* column, const std::string& employee) {
+  return "LOCATE(" + Quoted(session, "," + employee + ",") + ", CONCAT(',', `" + column + "`, ','))";
 }
 
 }  // namespace db

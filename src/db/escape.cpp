@@ -1,6 +1,6 @@
 // Escaping for MySQL string literals as the client library does it on a gbk connection, but
-// without a connection, so that statements can be composed before any is at hand and the
-// result is the same whichever client library the host ships.
+// without a connection, so that the result is the same whichever client library the host ships
+// and whatever it believes the character set to be; the session decides only the quote's form.
 #include "db/escape.h"
 
 namespace db {
@@ -51,6 +51,33 @@ std::string EscapeText(const std::string& text) {
   return out;
 }
 
-std::string Quoted(const std::string& text) { return "'" + EscapeText(text) + "'"; }
+// No GBK trail byte is 0x27, so a doubled quote can never be taken for half of a character.
+std::string EscapeText(const Session& session, const std::string& text) {
+  if (!session.noBackslashEscapes) return EscapeText(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (const char c : text) {
+    out.push_back(c);
+    if (c == '\'') out.push_back('\'');
+  }
+  return out;
+}
+
+std::string Quoted(const Session& session, const std::string& text) {
+  return "'" + EscapeText(session, text) + "'";
+}
+
+std::string HexLiteral(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(HexLiteralLength(bytes.size()));
+  out.append("X'");
+  for (const unsigned char b : bytes) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 15]);
+  }
+  out.push_back('\'');
+  return out;
+}
 
 }  // namespace db

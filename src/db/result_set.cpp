@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "db/escape.h"
+
 namespace db {
 
 namespace {
@@ -95,21 +97,30 @@ void Release(Handle results) {
   if (results) mysql_free_result(Res(results));
 }
 
+namespace {
+
+std::string BytesStatementHead(const char* table, const char* column) {
+  return std::string("UPDATE `") + table + "` SET `" + column + "`=";
+}
+
+const char kBytesStatementWhere[] = " WHERE ";
+
+}  // namespace
+
+std::size_t WriteBytesStatementLength(const char* table, const char* column, std::size_t conditionLength,
+                                      std::size_t byteCount) {
+  return BytesStatementHead(table, column).size() + HexLiteralLength(byteCount) +
+         (sizeof kBytesStatementWhere - 1) + conditionLength;
+}
+
+// A hex literal reads the same whatever the session's character set and sql_mode, and whatever
+// the client library believes them to be, so every byte value survives, NUL included.
 bool WriteBytesField(Handle connection, const char* table, const char* column,
                      const std::string& condition, const std::string& bytes) {
   MYSQL* mysql = reinterpret_cast<MYSQL*>(connection);
   if (!mysql) return false;
-  // The connection's own escaping knows its character set (gbk when the host set it with
-  // mysql_set_character_set), so every byte value survives, NUL included.
-  std::string escaped(bytes.size() * 2 + 1, '\0');
-  const unsigned long length =
-      mysql_real_escape_string(mysql, &escaped[0], bytes.data(), static_cast<unsigned long>(bytes.size()));
-  if (length == static_cast<unsigned long>(-1)) return false;
-  escaped.resize(length);
-  std::string statement;
-  statement.reserve(escaped.size() + condition.size() + 64);
-  statement.append("UPDATE `").append(table).append("` SET `").append(column).append("`='");
-  statement.append(escaped).append("' WHERE ").append(condition);
+  const std::string statement =
+      BytesStatementHead(table, column) + HexLiteral(bytes) + kBytesStatementWhere + condition;
   return mysql_real_query(mysql, statement.data(), static_cast<unsigned long>(statement.size())) == 0;
 }
 

@@ -2,6 +2,7 @@
 // writing a byte string into a column: the only database work the module does itself.
 // A result set has one cursor shared with the host; the handle 0 holds no rows.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,9 @@ void Release(Handle results);
 // decimal integers only). False when the statement failed; the connection's error says why.
 bool WriteBytesField(Handle connection, const char* table, const char* column,
                      const std::string& condition, const std::string& bytes);
+// The length of the statement WriteBytesField sends, known before the bytes are at hand.
+std::size_t WriteBytesStatementLength(const char* table, const char* column, std::size_t conditionLength,
+                                      std::size_t byteCount);
 
 // Frees a result set on every way out of a routine.
 class ResultsOwner {

@@ -1,7 +1,9 @@
 // Posting a reminder on behalf of another module. Every step reports where it is to the host,
-// every spliced text is escaped and quoted, and the new row is found by the id this connection's
-// insert produced, so two equal posts in the same second each get their own content.
+// every spliced text is escaped for the session and quoted, and the new row is found by the id
+// this connection's insert produced, so two equal posts in the same second each get their own
+// content. A row that cannot get its content is removed again, so no recipient sees it empty.
 //
+// Before anything, on the connection itself: the session question (db::AskSession).
 // Statements sent, in order (E(x) = the escaped value of x between single quotes, N = record id):
 //   everybody ("*" with 进销存是否提醒 = 1), through the multi-row query:
 //     select  `员工编号` from  personnel_file
@@ -25,9 +27,12 @@
 //     select `id` from dxx_ts where `发送人`=E(sender) and `收件人`=E(kept) and `类型`=E(program)
 //       and `目标id`='N' and `菜单编号`=E(menu) and `时间`=E(time) order by `id` desc
 //   the content, by WriteBytesField on the connection itself:
-//     UPDATE `dxx_ts` SET `内容`='<bytes escaped by the client library>' WHERE `id`=I
+//     UPDATE `dxx_ts` SET `内容`=X'<bytes in hex>' WHERE `id`=I
+//   and only when that failed, through the statement service:
+//     delete from dxx_ts where `id`='I' and `内容` is null
 #include "posting/post_reminder.h"
 
+#include <cstring>
 #include <string>
 
 #include "db/escape.h"
@@ -42,6 +47,8 @@ namespace {
 const char kLocation[] = "001_012提醒_2001_002";
 const char kEverybody[] = "*";
 const char kEverybodyKey[] = "进销存是否提醒";
+const char kUnusableConnection[] = "001_002_00001";
+const char kNotStored[] = "001_012_00007";
 
 // What a post needs from its arguments once they passed the checks.
 struct Post {
@@ -51,11 +58,14 @@ struct Post {
   const std::string& program;
   const std::string& menu;
   std::int32_t recordId;
+  db::Session session;  // how the connection reads literals
   std::string kept;  // the recipients' CommaList
   std::string time;  // the server time the row was stamped with
 };
 
 void Report(const Post& post) { host::Report(post.host, kLocation, post.sender); }
+
+std::string Literal(const Post& post, const std::string& text) { return db::Quoted(post.session, text); }
 
 // The first failing check's message, or nullptr when all pass.
 const char* FailedCheck(Handle connection, const std::string& recipients, const std::string& program,
@@ -80,17 +90,17 @@ std::string InsertStatement(const Post& post) {
   using namespace db::col;
   return std::string("insert into dxx_ts (`") + kSender + "`,`" + kRecipients + "`,`" + kType + "`,`" + kTime +
          "`,`" + kTargetId + "`,`" + kMenuNumber + "`,`" + kAcknowledged + "`) values (" +
-         db::Quoted(post.sender) + "," + db::Quoted(post.kept) + "," + db::Quoted(post.program) + "," +
-         db::Quoted(post.time) + ",'" + std::to_string(post.recordId) + "'," + db::Quoted(post.menu) + ",'')";
+         Literal(post, post.sender) + "," + Literal(post, post.kept) + "," + Literal(post, post.program) + "," +
+         Literal(post, post.time) + ",'" + std::to_string(post.recordId) + "'," + Literal(post, post.menu) + ",'')";
 }
 
 // The six inserted values as a condition, in the order 发送人, 收件人, 类型, 目标id, 菜单编号, 时间.
 std::string SameValues(const Post& post) {
   using namespace db::col;
-  return std::string("`") + kSender + "`=" + db::Quoted(post.sender) + " and `" + kRecipients +
-         "`=" + db::Quoted(post.kept) + " and `" + kType + "`=" + db::Quoted(post.program) + " and `" +
+  return std::string("`") + kSender + "`=" + Literal(post, post.sender) + " and `" + kRecipients +
+         "`=" + Literal(post, post.kept) + " and `" + kType + "`=" + Literal(post, post.program) + " and `" +
          kTargetId + "`='" + std::to_string(post.recordId) + "' and `" + kMenuNumber +
-         "`=" + db::Quoted(post.menu) + " and `" + kTime + "`=" + db::Quoted(post.time);
+         "`=" + Literal(post, post.menu) + " and `" + kTime + "`=" + Literal(post, post.time);
 }
 
 bool IsDecimalId(const std::string& text) {
@@ -114,8 +124,35 @@ std::string FindNewRow(const Post& post) {
   return host::SingleQuery(post.host, post.connection, lookup, db::col::kId);
 }
 
+// A statement longer than the server's max_allowed_packet makes it drop the connection, the
+// host's shared one, so the content's statement is measured before anything is inserted; its
+// condition is taken at its longest, an id of ten digits.
+bool ContentFits(const Post& post, const std::string& bytes) {
+  const std::size_t longestCondition = std::strlen("`id`=") + 10;
+  return db::FitsInPacket(post.session, db::WriteBytesStatementLength(db::kReminderTable, db::col::kContent,
+                                                                      longestCondition, bytes.size()));
+}
+
+std::string TooLarge(const Post& post, std::size_t contentBytes) {
+  return "内容有" + std::to_string(contentBytes) + "字节，写入它的语句超过服务器允许的max_allowed_packet（" +
+         std::to_string(post.session.maxPacket) + "字节），未发送";
+}
+
+// Only the row this post inserted and could not complete: one that has its content is left alone.
+void RemoveHalfWritten(const Post& post, const std::string& id) {
+  host::Execute(post.host, post.connection,
+                "delete from dxx_ts where `id`='" + id + "' and `" + db::col::kContent + "` is null");
+}
+
 // Steps from the server time on; the recipients are known.
 std::int32_t InsertAndWrite(Post& post, const std::string& content) {
+  const std::string bytes = content.empty() ? std::string(1, '\0') : content;
+  if (!ContentFits(post, bytes)) {
+    host::Message(post.host, post.connection, kNotStored, TooLarge(post, bytes.size()));
+    Report(post);
+    return kFailed;
+  }
+
   post.time = host::ServerTime(post.host, post.connection);
   Report(post);
   if (post.time == host::kWrong) return kFailed;
@@ -124,7 +161,7 @@ std::int32_t InsertAndWrite(Post& post, const std::string& content) {
   if (host::Execute(post.host, post.connection, InsertStatement(post)) == 0) {
     Report(post);
     Report(post);
-    host::Message(post.host, post.connection, "001_012_00007");
+    host::Message(post.host, post.connection, kNotStored);
     Report(post);
     return kFailed;
   }
@@ -143,10 +180,11 @@ std::int32_t InsertAndWrite(Post& post, const std::string& content) {
     return kFailed;
   }
 
-  const std::string bytes = content.empty() ? std::string(1, '\0') : content;
   if (!db::WriteBytesField(post.connection, db::kReminderTable, db::col::kContent, "`id`=" + id, bytes)) {
     Report(post);
-    host::Message(post.host, post.connection, "001_012_00007", host::MysqlError(post.host, post.connection));
+    const std::string error = host::MysqlError(post.host, post.connection);
+    RemoveHalfWritten(post, id);
+    host::Message(post.host, post.connection, kNotStored, error);
     Report(post);
     return kFailed;
   }
@@ -160,10 +198,16 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
                           const std::string& recipients, const std::string& /*subject*/,
                           const std::string& content, const std::string& programNumber,
                           const std::string& menuNumber, std::int32_t recordId) {
-  Post post{host, connection, sender, programNumber, menuNumber, recordId, {}, {}};
+  Post post{host, connection, sender, programNumber, menuNumber, recordId, {}, {}, {}};
   Report(post);
   if (const char* code = FailedCheck(connection, recipients, programNumber, menuNumber, recordId)) {
     host::Message(host, connection, code);
+    Report(post);
+    return kFailed;
+  }
+  const std::string refused = db::AskSession(connection, post.session);
+  if (!refused.empty()) {
+    host::Message(host, connection, kUnusableConnection, refused);
     Report(post);
     return kFailed;
   }
@@ -177,7 +221,7 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
   }
 
   // Nobody checked is not nobody to notify: a failed lookup fails the post.
-  if (list == host::kWrong || !AcceptingRecipients(host, connection, list, post.kept)) {
+  if (list == host::kWrong || !AcceptingRecipients(host, connection, post.session, list, post.kept)) {
     Report(post);
     host::Message(host, connection, "001_012_00007", host::MysqlError(host, connection));
     Report(post);

@@ -27,9 +27,6 @@ using db::col::kEmployeeNo;
 using db::col::kMessageMode;
 using Indexes = std::vector<std::size_t>;
 
-// Every item enters a statement through here, so how texts are quoted changes in one place.
-std::string Literal(const std::string& item) { return db::Quoted(item); }
-
 bool IsOn(const char* mode) { return std::strcmp(mode, "1") == 0; }
 
 std::string NumberIn() { return std::string("`") + kEmployeeNo + "` in ("; }
@@ -57,7 +54,8 @@ struct Seen {
 
 class Filter {
  public:
-  Filter(const host::Host& host, Handle connection) : host_(host), connection_(connection) {}
+  Filter(const host::Host& host, Handle connection, const db::Session& session)
+      : host_(host), connection_(connection), session_(session) {}
 
   // The distinct non-empty items of list, and for each item of the list its distinct index.
   void Take(const std::string& list) {
@@ -67,7 +65,7 @@ class Filter {
       const auto found = seen.emplace(item, items_.size());
       if (found.second) {
         items_.push_back(item);
-        literals_.push_back(Literal(item));
+        literals_.push_back(db::Quoted(session_, item));
       }
       order_.push_back(found.first->second);
     }
@@ -187,6 +185,7 @@ class Filter {
 
   const host::Host& host_;
   Handle connection_;
+  const db::Session& session_;
   std::vector<std::string> items_, literals_;
   Indexes order_;
   std::vector<bool> on_;
@@ -194,9 +193,9 @@ class Filter {
 
 }  // namespace
 
-bool AcceptingRecipients(const host::Host& host, Handle connection, const std::string& list, std::string& kept,
-                         std::size_t maxStatementBytes) {
-  Filter filter(host, connection);
+bool AcceptingRecipients(const host::Host& host, Handle connection, const db::Session& session,
+                         const std::string& list, std::string& kept, std::size_t maxStatementBytes) {
+  Filter filter(host, connection, session);
   filter.Take(list);
   if (!filter.DecideAll(maxStatementBytes)) return false;
   kept = filter.Kept();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "db/session.h"
 #include "host/host_api.h"
 
 namespace posting {
@@ -16,8 +17,9 @@ inline constexpr std::size_t kMaxStatementBytes = 512 * 1024;
 // ",a,b" for the non-empty items of a comma list whose first row of
 //   select `短消息方式` from gxsz where `员工编号`=E(item)
 // holds "1", in order and with duplicates. False when a lookup failed: the connection's error
-// says why and kept is undefined.
-bool AcceptingRecipients(const host::Host& host, Handle connection, const std::string& list, std::string& kept,
+// says why and kept is undefined. Items are quoted for the session.
+bool AcceptingRecipients(const host::Host& host, Handle connection, const db::Session& session,
+                         const std::string& list, std::string& kept,
                          std::size_t maxStatementBytes = kMaxStatementBytes);
 
 }  // namespace posting

@@ -28,8 +28,8 @@ std::string RowQuery(std::int32_t id) {
 
 std::string DeleteStatement(std::int32_t id) { return "delete from  dxx_ts  where `id`=" + IdLiteral(id) + " "; }
 
-std::string UpdateStatement(std::int32_t id, const std::string& acknowledged) {
-  return "update dxx_ts set `删除人员`=" + db::Quoted(acknowledged) + " where `id`=" + IdLiteral(id);
+std::string UpdateStatement(const db::Session& session, std::int32_t id, const std::string& acknowledged) {
+  return "update dxx_ts set `删除人员`=" + db::Quoted(session, acknowledged) + " where `id`=" + IdLiteral(id);
 }
 
 // Runs a delete or update of the row; on failure the user is told, between two reports.
@@ -68,7 +68,8 @@ void GiveUp(ModuleState& state) {
 // Every unread reminder of the employee, read afresh so that rows posted since the window opened
 // are acknowledged too. False at the first row that fails.
 bool AcknowledgeAll(ModuleState& state) {
-  db::ResultsOwner unread(host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.employeeNo)));
+  db::ResultsOwner unread(
+      host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
   const std::int32_t rows = db::RowCount(unread.get());
   for (std::int32_t row = 0; row < rows; ++row) {
     if (!db::ReadField(unread.get(), db::col::kId, state.currentId)) return false;
@@ -139,7 +140,7 @@ bool AcknowledgeReminder(ModuleState& state) {
   if (db::IsMember(acknowledgedText, state.employeeNo)) return true;
   // The first acknowledgement only marks the row, without counting.
   if (acknowledgedText.empty()) {
-    return RunRowChange(state, kAcknowledgeLocation, UpdateStatement(id, "," + state.employeeNo + ","));
+    return RunRowChange(state, kAcknowledgeLocation, UpdateStatement(state.session, id, "," + state.employeeNo + ","));
   }
   acknowledged.push_back(state.employeeNo);
   return FinishAcknowledgement(state, recipients, acknowledged, acknowledgedText + state.employeeNo + ",");
@@ -152,7 +153,7 @@ bool FinishAcknowledgement(ModuleState& state, const std::vector<std::string>& r
   // then the row keeps being marked rather than deleted.
   const bool everyoneDone = CountMatches(recipients, acknowledged) == CountNonEmpty(recipients);
   const std::string statement =
-      everyoneDone ? DeleteStatement(state.currentId) : UpdateStatement(state.currentId, newText);
+      everyoneDone ? DeleteStatement(state.currentId) : UpdateStatement(state.session, state.currentId, newText);
   return RunRowChange(state, kFinishLocation, statement);
 }
 

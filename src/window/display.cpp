@@ -32,7 +32,7 @@ bool ReadRow(Handle records, ReminderRow& row) {
 // The name shown as the sender; false when the lookup itself failed.
 bool SenderName(const ModuleState& state, const std::string& sender, std::string& name) {
   const std::string statement = std::string("select `") + db::col::kName + "` from personnel_file where `" +
-                                db::col::kEmployeeNo + "`=" + db::Quoted(sender);
+                                db::col::kEmployeeNo + "`=" + db::Quoted(state.session, sender);
   name = host::SingleQuery(state.host, state.connection, statement, db::col::kName);
   if (name.empty()) name = kNobody;
   return name != host::kWrong;

@@ -68,7 +68,7 @@ std::int32_t TargetIdAsInteger(const std::string& text) {
 
 std::string ScheduleDate(const ModuleState& state, const std::string& targetId) {
   return host::SingleQuery(state.host, state.connection,
-                           "select `日志日期` from zg_rc where `id`=" + db::Quoted(targetId),
+                           "select `日志日期` from zg_rc where `id`=" + db::Quoted(state.session, targetId),
                            db::col::kScheduleDate);
 }
 

@@ -18,16 +18,16 @@ void Report(const ModuleState& state, const char* location) { host::Report(state
 
 }  // namespace
 
-std::string UnreadRemindersQuery(const std::string& employeeNo) {
+std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo) {
   return std::string("select * from ") + db::kReminderTable + " where " +
-         db::MemberCondition(db::col::kRecipients, employeeNo) + ">0 and " +
-         db::MemberCondition(db::col::kAcknowledged, employeeNo) + "=0 order by `id`";
+         db::MemberCondition(session, db::col::kRecipients, employeeNo) + ">0 and " +
+         db::MemberCondition(session, db::col::kAcknowledged, employeeNo) + "=0 order by `id`";
 }
 
 bool LoadReminders(ModuleState& state) {
   Report(state, kLoad);
   db::Release(state.records);  // rows of an earlier load are not read any more
-  state.records = host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.employeeNo));
+  state.records = host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo));
   Report(state, kStartUp);
   state.totalRows = db::RowCount(state.records);
   state.currentRow = 1;

@@ -19,7 +19,7 @@ std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, st
                                         std::intptr_t lParam);
 void AllowClose(ModuleState& state, Handle window);
 // The query of the employee's unread reminders, ascending by id (start-up and acknowledge-all).
-std::string UnreadRemindersQuery(const std::string& employeeNo);
+std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo);
 
 // Placement and theme.
 void PlaceWindow(ModuleState& state);

@@ -1,5 +1,6 @@
 // The module escapes text itself, without a connection; it must agree with the client library
-// on a gbk connection and read back unchanged on the server, or a value could end its literal.
+// on a gbk connection and read back unchanged on the server in either escaping mode, or a value
+// could end its literal.
 #include <gtest/gtest.h>
 #include <mysql.h>
 
@@ -21,6 +22,7 @@ std::string LibraryEscape(const std::string& text) {
 class EscapeOnServerTest : public ::testing::Test {
  protected:
   void SetUp() override { testdb::Reset(); }
+  void TearDown() override { testdb::Exec("SET SESSION sql_mode=DEFAULT"); }  // the checker is shared
 };
 
 TEST_F(EscapeOnServerTest, AgreesWithTheClientLibraryForEveryBytePair) {
@@ -34,16 +36,21 @@ TEST_F(EscapeOnServerTest, AgreesWithTheClientLibraryForEveryBytePair) {
   }
 }
 
-// Each lead byte before each byte, then a quote: the server reads the literal back byte for byte.
-TEST_F(EscapeOnServerTest, ServerReadsEveryLeadBytePairBack) {
-  for (int a = 0x80; a < 256; ++a) {
-    std::string select = "select concat_ws(',', ", expected;
-    for (int b = 0; b < 256; ++b) {
-      const std::string in{char(a), char(b), '\''};
-      select += (b ? "," : "") + std::string("hex(") + db::Quoted(in) + ")";
-      expected += (b ? "," : "") + HexOf(in);
+// Every byte before every byte, then a quote: the server reads the literal back byte for byte,
+// with backslash escapes and under NO_BACKSLASH_ESCAPES.
+TEST_F(EscapeOnServerTest, ServerReadsEveryBytePairBackInEitherMode) {
+  for (const bool plain : {false, true}) {
+    if (plain) testdb::Exec("SET SESSION sql_mode=CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+    const db::Session session{plain, 0};
+    for (int a = 0; a < 256; ++a) {
+      std::string select = "select concat_ws(',', ", expected;
+      for (int b = 0; b < 256; ++b) {
+        const std::string in{char(a), char(b), '\''};
+        select += (b ? "," : "") + std::string("hex(") + db::Quoted(session, in) + ")";
+        expected += (b ? "," : "") + HexOf(in);
+      }
+      ASSERT_EQ(testdb::Value(select + ")"), expected) << "first byte " << a << ", plain backslashes " << plain;
     }
-    ASSERT_EQ(testdb::Value(select + ")"), expected) << "lead byte " << a;
   }
 }
 

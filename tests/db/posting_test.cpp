@@ -78,8 +78,8 @@ class PostingTest : public ::testing::Test {
   }
   // A gxsz row (短消息方式 = mode) and, with inStaff, a personnel_file row.
   static void Employee(const std::string& number, const char* mode, bool inStaff = false) {
-    if (mode) testdb::Exec("insert into gxsz values (" + db::Quoted(number) + ",'" + mode + "')");
-    if (inStaff) testdb::Exec("insert into personnel_file values (" + db::Quoted(number) + ",'')");
+    if (mode) testdb::Exec("insert into gxsz values (" + db::HexLiteral(number) + ",'" + mode + "')");
+    if (inStaff) testdb::Exec("insert into personnel_file values (" + db::HexLiteral(number) + ",'')");
   }
   static std::string Rows() { return testdb::Value("select count(*) from dxx_ts"); }
   static std::string Recipients() { return testdb::Value("select `收件人` from dxx_ts"); }
@@ -330,15 +330,15 @@ TEST_F(PostingTest, EachPathReportsAndLeavesWhatItShould) {
        "report / multi / multi / time / report / report / execute / single / single / single / report / report / "
        "error / message 001_012_00035 '' / report",
        "1", "NULL"},
-      {"content refused",
+      {"content refused: the row it was for is removed again",
        [] {
          testdb::Exec("create trigger refuse before update on dxx_ts for each row "
                       "signal sqlstate '45000' set message_text='refused'");
        },
        kFailed,
        "report / multi / multi / time / report / report / execute / single / single / report / report / error / "
-       "message 001_012_00007 'refused' / report",
-       "1", "NULL"},
+       "execute / message 001_012_00007 'refused' / report",
+       "0", nullptr},
       {"opt-in lookup failed", [] { hostsim_set("fail_match", "from gxsz"); }, kFailed,
        "report / multi / report / error / message 001_012_00007 '" UNKNOWN_INJECTED "' / report", "0", nullptr},
       {"generated id unavailable: found by its values", [] { hostsim_set("fail_match", "LAST_INSERT_ID"); }, kPosted,

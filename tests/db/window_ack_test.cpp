@@ -338,7 +338,7 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
   }
   const std::vector<std::string> expected = {
       Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
-      Line({"外部接口_多项查询", Conn(), window::UnreadRemindersQuery("a")}),
+      Line({"外部接口_多项查询", Conn(), window::UnreadRemindersQuery(db::Session{}, "a")}),
       Line({"外部接口_多项查询", Conn(), RowQuery(shared)}),
       Line({"外部接口_执行语句", Conn(), Update(shared, ",a,")}),
       Line({"外部接口_多项查询", Conn(), RowQuery(alone)}),

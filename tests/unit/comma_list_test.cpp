@@ -42,10 +42,13 @@ TEST(CommaList, Splitting) {
   for (const Case& c : cases) EXPECT_EQ(db::SplitCommaList(c.list), c.items) << c.list;
 }
 
-TEST(CommaList, MemberConditionEscapesTheEmployee) {
-  EXPECT_EQ(db::MemberCondition("收件人", "12"), "LOCATE(',12,', CONCAT(',', `收件人`, ','))");
-  EXPECT_EQ(db::MemberCondition("删除人员", "a'b\\"), "LOCATE(',a\\'b\\\\,', CONCAT(',', `删除人员`, ','))");
-  EXPECT_EQ(db::MemberCondition("收件人", "\xD5\x5C"), "LOCATE(',\xD5\x5C,', CONCAT(',', `收件人`, ','))");
+TEST(CommaList, MemberConditionEscapesTheEmployeeForTheSession) {
+  const db::Session backslashes, plain{true, 0};
+  EXPECT_EQ(db::MemberCondition(backslashes, "收件人", "12"), "LOCATE(',12,', CONCAT(',', `收件人`, ','))");
+  EXPECT_EQ(db::MemberCondition(backslashes, "删除人员", "a'b\\"),
+            "LOCATE(',a\\'b\\\\,', CONCAT(',', `删除人员`, ','))");
+  EXPECT_EQ(db::MemberCondition(backslashes, "收件人", "\xD5\x5C"), "LOCATE(',\xD5\x5C,', CONCAT(',', `收件人`, ','))");
+  EXPECT_EQ(db::MemberCondition(plain, "删除人员", "a'b\\"), "LOCATE(',a''b\\,', CONCAT(',', `删除人员`, ','))");
 }
 
 }  // namespace

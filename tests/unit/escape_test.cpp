@@ -1,5 +1,6 @@
 // Escaping of text values for statements on a gbk connection: the special bytes, whole
-// double-byte characters (a trail byte 0x5C stays as it is) and lone lead bytes.
+// double-byte characters (a trail byte 0x5C stays as it is) and lone lead bytes; under
+// NO_BACKSLASH_ESCAPES only the quote is doubled; hex literals for raw bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,15 +55,27 @@ TEST(EscapeText, TableOfCases) {
     EXPECT_EQ(HexOf(db::EscapeText(c.in)), HexOf(c.out)) << "input " << HexOf(c.in);
 }
 
-TEST(EscapeText, QuotedWrapsTheEscapedBody) {
-  EXPECT_EQ(db::Quoted(""), "''");
-  EXPECT_EQ(db::Quoted("it's"), "'it\\'s'");
-  EXPECT_EQ(db::Quoted("\xD5\x5C"), "'\xD5\x5C'");
+TEST(EscapeText, QuotedFollowsTheSession) {
+  const db::Session backslashes, plain{true, 0};
+  EXPECT_EQ(db::Quoted(backslashes, ""), "''");
+  EXPECT_EQ(db::Quoted(backslashes, "it's"), "'it\\'s'");
+  EXPECT_EQ(db::Quoted(backslashes, "\xD5\x5C"), "'\xD5\x5C'");
+  EXPECT_EQ(db::Quoted(plain, ""), "''");
+  const std::string in("it's \\ \xD5\x5C\xE0\x5C'\r\n\0\x81'", 17);
+  const std::string out("'it''s \\ \xD5\x5C\xE0\x5C''\r\n\0\x81'''", 22);
+  EXPECT_EQ(HexOf(db::Quoted(plain, in)), HexOf(out));
 }
 
-// How a gbk server reads a quoted literal's body: a whole double-byte character first, then a
-// backslash escapes the one byte after it. False when an unescaped quote would end it early.
-bool ServerReads(const std::string& body, std::string& value) {
+TEST(EscapeText, HexLiteralSpellsEveryByte) {
+  EXPECT_EQ(db::HexLiteral(""), "X''");
+  EXPECT_EQ(db::HexLiteral(std::string("\0'\\\xD5\x5C\xFF", 6)), "X'00275CD55CFF'");
+  EXPECT_EQ(db::HexLiteral("ab").size(), db::HexLiteralLength(2));
+}
+
+// How a gbk server reads a quoted literal's body: a whole double-byte character first; then with
+// backslash escapes a backslash escapes the one byte after it, without them two quotes are one.
+// False when a quote would end the literal early.
+bool ServerReads(const std::string& body, bool plainBackslashes, std::string& value) {
   static const std::string from = "0nrZ", to = std::string("\0\n\r\x1A", 4);
   value.clear();
   for (std::size_t i = 0; i < body.size(); ++i) {
@@ -70,7 +83,9 @@ bool ServerReads(const std::string& body, std::string& value) {
     const unsigned char next = i + 1 < body.size() ? static_cast<unsigned char>(body[i + 1]) : 0;
     if (b >= 0x81 && b <= 0xFE && ((next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFE))) {
       value.append(body, i++, 2);
-    } else if (b == '\\') {
+    } else if (b == '\'' && plainBackslashes && next == '\'') {
+      value.push_back(body[i++]);
+    } else if (b == '\\' && !plainBackslashes) {
       if (++i == body.size()) return false;
       const std::size_t letter = from.find(body[i]);
       value.push_back(letter == std::string::npos ? body[i] : to[letter]);
@@ -83,15 +98,19 @@ bool ServerReads(const std::string& body, std::string& value) {
   return true;
 }
 
-// Every pair of bytes, alone, before a quote and before a backslash, reads back unchanged.
+// Every pair of bytes, alone, before a quote and before a backslash, reads back unchanged, with
+// backslash escapes and without.
 TEST(EscapeText, EveryBytePairReadsBackUnchanged) {
-  for (int a = 0; a < 256; ++a) {
-    for (int b = 0; b < 256; ++b) {
-      const std::string pair{static_cast<char>(a), static_cast<char>(b)};
-      for (const std::string& in : {pair, pair + "'", pair + "\\", "x" + pair}) {
-        std::string value;
-        ASSERT_TRUE(ServerReads(db::EscapeText(in), value)) << HexOf(in);
-        ASSERT_EQ(HexOf(value), HexOf(in));
+  for (const bool plain : {false, true}) {
+    const db::Session session{plain, 0};
+    for (int a = 0; a < 256; ++a) {
+      for (int b = 0; b < 256; ++b) {
+        const std::string pair{static_cast<char>(a), static_cast<char>(b)};
+        for (const std::string& in : {pair, pair + "'", pair + "\\", "x" + pair}) {
+          std::string value;
+          ASSERT_TRUE(ServerReads(db::EscapeText(session, in), plain, value)) << HexOf(in) << " plain " << plain;
+          ASSERT_EQ(HexOf(value), HexOf(in)) << "plain " << plain;
+        }
       }
     }
   }

@@ -1,0 +1,126 @@
+// Every host statement of a job fails in turn (the stand-in host's fail_at makes the server answer
+// an error): posting, opening the window, "知道了", "全知道了" and the content click. After each
+// fault the rows are either as they were before the job or exactly as a run without faults left
+// them, never in between. A job's statements are counted from its own fault-free run.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "boundary/exports.h"
+#include "headless_ui.h"
+#include "hostsim_control.h"
+#include "posting/post_reminder.h"
+#include "support/db_fixture.h"
+#include "window/layout.h"
+#include "window/reminder_window.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows Snapshot() {
+  return testdb::Rows("select `id`,`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,hex(`内容`) "
+                      "from dxx_ts order by `id`");
+}
+
+// The statements fail_at counts: those of the host's three statement routines.
+int CountedStatements() {
+  int count = 0;
+  for (const std::string& line : testdb::Journal()) {
+    const std::string routine = line.substr(0, line.find('\t'));
+    count += routine == "外部接口_单项查询" || routine == "外部接口_执行语句" || routine == "外部接口_多项查询";
+  }
+  return count;
+}
+
+void AddReminder(const std::string& recipients, const std::string& acknowledged, const std::string& type) {
+  testdb::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
+               "('s','" + recipients + "','" + type + "','2007-01-16 09:00:00','1','M1','" + acknowledged +
+               "','hello')");
+}
+
+struct Job {
+  const char* name;
+  std::function<void()> seed;  // the rows before
+  std::function<void()> prepare;  // fault-free steps before the job, e.g. opening the window
+  std::function<void()> act;  // the job whose statements fail in turn
+  bool writes;  // a fault-free run changes the rows
+};
+
+class FaultSweepTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    hostsim_set("fail_at", "");
+    window::Destroy(State());
+  }
+
+  // A fresh database, window system and journal, the server clock fixed so posts compare.
+  static void Fresh(const Job& job) {
+    window::Destroy(testdb::BindState());
+    testdb::Reset();
+    headless::Reset();
+    testdb::HostExec("SET timestamp=1700000000");
+    testdb::Exec("insert into personnel_file values ('s','发送者'),('a','甲')");
+    testdb::Exec("insert into gxsz values ('a','1')");
+    job.seed();
+    job.prepare();
+    hostsim_journal_clear();
+  }
+};
+
+Handle OpenFor(const char* employee) { return ExportRemind(testdb::HostConnection(), employee); }
+
+TEST_F(FaultSweepTest, EveryStatementFailingInTurnLeavesTheRowsWholeOrUntouched) {
+  static Handle window = 0;
+  const auto open = [] { window = OpenFor("a"); };
+  const auto openAll = [] {
+    window = OpenFor("a");
+    headless::SetChecked(window, window::kAllCheck, true);
+  };
+  const Job jobs[] = {
+      {"post", [] {}, [] {},
+       [] {
+         posting::PostReminder(testdb::Routines(), testdb::HostConnection(), "s", "a", "主题", "内容", "006", "M1", 7);
+       },
+       true},
+      {"open", [] { AddReminder(",a,b,", "", "006"); }, [] {}, open, false},
+      {"知道了", [] { AddReminder(",a,b,", "", "006"); }, open, [] { headless::Click(window, window::kAckButton); },
+       true},
+      {"全知道了",
+       [] {
+         AddReminder(",a,", "", "006");
+         AddReminder(",a,b,", "", "006");
+         AddReminder(",a,b,", ",b,", "006");
+       },
+       openAll, [] { headless::Click(window, window::kAckButton); }, true},
+      {"content click",
+       [] {
+         testdb::Exec("insert into zg_rc values (1,'2007-01-16')");
+         AddReminder(",a,b,", "", "008");
+       },
+       open, [] { headless::PressContent(window, 5, 5); }, true},
+  };
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.name);
+    Fresh(job);
+    const Rows before = Snapshot();
+    job.act();
+    const Rows after = Snapshot();
+    const int statements = CountedStatements();
+    ASSERT_GT(statements, 0);
+    EXPECT_EQ(after != before, job.writes);
+    for (int n = 1; n <= statements; ++n) {
+      SCOPED_TRACE("statement " + std::to_string(n) + " of " + std::to_string(statements) + " fails");
+      Fresh(job);
+      hostsim_set("fail_at", std::to_string(n).c_str());
+      job.act();
+      hostsim_set("fail_at", "");
+      const Rows rows = Snapshot();
+      EXPECT_TRUE(rows == before || rows == after) << testing::PrintToString(rows);
+    }
+  }
+}
+
+}  // namespace

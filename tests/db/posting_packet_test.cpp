@@ -1,0 +1,80 @@
+// A content whose statement the server would not take in one packet: the server would drop the
+// host's shared connection, so the post must fail before it inserts anything and leave the
+// connection working. The limit is the session's, taken from the global when it connects.
+#include <gtest/gtest.h>
+#include <mysql.h>
+
+#include <string>
+#include <vector>
+
+#include "hostsim_connect.h"
+#include "hostsim_control.h"
+#include "posting/post_reminder.h"
+#include "support/db_fixture.h"
+
+namespace {
+
+// A host connection whose session has a max_allowed_packet of bytes; the global is put back at once.
+class SmallPacketConnection {
+ public:
+  explicit SmallPacketConnection(unsigned long bytes) {
+    const std::string global = testdb::Value("select @@global.max_allowed_packet");
+    testdb::Exec("SET GLOBAL max_allowed_packet=" + std::to_string(bytes));
+    const testdb::Settings s = testdb::ReadSettings();
+    handle_ = HostsimConnect(s.host.c_str(), s.port, s.user.c_str(), s.password.c_str(),
+                             testdb::DatabaseName().c_str());
+    testdb::Exec("SET GLOBAL max_allowed_packet=" + global);
+  }
+  ~SmallPacketConnection() { HostsimDisconnect(handle_); }
+  SmallPacketConnection(const SmallPacketConnection&) = delete;
+  SmallPacketConnection& operator=(const SmallPacketConnection&) = delete;
+
+  Handle get() const { return handle_; }
+  bool AnswersSelectOne() const {
+    MYSQL* mysql = reinterpret_cast<MYSQL*>(handle_);
+    if (mysql_query(mysql, "select 1") != 0) return false;
+    MYSQL_RES* res = mysql_store_result(mysql);
+    const bool answered = res && mysql_num_rows(res) == 1;
+    if (res) mysql_free_result(res);
+    return answered;
+  }
+
+ private:
+  Handle handle_ = 0;
+};
+
+std::vector<std::string> Messages() {
+  std::vector<std::string> found;
+  for (const std::string& line : testdb::Journal())
+    if (line.rfind("外部接口_信息框\t", 0) == 0) found.push_back(line);
+  return found;
+}
+
+TEST(PostingPacketTest, ContentTooLargeForOnePacketFailsBeforeTheInsertAndKeepsTheConnection) {
+  testdb::Reset();
+  testdb::Exec("insert into gxsz values ('a','1')");
+  const SmallPacketConnection connection(65536);
+  ASSERT_NE(connection.get(), 0);
+  const auto post = [&](const std::string& content) {
+    return posting::PostReminder(testdb::Routines(), connection.get(), "s", "a", "", content, "006", "M1", 7);
+  };
+
+  // 32768 bytes are 65536 hex digits: the statement alone is over the limit.
+  hostsim_journal_clear();
+  EXPECT_EQ(post(std::string(32768, '\'')), posting::kFailed);
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("外部接口_信息框\t" + std::to_string(connection.get()) + "\t001_012_00007\t", 0), 0u);
+  EXPECT_NE(messages[0].find("max_allowed_packet"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("65536"), std::string::npos) << messages[0];
+  for (const std::string& line : testdb::Journal()) EXPECT_EQ(line.find("insert into"), std::string::npos) << line;
+  EXPECT_EQ(testdb::Value("select count(*) from dxx_ts"), "0");
+  EXPECT_TRUE(connection.AnswersSelectOne());
+
+  // Well inside the limit the same connection posts as usual.
+  const std::string fits(32000, '\'');
+  EXPECT_EQ(post(fits), posting::kPosted);
+  EXPECT_EQ(testdb::Value("select `内容` from dxx_ts") == fits, true);
+}
+
+}  // namespace
