@@ -45,7 +45,9 @@ add_custom_command(OUTPUT ${HOSTSIM_THEME_FILES}
 add_custom_target(hostsim_theme ALL DEPENDS ${HOSTSIM_THEME_FILES})
 add_dependencies(hostsim hostsim_theme)
 
-add_executable(remind-host remind_host/remind_host.cpp remind_host/console.cpp)
+# The window's own table of type titles, for list.
+add_executable(remind-host remind_host/remind_host.cpp remind_host/console.cpp remind_host/arguments.cpp
+  remind_host/meanings.cpp "${CMAKE_SOURCE_DIR}/src/window/type_table.cpp")
 target_include_directories(remind-host PRIVATE ${HOSTSIM_INCLUDES})
 target_link_libraries(remind-host PRIVATE hostsim mysqlclient shell32 user32 ${REMIND_STATIC_RUNTIME})
 set_target_properties(remind-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HOSTSIM_BIN}")
