@@ -234,7 +234,7 @@ void RequireDisplay() {
   if (!probe) {
     const wchar_t* display = _wgetenv(L"DISPLAY");
     Fail("show: no usable display (DISPLAY=" + (display ? ToUtf8(display) : std::string("unset")) +
-         "); start one, e.g. Xvfb :99 & DISPLAY=:99");
+         "); start one, e.g. Xvfb :99 & sleep 1; export DISPLAY=:99");
   }
   DestroyWindow(probe);
 }
