@@ -11,6 +11,8 @@
 
 namespace {
 
+std::string last_connect_error;
+
 bool SetUpSession(MYSQL* mysql) {
   const std::string configured = hostsim::Setting("connect.charset");
   const std::string charset = configured.empty() ? "gbk" : configured;
@@ -29,13 +31,17 @@ extern "C" {
 Handle HostsimConnect(const char* host, unsigned port, const char* user, const char* password,
                       const char* database) {
   MYSQL* mysql = mysql_init(nullptr);
+  last_connect_error = "mysql_init: out of memory";
   if (!mysql) return 0;
   if (!mysql_real_connect(mysql, host, user, password, database, port, nullptr, 0) || !SetUpSession(mysql)) {
+    last_connect_error = "error " + std::to_string(mysql_errno(mysql)) + ": " + mysql_error(mysql);
     mysql_close(mysql);
     return 0;
   }
   return reinterpret_cast<Handle>(mysql);
 }
+
+const char* HostsimConnectError() { return last_connect_error.c_str(); }
 
 void HostsimDisconnect(Handle connection) {
   if (connection) mysql_close(reinterpret_cast<MYSQL*>(connection));

@@ -1,18 +1,22 @@
 // remind-host: a command-line host for trying the real mod_remind.dll. It loads the stand-in
 // host libraries first, opens the connection the host's way, then calls the module's exports
-// by their GBK names: info, post (外部接口_通知) and show (外部接口_提醒).
+// by their GBK names: info, post (外部接口_通知) and show (外部接口_提醒); list reads what show
+// would page through. Every argument is checked before anything is loaded or connected.
 #include <windows.h>
+#include <mysql.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "contract/contract.h"
 #include "hostsim_connect.h"
 #include "hostsim_control.h"
+#include "remind_host/arguments.h"
 #include "remind_host/console.h"
+#include "remind_host/meanings.h"
+#include "window/window_routines.h"
 
 namespace {
 
@@ -20,59 +24,62 @@ using RemindFn = decltype(contract::ModuleExports::remind);
 using NotifyFn = decltype(contract::ModuleExports::notify);
 using InfoFn = decltype(contract::ModuleExports::versionInfo);
 
-const char kUsage[] =
-    u8"usage: remind-host [options] info\n"
-    u8"       remind-host [options] post --sender S --to LIST --subject T --content C --program P --menu M --id N\n"
-    u8"       remind-host [options] show --employee E [--taskbar bottom]\n"
-    u8"options: --host H --port N --user U --password P --database D (defaults: REMIND_DB_* or\n"
-    u8"         127.0.0.1 33061 remind remind remind), --setting key=value (repeatable), --journal FILE\n";
+[[noreturn]] void Fail(const std::string& reason) { throw Refusal(1, reason); }
 
-struct Options {
-  std::string command;
-  std::map<std::string, std::wstring> values;  // --name -> value as typed
-  std::vector<std::wstring> settings;
+// An option, else its environment variable, else the built-in default. A variable that is set
+// but empty counts as unset, except for the password, where it means the empty password.
+std::wstring Setting(const Options& o, const char* flag, const char* variable, const wchar_t* fallback,
+                     bool emptyCounts = false) {
+  if (o.has(flag)) return o.value(flag);
+  const wchar_t* env = _wgetenv(std::wstring(variable, variable + strlen(variable)).c_str());
+  return env && (*env || emptyCounts) ? env : fallback;
+}
+
+struct Connection {
+  std::string host, user, password, database;
+  unsigned port;
 };
 
-const char* const kValueFlags[] = {"host", "port", "user", "password", "database", "journal", "sender", "to",
-                                   "subject", "content", "program", "menu", "id", "employee",
-                                   "taskbar"};
-
-bool IsValueFlag(const std::string& name) {
-  for (const char* f : kValueFlags)
-    if (name == f) return true;
-  return false;
+Connection ConnectionSettings(const Options& o) {
+  const bool portOption = o.has("port");
+  const std::wstring port = Setting(o, "port", "REMIND_DB_PORT", L"33061");
+  return {ToAnsi(Setting(o, "host", "REMIND_DB_HOST", L"127.0.0.1")), ToAnsi(Setting(o, "user", "REMIND_DB_USER", L"remind")),
+          ToAnsi(Setting(o, "password", "REMIND_DB_PASSWORD", L"remind", true)),
+          ToAnsi(Setting(o, "database", "REMIND_DB_NAME", L"remind")),
+          static_cast<unsigned>(WholeNumber(portOption ? "--port" : "REMIND_DB_PORT", port, 1, 65535))};
 }
 
-bool Parse(const std::vector<std::wstring>& args, Options& o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string arg = ToAnsi(args[i]);
-    if (arg.rfind("--", 0) != 0) {
-      if (!o.command.empty()) return false;
-      o.command = arg;
-      continue;
-    }
-    const std::string name = arg.substr(2);
-    if (i + 1 >= args.size() || !(IsValueFlag(name) || name == "setting")) return false;
-    if (name == "setting")
-      o.settings.push_back(args[++i]);
-    else
-      o.values[name] = args[++i];
+// The connection the module is handed; closed when the command is done.
+class HostConnection {
+ public:
+  explicit HostConnection(const Connection& c)
+      : handle_(HostsimConnect(c.host.c_str(), c.port, c.user.c_str(), c.password.c_str(), c.database.c_str())) {
+    const std::string where = c.user + "@" + c.host + ":" + std::to_string(c.port) + "/" + c.database;
+    if (!handle_) Fail("cannot connect to " + where + ": " + HostsimConnectError());
+    RequireTables(c.database);
   }
-  return o.command == "info" || o.command == "post" || o.command == "show";
-}
+  HostConnection(const HostConnection&) = delete;
+  HostConnection& operator=(const HostConnection&) = delete;
+  ~HostConnection() { HostsimDisconnect(handle_); }
+  Handle get() const { return handle_; }
+  MYSQL* mysql() const { return reinterpret_cast<MYSQL*>(handle_); }
 
-std::wstring Value(const Options& o, const char* name) {
-  auto it = o.values.find(name);
-  return it == o.values.end() ? std::wstring() : it->second;
-}
+ private:
+  // Without the host's tables the module's answers (2, 0) would look like normal ones.
+  void RequireTables(const std::string& database) {
+    MYSQL* m = mysql();
+    if (mysql_query(m, "select 1 from dxx_ts, gxsz, personnel_file, zg_rc limit 0") == 0) {
+      mysql_free_result(mysql_store_result(m));
+      return;
+    }
+    const std::string reason = "error " + std::to_string(mysql_errno(m)) + ": " + mysql_error(m);
+    HostsimDisconnect(handle_);
+    Fail("database " + database + " lacks the host's tables (" + reason +
+         "); hostsim/schema.sql makes them, and scripts/demo --keep-db leaves remind_demo with sample data");
+  }
 
-std::string Gbk(const Options& o, const char* name) { return ToGbk(Value(o, name)); }
-
-std::string Setting(const Options& o, const char* flag, const char* variable, const char* fallback) {
-  if (o.values.count(flag)) return ToAnsi(Value(o, flag));
-  const char* env = std::getenv(variable);
-  return env && *env ? env : fallback;
-}
+  Handle handle_;
+};
 
 std::wstring ProgramDirectory() {
   wchar_t path[MAX_PATH];
@@ -81,44 +88,32 @@ std::wstring ProgramDirectory() {
 }
 
 // The host has its service libraries loaded before any module, from its own directory.
-bool LoadHostLibraries(const std::wstring& dir) {
-  for (const wchar_t* name : {L"hostbase.dll", L"hostcommon.dll", L"hostutil.dll", L"hosttheme.dll"}) {
-    if (!LoadLibraryW((dir + L"\\" + name).c_str())) {
-      PrintError(u8"remind-host: cannot load " + ToAnsi(name) + "\n");
-      return false;
-    }
-  }
-  return true;
+HMODULE LoadModule() {
+  const std::wstring dir = ProgramDirectory();
+  for (const wchar_t* name : {L"hostbase.dll", L"hostcommon.dll", L"hostutil.dll", L"hosttheme.dll"})
+    if (!LoadLibraryW((dir + L"\\" + name).c_str())) Fail("cannot load " + ToUtf8(name));
+  HMODULE module = LoadLibraryW((dir + L"\\mod_remind.dll").c_str());
+  if (!module) Fail("cannot load mod_remind.dll (error " + std::to_string(GetLastError()) + ")");
+  return module;
 }
 
-void* Export(HMODULE module, const char* gbkName) {
+template <typename Fn>
+Fn Export(HMODULE module, const char* gbkName) {
   void* routine = reinterpret_cast<void*>(GetProcAddress(module, gbkName));
-  if (!routine) PrintError(u8"remind-host: mod_remind.dll lacks " + GbkToUtf8(gbkName) + "\n");
-  return routine;
+  if (!routine) Fail("mod_remind.dll lacks " + GbkToUtf8(gbkName));
+  return reinterpret_cast<Fn>(routine);
 }
 
 void ApplySettings(const Options& o) {
   for (const std::wstring& s : o.settings) {
     const size_t eq = s.find(L'=');
-    hostsim_set(ToGbk(s.substr(0, eq)).c_str(), eq == std::wstring::npos ? "" : ToGbk(s.substr(eq + 1)).c_str());
+    const std::string key = GbkOf("--setting", s.substr(0, eq));
+    hostsim_set(key.c_str(), eq == std::wstring::npos ? "" : GbkOf("--setting " + ToUtf8(s.substr(0, eq)), s.substr(eq + 1)).c_str());
   }
-  if (o.values.count("journal")) hostsim_set("journal", ToAnsi(Value(o, "journal")).c_str());
+  if (o.has("journal")) hostsim_set("journal", ToAnsi(o.value("journal")).c_str());
 }
 
-Handle Connect(const Options& o) {
-  const std::string host = Setting(o, "host", "REMIND_DB_HOST", "127.0.0.1");
-  const std::string port = Setting(o, "port", "REMIND_DB_PORT", "33061");
-  const std::string user = Setting(o, "user", "REMIND_DB_USER", "remind");
-  const std::string password = Setting(o, "password", "REMIND_DB_PASSWORD", "remind");
-  const std::string database = Setting(o, "database", "REMIND_DB_NAME", "remind");
-  const Handle connection = HostsimConnect(host.c_str(), static_cast<unsigned>(std::atoi(port.c_str())),
-                                           user.c_str(), password.c_str(), database.c_str());
-  if (!connection)
-    PrintError("remind-host: cannot connect to " + user + "@" + host + ":" + port + "/" + database + "\n");
-  return connection;
-}
-
-// The message boxes the module asked the host for during this run.
+// The message boxes the module asked the host for during this run, with what they mean.
 void PrintMessages() {
   const std::string prefix = "外部接口_信息框\t";
   for (int i = 0; i < hostsim_journal_count(); ++i) {
@@ -127,32 +122,96 @@ void PrintMessages() {
     line = line.substr(line.find('\t', prefix.size()) + 1);  // drop the connection
     const size_t tab = line.find('\t');
     const std::string code = line.substr(0, tab);
-    const std::string extra = tab == std::string::npos ? std::string() : line.substr(tab + 1);
-    Print(u8"message: " + code + (extra.empty() ? "" : " " + GbkToUtf8(extra)) + "\n");
+    const std::string extra = tab == std::string::npos ? std::string() : GbkToUtf8(line.substr(tab + 1));
+    const std::string meaning = MessageMeaning(code);
+    Print(u8"message: " + code + " " + (meaning.empty() ? u8"(a code the module does not use)" : meaning) +
+          (extra.empty() ? "" : ": " + extra) + "\n");
   }
 }
 
 int Info(HMODULE module) {
-  auto version = reinterpret_cast<InfoFn>(Export(module, "系统接口_取版本信息"));
-  auto declaration = reinterpret_cast<InfoFn>(Export(module, "系统接口_取接口信息"));
-  if (!version || !declaration) return 1;
-  const char* v = version();
-  const char* i = declaration();
+  const char* v = Export<InfoFn>(module, "系统接口_取版本信息")();
+  const char* i = Export<InfoFn>(module, "系统接口_取接口信息")();
   Print(GbkToUtf8(v ? v : "") + "\r\n" + GbkToUtf8(i ? i : ""));
   return 0;
 }
 
-int Post(HMODULE module, const Options& o) {
-  auto notify = reinterpret_cast<NotifyFn>(Export(module, "外部接口_通知"));
-  const Handle connection = notify ? Connect(o) : 0;
-  if (!connection) return 1;
-  const std::int32_t answer =
-      notify(connection, Gbk(o, "sender").c_str(), Gbk(o, "to").c_str(), Gbk(o, "subject").c_str(),
-             Gbk(o, "content").c_str(), Gbk(o, "program").c_str(), Gbk(o, "menu").c_str(),
-             static_cast<std::int32_t>(std::atol(ToAnsi(Value(o, "id")).c_str())));
-  Print("answer: " + std::to_string(answer) + "\n");
+struct Post {
+  std::string sender, to, subject, content, program, menu;
+  std::int32_t id;
+};
+
+std::wstring Content(const Options& o) {
+  if (o.has("content") == o.has("content-file"))
+    RefuseArgument(o.has("content") ? "--content and --content-file: give only one" : "post: --content or --content-file is required");
+  if (o.has("content")) return o.value("content");
+  const std::wstring path = o.value("content-file");
+  std::string bytes, error;
+  if (!ReadInput(path, bytes, error)) RefuseArgument("--content-file: cannot read " + ToUtf8(path) + ": " + error);
+  std::wstring text;
+  if (!Utf8ToWide(bytes, text)) RefuseArgument("--content-file: not UTF-8: " + ToUtf8(path));
+  return text;
+}
+
+Post PostArguments(const Options& o) {
+  return {GbkOf("--sender", Required(o, "sender")),   GbkOf("--to", Required(o, "to")),
+          GbkOf("--subject", Required(o, "subject")), GbkOf("--content", Content(o)),
+          GbkOf("--program", Required(o, "program")), GbkOf("--menu", Required(o, "menu")),
+          static_cast<std::int32_t>(WholeNumber("--id", Required(o, "id"), INT32_MIN, INT32_MAX))};
+}
+
+int RunPost(HMODULE module, const Options& o) {
+  const Post p = PostArguments(o);
+  const Connection settings = ConnectionSettings(o);
+  const auto notify = Export<NotifyFn>(module, "外部接口_通知");
+  HostConnection connection(settings);
+  const std::int32_t answer = notify(connection.get(), p.sender.c_str(), p.to.c_str(), p.subject.c_str(),
+                                     p.content.c_str(), p.program.c_str(), p.menu.c_str(), p.id);
+  Print("answer: " + AnswerWithMeaning(answer) + "\n");
   PrintMessages();
-  HostsimDisconnect(connection);
+  return answer == 1 ? 1 : 0;
+}
+
+std::string Escaped(MYSQL* mysql, const std::string& text) {
+  std::string body(text.size() * 2 + 1, '\0');
+  body.resize(mysql_real_escape_string(mysql, &body[0], text.data(), static_cast<unsigned long>(text.size())));
+  return body;
+}
+
+// The rows the window pages through, with the sender's name beside them: the same membership
+// tests as the window's start-up (listed in 收件人, not in 删除人员), in the same order.
+std::vector<std::vector<std::string>> UnreadRows(MYSQL* mysql, const std::string& employee) {
+  const std::string member = "LOCATE('," + Escaped(mysql, employee) + ",', CONCAT(',', u.`";
+  const std::string sql = "select u.`id`, u.`类型`, u.`发送人`, p.`姓名`, u.`时间`, u.`内容` from dxx_ts u "
+                          "left join personnel_file p on p.`员工编号`=u.`发送人` where " +
+                          member + "收件人`, ','))>0 and " + member + "删除人员`, ','))=0 order by u.`id`";
+  if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0)
+    Fail(std::string("cannot read the unread reminders: ") + mysql_error(mysql));
+  MYSQL_RES* res = mysql_store_result(mysql);
+  std::vector<std::vector<std::string>> rows;
+  while (MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr) {
+    std::vector<std::string> cells;
+    for (unsigned i = 0; i < 6; ++i) cells.emplace_back(row[i] ? row[i] : "");  // 内容 up to a NUL, as shown
+    rows.push_back(cells);
+  }
+  if (res) mysql_free_result(res);
+  return rows;
+}
+
+int RunList(const Options& o) {
+  const std::string employee = GbkOf("--employee", Required(o, "employee"));
+  HostConnection connection(ConnectionSettings(o));
+  const auto rows = UnreadRows(connection.mysql(), employee);
+  const std::string who = GbkToUtf8(employee);
+  Print(std::to_string(rows.size()) + " unread reminder" + (rows.size() == 1 ? "" : "s") + " for " + who + "\n");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    const char* title = window::ModuleNameOfType(r[1]);
+    Print(std::to_string(i + 1) + "/" + std::to_string(rows.size()) + "  id " + r[0] + "  " +
+          (title ? GbkToUtf8(title) + " (" + GbkToUtf8(r[1]) + ")" : GbkToUtf8(r[1]) + u8" (no title)") +
+          u8"  from " + GbkToUtf8(r[3].empty() ? r[2] : r[3] + " (" + r[2] + ")") + "  " + r[4] + "\n    " +
+          GbkToUtf8(r[5]) + "\n");
+  }
   return 0;
 }
 
@@ -165,6 +224,19 @@ void RunUntilGone(HWND window) {
     }
     if (IsWindow(window)) MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
   }
+}
+
+// Without an X display Wine creates no window at all, and the module's 0 would read as
+// "no unread reminders".
+void RequireDisplay() {
+  HWND probe = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  if (!probe) {
+    const wchar_t* display = _wgetenv(L"DISPLAY");
+    Fail("show: no usable display (DISPLAY=" + (display ? ToUtf8(display) : std::string("unset")) +
+         "); start one, e.g. Xvfb :99 & sleep 1; export DISPLAY=:99");
+  }
+  DestroyWindow(probe);
 }
 
 // A desktop under Xvfb has no taskbar, so the pop-up would stay where it was laid out; the host's
@@ -181,40 +253,53 @@ void MakeTaskbarAtBottom() {
                   height - bar, width, bar, nullptr, nullptr, cls.hInstance, nullptr);
 }
 
-int Show(HMODULE module, const Options& o) {
-  const std::wstring taskbar = Value(o, "taskbar");
-  if (!taskbar.empty() && taskbar != L"bottom") {
-    PrintError(kUsage);
-    return 2;
+int RunShow(HMODULE module, const Options& o) {
+  const std::wstring taskbar = o.value("taskbar");
+  if (o.has("taskbar") && taskbar != L"bottom") RefuseArgument("--taskbar: only bottom is known: " + ToUtf8(taskbar));
+  const std::string employee = GbkOf("--employee", Required(o, "employee"));
+  const Connection settings = ConnectionSettings(o);
+  const auto remind = Export<RemindFn>(module, "外部接口_提醒");
+  HostConnection connection(settings);
+  RequireDisplay();
+  if (o.has("taskbar")) MakeTaskbarAtBottom();
+  const Handle window = remind(connection.get(), employee.c_str());
+  int status = 0;
+  if (window) {
+    Print("answer: " + std::to_string(window) + ", the window is open\n");
+    RunUntilGone(reinterpret_cast<HWND>(window));
+  } else {
+    const size_t unread = UnreadRows(connection.mysql(), employee).size();
+    if (unread == 0) {
+      Print("answer: 0, no unread reminders for " + GbkToUtf8(employee) + "\n");
+    } else {
+      Print("answer: 0, the window did not open although " + GbkToUtf8(employee) + " has " + std::to_string(unread) +
+            " unread reminders\n");
+      status = 1;
+    }
   }
-  auto remind = reinterpret_cast<RemindFn>(Export(module, "外部接口_提醒"));
-  const Handle connection = remind ? Connect(o) : 0;
-  if (!connection) return 1;
-  if (!taskbar.empty()) MakeTaskbarAtBottom();
-  const Handle window = remind(connection, Gbk(o, "employee").c_str());
-  Print("answer: " + std::to_string(window) + "\n");
-  if (window) RunUntilGone(reinterpret_cast<HWND>(window));
   PrintMessages();
-  HostsimDisconnect(connection);
-  return 0;
+  return status;
+}
+
+int Run(const Options& o) {
+  if (o.command == "help") {
+    Print(kUsage);
+    return 0;
+  }
+  ApplySettings(o);
+  if (o.command == "list") return RunList(o);
+  const HMODULE module = LoadModule();
+  if (o.command == "info") return Info(module);
+  return o.command == "post" ? RunPost(module, o) : RunShow(module, o);
 }
 
 }  // namespace
 
 int main() {
-  Options o;
-  if (!Parse(CommandLineArguments(), o)) {
-    PrintError(kUsage);
-    return 2;
+  try {
+    return Run(ParseArguments(CommandLineArguments()));
+  } catch (const Refusal& r) {
+    PrintError(std::string("remind-host: ") + r.what() + "\n" + (r.usage ? kShortUsage : ""));
+    return r.status;
   }
-  ApplySettings(o);
-  const std::wstring dir = ProgramDirectory();
-  if (!LoadHostLibraries(dir)) return 1;
-  HMODULE module = LoadLibraryW((dir + L"\\mod_remind.dll").c_str());
-  if (!module) {
-    PrintError("remind-host: cannot load mod_remind.dll (error " + std::to_string(GetLastError()) + ")\n");
-    return 1;
-  }
-  if (o.command == "info") return Info(module);
-  return o.command == "post" ? Post(module, o) : Show(module, o);
 }

@@ -6,7 +6,7 @@ set(HOSTSIM_BIN "${CMAKE_BINARY_DIR}/bin")
 # hostsim.dll exports every stand-in routine under its own symbol, and the control routines.
 set(HOSTSIM_DEF "${CMAKE_CURRENT_BINARY_DIR}/hostsim.def")
 remind_def(hostsim.dll "${HOSTSIM_DEF}" hostsim_set hostsim_journal_clear hostsim_journal_count
-  hostsim_journal_line hostsim_statement_count HostsimConnect HostsimDisconnect)
+  hostsim_journal_line hostsim_statement_count HostsimConnect HostsimConnectError HostsimDisconnect)
 add_custom_target(hostsim_def DEPENDS "${HOSTSIM_DEF}")
 add_library(hostsim SHARED ${HOSTSIM_CORE_SOURCES} win32/system_win32.cpp)
 add_dependencies(hostsim hostsim_def)
@@ -50,7 +50,9 @@ add_custom_command(OUTPUT ${HOSTSIM_THEME_FILES}
 add_custom_target(hostsim_theme ALL DEPENDS ${HOSTSIM_THEME_FILES})
 add_dependencies(hostsim hostsim_theme)
 
-add_executable(remind-host remind_host/remind_host.cpp remind_host/console.cpp)
+# The window's own table of type titles, for list.
+add_executable(remind-host remind_host/remind_host.cpp remind_host/console.cpp remind_host/arguments.cpp
+  remind_host/meanings.cpp "${CMAKE_SOURCE_DIR}/src/window/type_table.cpp")
 target_include_directories(remind-host PRIVATE ${HOSTSIM_INCLUDES})
 target_link_libraries(remind-host PRIVATE hostsim mysqlclient shell32 user32 ${REMIND_STATIC_RUNTIME})
 set_target_properties(remind-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HOSTSIM_BIN}")

@@ -12,9 +12,10 @@ namespace testdb {
 
 namespace {
 
-std::string Env(const char* name, const char* fallback) {
+// Set but empty counts as unset, except for the password, where it means the empty password.
+std::string Env(const char* name, const char* fallback, bool emptyCounts = false) {
   const char* value = std::getenv(name);
-  return value && *value ? value : fallback;
+  return value && (*value || emptyCounts) ? value : fallback;
 }
 
 [[noreturn]] void Fail(MYSQL* mysql, const std::string& what) {
@@ -55,7 +56,7 @@ std::string ReadFile(const std::vector<std::string>& paths) {
 
 Settings ReadSettings() {
   return {Env("REMIND_DB_HOST", "127.0.0.1"), Env("REMIND_DB_USER", "remind"),
-          Env("REMIND_DB_PASSWORD", "remind"), Env("REMIND_DB_NAME", "remind"),
+          Env("REMIND_DB_PASSWORD", "remind", true), Env("REMIND_DB_NAME", "remind"),
           static_cast<unsigned>(std::stoul(Env("REMIND_DB_PORT", "33061")))};
 }
 
