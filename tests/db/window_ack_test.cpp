@@ -392,16 +392,20 @@ TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStay
   }
 }
 
-TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsCommitsTheEmptyTransaction) {
+// Committing nothing and closing would tell the user everything was acknowledged.
+TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsSaysSoAndKeepsTheWindow) {
   const int id = Insert(",a,", "");
   const Handle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   hostsim_set("fail_match", "order by `id`");
   ASSERT_TRUE(headless::Click(w, kAckButton));
+  hostsim_set("fail_match", "");
   EXPECT_EQ(Acknowledged(id), "");
-  EXPECT_EQ(CountOf("外部接口_信息框"), 0);
-  EXPECT_EQ(CountOf("外部接口_保存事务"), 1);
-  EXPECT_FALSE(Alive(w));
+  EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+  EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
+  EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
+  EXPECT_EQ(testdb::Journal().back(), Report("001_012提醒_2003_005"));
+  EXPECT_TRUE(Alive(w));
 }
 
 TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone) {
