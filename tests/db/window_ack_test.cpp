@@ -39,6 +39,7 @@ const char* const kSiblingEntries[] = {"外部接口_最新_邮件",   "外部�
 struct Interceptions {
   bool siblingUnloadable = false;
   bool siblingWithoutEntry = false;
+  bool noRunDirectory = false;  // the host's run directory cannot be had
   std::function<void()> insideSibling;  // a modal loop of the sibling
   std::function<void()> insideMessage;  // the modal loop of a message box
   std::vector<std::string> openedPaths;
@@ -110,6 +111,10 @@ void* Find(Handle library, const char* name) {
 const DynLib kWrappedDynLib{[](const char* name) { return HostsimDynLib().openHostLibrary(name); }, OpenPath, Find,
                             [](Handle library) { HostsimDynLib().close(library); }};
 
+const Files kWrappedFiles{[] { return Hooks().noRunDirectory ? std::string() : HostsimFiles().runDirectory(); },
+                          [](const std::string& path) { return HostsimFiles().exists(path); },
+                          [](const std::string& path) { return HostsimFiles().readAll(path); }};
+
 // ---- Journal lines ----
 
 std::string Line(std::initializer_list<std::string> fields) {
@@ -153,7 +158,7 @@ class WindowAckTest : public ::testing::Test {
     hostsim_set("disconnect_at", "");
     hostsim_set("sibling.present.mod_mail.dll", "");
     Hooks() = Interceptions();
-    static const Platform platform{&HeadlessUi(), &HeadlessScreen(), &HostsimFiles(), &kWrappedDynLib};
+    static const Platform platform{&HeadlessUi(), &HeadlessScreen(), &kWrappedFiles, &kWrappedDynLib};
     ModuleState& s = testdb::BindState();
     s.platform = &platform;
     s.host = host::Host{};
@@ -703,6 +708,7 @@ TEST_F(WindowAckTest, WithoutAUsableLibraryTheClickOnlyAcknowledgesAndCloses) {
       {"type with no library", "003", [] {}, false},
       {"type in no table", "035", [] {}, false},
       {"library file missing", "006", [] { hostsim_set("sibling.present.mod_mail.dll", "0"); }, false},
+      {"run directory unknown", "006", [] { Hooks().noRunDirectory = true; }, false},
       {"library will not load", "006", [] { Hooks().siblingUnloadable = true; }, true},
       {"library lacks its entry point", "006", [] { Hooks().siblingWithoutEntry = true; }, true},
   };
