@@ -30,9 +30,13 @@ BOOL CALLBACK HandBackChild(HWND child, LPARAM) {
   return TRUE;
 }
 
+// Windows of other processes are listed too; one there may have a class module at the same address.
 BOOL CALLBACK HandBackIfForeign(HWND window, LPARAM) {
+  DWORD process = 0;
+  const DWORD thread = GetWindowThreadProcessId(window, &process);
+  // This thread's own windows are destroyed as usual.
+  if (process != GetCurrentProcessId() || thread == GetCurrentThreadId()) return TRUE;
   if (GetClassLongPtrW(window, GCLP_HMODULE) != reinterpret_cast<ULONG_PTR>(ModuleInstance())) return TRUE;
-  if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) return TRUE;  // destroyed as usual
   EnumChildWindows(window, HandBackChild, 0);
   HandBack(window);
   // Both only post: waiting on the owning thread here, under the loader lock, could hang both.
