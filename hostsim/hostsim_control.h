@@ -12,10 +12,13 @@ extern "C" {
 //   fail_at             the Nth statement from now (执行语句, 单项查询, 多项查询) fails for real
 //   fail_match          every statement containing this text fails for real
 //   close_on_position   "1": reading 提醒窗口位置 sends WM_CLOSE to the reminder window
+//   remind_on_position  an employee: reading 提醒窗口位置 calls 外部接口_提醒 for them once (win32);
+//                       the answer goes to remind_on_position.answer
 //   theme.background, theme.border   colours (decimal); theme.picture<N> paths (N = 0..5)
 //   journal             file that receives every journal line as well
 //   connect.charset, connect.init   the session HostsimConnect opens (hostsim/README.md)
 void hostsim_set(const char* key, const char* value);
+const char* hostsim_get(const char* key);  // "" when unset; valid until the next call
 
 void hostsim_journal_clear();
 int hostsim_journal_count();

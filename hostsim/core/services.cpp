@@ -166,6 +166,11 @@ const char* RM_STDCALL HostGetConfig(Handle connection, const char* key, const c
   const std::string name = JournalArg(key);
   if (name == "提醒窗口位置" && hostsim::Setting("close_on_position") == "1")
     hostsim::RequestReminderWindowClose();
+  const std::string again = hostsim::Setting("remind_on_position");
+  if (name == "提醒窗口位置" && !again.empty()) {
+    hostsim::SetSetting("remind_on_position", "");  // once: a nested start-up reads the position too
+    hostsim::SetSetting("remind_on_position.answer", std::to_string(hostsim::RemindAgain(connection, again)));
+  }
   static std::string answer;
   answer = hostsim::Setting("config." + name);
   return answer.c_str();

@@ -196,6 +196,13 @@ void hostsim_set(const char* key, const char* value) {
   hostsim::SetSetting(key ? key : "", value ? value : "");
 }
 
+const char* hostsim_get(const char* key) {
+  // Valid until the next call, like the host's own returned texts.
+  static std::string answer;
+  answer = hostsim::Setting(key ? key : "");
+  return answer.c_str();
+}
+
 void hostsim_journal_clear() { hostsim::ClearJournal(); }
 
 int hostsim_journal_count() { return hostsim::JournalCount(); }

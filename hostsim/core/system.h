@@ -1,6 +1,7 @@
 // What the stand-in host needs from the system it runs on; hostsim/posix and hostsim/win32
 // supply it, chosen by CMake.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace hostsim {
@@ -13,5 +14,8 @@ std::string DefaultRunDirectory();
 void ShowMessage(const std::string& title, const std::string& text);
 // Asks the reminder window of this thread to close, as a user clicking its close box would.
 void RequestReminderWindowClose();
+// Calls mod_remind.dll's 外部接口_提醒 in this process, as a host whose routine pumps messages
+// while its timer polls would; its answer, -1 when there is no such module (native builds).
+std::intptr_t RemindAgain(std::intptr_t connection, const std::string& employee);
 
 }  // namespace hostsim

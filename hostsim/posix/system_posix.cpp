@@ -91,6 +91,9 @@ void RequestReminderWindowClose() {
   if (h.handler) h.handler(h.context);
 }
 
+// The native build has no module DLL; its tests re-enter through the close request's handler.
+std::intptr_t RemindAgain(std::intptr_t, const std::string&) { return -1; }
+
 }  // namespace hostsim
 
 void HostsimOnCloseRequest(void (*handler)(void* context), void* context) {

@@ -1,10 +1,12 @@
 // The exports as thin forwarders: texts are copied in (null reads as empty) before any work,
 // returned texts stay owned by the module until the same export is called again or unload.
+// Each body runs inside the edge's guard, so nothing unwinds into the host.
 #include "boundary/exports.h"
 
 #include <string>
 #include <type_traits>
 
+#include "boundary/edge.h"
 #include "boundary/module_info.h"
 #include "boundary/module_state.h"
 #include "db/session.h"
@@ -14,6 +16,42 @@
 namespace {
 
 std::string Copy(const char* text) { return text ? std::string(text) : std::string(); }
+
+// Holds remindUnderway for one call, and gives it back however the call ends.
+class RemindUnderway {
+ public:
+  explicit RemindUnderway(ModuleState& state) : state_(state) { state_.remindUnderway = true; }
+  ~RemindUnderway() { state_.remindUnderway = false; }
+  RemindUnderway(const RemindUnderway&) = delete;
+  RemindUnderway& operator=(const RemindUnderway&) = delete;
+
+ private:
+  ModuleState& state_;
+};
+
+Handle Remind(ModuleState& state, Handle connection, const std::string& employee) {
+  host::Report(state.host, "001_012提醒_2001_001", employee);
+  // A host routine or a message box of the running call pumps messages, and the host's timer
+  // calls again: the nested call would replace the window the running one is still setting up.
+  if (state.remindUnderway) return 0;
+  const RemindUnderway underway(state);
+  if (connection == 0) {
+    host::Message(state.host, 0, "001_002_00001");
+    return 0;
+  }
+  // Asked before the state takes the connection, so that a refusal leaves an open window as it was.
+  db::Session session;
+  const std::string refused = db::AskSession(connection, session);
+  if (!refused.empty()) {
+    host::Message(state.host, connection, "001_002_00001", refused);
+    return 0;
+  }
+  state.connection = connection;
+  state.employeeNo = employee;
+  state.session = session;
+  if (host::VersionCheck(state.host, connection, kRequirementText) == 0) return 0;
+  return window::Load(state);
+}
 
 }  // namespace
 
@@ -25,23 +63,8 @@ const char kRequirementText[] =
 
 extern "C" Handle RM_STDCALL ExportRemind(Handle connection, const char* employeeNo) {
   ModuleState& state = BoundState();
-  const std::string employee = Copy(employeeNo);
-  host::Report(state.host, "001_012提醒_2001_001", employee);
-  if (connection == 0) {
-    host::Message(state.host, 0, "001_002_00001");
-    return 0;
-  }
-  state.connection = connection;
-  state.employeeNo = employee;
-  if (host::VersionCheck(state.host, connection, kRequirementText) == 0) return 0;
-  db::Session session;
-  const std::string refused = db::AskSession(connection, session);
-  if (!refused.empty()) {
-    host::Message(state.host, connection, "001_002_00001", refused);
-    return 0;
-  }
-  state.session = session;
-  return window::Load(state);
+  return edge::Guarded(state, connection, "外部接口_提醒", Handle{0},
+                       [&] { return Remind(state, connection, Copy(employeeNo)); });
 }
 
 extern "C" std::int32_t RM_STDCALL ExportNotify(Handle connection, const char* sender, const char* recipients,
@@ -49,22 +72,32 @@ extern "C" std::int32_t RM_STDCALL ExportNotify(Handle connection, const char* s
                                                 const char* programNumber, const char* menuNumber,
                                                 std::int32_t recordId) {
   ModuleState& state = BoundState();
-  return posting::PostReminder(state.host, connection, Copy(sender), Copy(recipients), Copy(subject),
-                               Copy(content), Copy(programNumber), Copy(menuNumber), recordId);
+  return edge::Guarded(state, connection, "外部接口_通知", std::int32_t{1}, [&] {
+    return posting::PostReminder(state.host, connection, Copy(sender), Copy(recipients), Copy(subject),
+                                 Copy(content), Copy(programNumber), Copy(menuNumber), recordId);
+  });
 }
 
-extern "C" void RM_STDCALL ExportDestroy() { window::Destroy(BoundState()); }
+extern "C" void RM_STDCALL ExportDestroy() {
+  ModuleState& state = BoundState();
+  edge::Guarded(state, state.connection, "外部接口_销毁", [&] { window::Destroy(state); });
+}
 
+// The empty text is the failure answer of the information exports.
 extern "C" const char* RM_STDCALL ExportVersionInfo() {
   ModuleState& state = State();
-  state.versionText = module_info::VersionText();
-  return state.versionText.c_str();
+  return edge::Guarded(state, state.connection, "系统接口_取版本信息", "", [&] {
+    state.versionText = module_info::VersionText();
+    return state.versionText.c_str();
+  });
 }
 
 extern "C" const char* RM_STDCALL ExportInterfaceInfo() {
   ModuleState& state = State();
-  state.interfaceText = module_info::InterfaceText();
-  return state.interfaceText.c_str();
+  return edge::Guarded(state, state.connection, "系统接口_取接口信息", "", [&] {
+    state.interfaceText = module_info::InterfaceText();
+    return state.interfaceText.c_str();
+  });
 }
 
 // A definition that drifted from the contract would still link under its undecorated name.

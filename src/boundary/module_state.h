@@ -25,6 +25,9 @@ struct ModuleState {
   std::string interfaceText;
 
   Handle window = 0;  // the ReminderWindow, or 0
+  std::int32_t shownId = 0;  // id of the row on screen; currentId may move off it while acknowledging
+  bool remindUnderway = false;  // an 外部接口_提醒 is running: a nested one must not touch this state
+  bool acknowledging = false;  // a 知道了 or a content click is acknowledging: a second one waits its turn
   host::Host host;
   const Platform* platform = nullptr;
 };

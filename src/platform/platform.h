@@ -79,6 +79,8 @@ struct UiEvents {
   void (*tick)(void* context, int timerId);
   void (*contentPressed)(void* context, int x, int y, int keys);  // left button on the edit box
   void (*destroyed)(void* context, Handle window);
+  // A window or control procedure caught an exception: what says which.
+  void (*failed)(void* context, const char* what);
 };
 
 constexpr std::uint32_t kWmClose = 16;
@@ -91,7 +93,9 @@ struct Ui {
   // The handle may already name a destroyed window when created destroyed it.
   Handle (*load)(const WindowSpec& layout, const ControlSpec* controls, int count, const UiEvents& events);
   bool (*exists)(Handle window);
-  void (*destroy)(Handle window);  // runs events.destroyed; no-op on a window that is gone
+  // Runs events.destroyed; no-op on a window that is gone or belongs to another thread, which
+  // the system does not let this thread destroy.
+  void (*destroy)(Handle window);
   void (*show)(Handle window);  // shown without taking the keyboard focus
   void (*hide)(Handle window);
   void (*setTitle)(Handle window, const std::string& text);
@@ -116,7 +120,9 @@ struct Screen {
 };
 
 struct Files {
-  std::string (*runDirectory)();  // the host's, without a trailing separator
+  // The host's, without a trailing separator; empty when it cannot be known in full, and then no
+  // path is formed from it.
+  std::string (*runDirectory)();
   bool (*exists)(const std::string& path);
   std::string (*readAll)(const std::string& path);  // empty when unreadable
 };

@@ -58,18 +58,44 @@ int CountNonEmpty(const std::vector<std::string>& items) {
   return count;
 }
 
-// The rollback ends the transaction that OnAckClicked began; the window is left alone because a
-// message shown on the way may have let the countdown destroy it.
-void GiveUp(ModuleState& state) {
-  host::RollbackTransaction(state.host, state.connection);
-  host::Report(state.host, kAckClickLocation, state.employeeNo);
-}
+// The host transaction of one "知道了": begun at once, and rolled back unless committed, so that
+// even a click cut short by an exception leaves nothing open on the host's connection.
+class AckTransaction {
+ public:
+  explicit AckTransaction(const ModuleState& state) : state_(state) {
+    host::BeginTransaction(state_.host, state_.connection);
+  }
+  ~AckTransaction() {
+    if (open_) host::RollbackTransaction(state_.host, state_.connection);
+  }
+  AckTransaction(const AckTransaction&) = delete;
+  AckTransaction& operator=(const AckTransaction&) = delete;
+  void Commit() {
+    open_ = false;
+    host::CommitTransaction(state_.host, state_.connection);
+  }
+  // The window is left alone because a message shown on the way may have let the countdown destroy it.
+  void GiveUp() {
+    open_ = false;
+    host::RollbackTransaction(state_.host, state_.connection);
+    host::Report(state_.host, kAckClickLocation, state_.employeeNo);
+  }
+
+ private:
+  const ModuleState& state_;
+  bool open_ = true;
+};
 
 // Every unread reminder of the employee, read afresh so that rows posted since the window opened
-// are acknowledged too. False at the first row that fails.
+// are acknowledged too. False at the first row that fails, and when the query itself fails: an
+// empty commit would tell the user everything was acknowledged while every reminder comes back.
 bool AcknowledgeAll(ModuleState& state) {
   db::ResultsOwner unread(
       host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
+  if (unread.get() == 0) {
+    host::Message(state.host, state.connection, kRowUnusable);
+    return false;
+  }
   const std::int32_t rows = db::RowCount(unread.get());
   for (std::int32_t row = 0; row < rows; ++row) {
     if (!db::ReadField(unread.get(), db::col::kId, state.currentId)) return false;
@@ -81,32 +107,35 @@ bool AcknowledgeAll(ModuleState& state) {
 
 void AcknowledgeClicked(ModuleState& state) {
   host::Report(state.host, kAckClickLocation, state.employeeNo);
-  host::BeginTransaction(state.host, state.connection);
+  AckTransaction transaction(state);
   if (!state.platform->ui->isChecked(state.window, kAllCheck)) {
-    if (!AcknowledgeReminder(state)) return GiveUp(state);
-  } else {
-    // The loop moves currentId through the rows; after a failure it must name the reminder the
-    // user still sees, or the next click would act on a row that is not on screen.
-    const std::int32_t shownId = state.currentId;
-    if (!AcknowledgeAll(state)) {
-      state.currentId = shownId;
-      return GiveUp(state);
-    }
+    if (!AcknowledgeReminder(state)) return transaction.GiveUp();
+  } else if (!AcknowledgeAll(state)) {
+    // The loop moved currentId through the rows; it must name the reminder the user sees now,
+    // which paging during the failure message may have changed, or the next click acts off screen.
+    state.currentId = state.shownId;
+    return transaction.GiveUp();
   }
-  host::CommitTransaction(state.host, state.connection);
+  transaction.Commit();
   DestroyIfLoaded(state);
 }
 
 }  // namespace
 
+AcknowledgingGuard::AcknowledgingGuard(ModuleState& state) : state_(state), held_(!state.acknowledging) {
+  state_.acknowledging = true;
+}
+
+AcknowledgingGuard::~AcknowledgingGuard() {
+  if (held_) state_.acknowledging = false;
+}
+
 void OnAckClicked(ModuleState& state) {
   // A message shown on the way runs a modal loop in which the window still takes clicks. A second
   // click would begin a transaction inside this one, and the server would commit the first half.
-  static bool underway = false;
-  if (underway) return;
-  underway = true;
+  const AcknowledgingGuard guard(state);
+  if (!guard.held()) return;
   AcknowledgeClicked(state);
-  underway = false;
 }
 
 bool AcknowledgeReminder(ModuleState& state) {
@@ -143,7 +172,10 @@ bool AcknowledgeReminder(ModuleState& state) {
     return RunRowChange(state, kAcknowledgeLocation, UpdateStatement(state.session, id, "," + state.employeeNo + ","));
   }
   acknowledged.push_back(state.employeeNo);
-  return FinishAcknowledgement(state, recipients, acknowledged, acknowledgedText + state.employeeNo + ",");
+  // A list written elsewhere may lack its closing comma ("a", ",a"): without one the employee
+  // would run into the last entry and both acknowledgements would be lost.
+  const std::string separator = acknowledgedText.back() == ',' ? "" : ",";
+  return FinishAcknowledgement(state, recipients, acknowledged, acknowledgedText + separator + state.employeeNo + ",");
 }
 
 bool FinishAcknowledgement(ModuleState& state, const std::vector<std::string>& recipients,

@@ -1,5 +1,6 @@
 // The close guard: while the window is being set up, close requests (WM_CLOSE from the frame,
 // the keyboard or another program) are swallowed; afterwards they pass to the window as usual.
+#include "boundary/edge.h"
 #include "window/window_routines.h"
 
 namespace window {
@@ -27,10 +28,12 @@ void InstallCloseGuard(ModuleState& state, Handle window) {
 std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam) {
   const ModuleState& state = State();
-  if (window == state.guardedWindow && message == kWmClose && state.closeAllowed == 0) return 0;
-  const WindowProc original = reinterpret_cast<WindowProc>(state.originalWndProc);
-  if (!original) return 0;
-  return state.platform->ui->callWindowProc(original, window, message, wParam, lParam);
+  return edge::Guarded(state, state.connection, "CloseGuardProc", std::intptr_t{0}, [&]() -> std::intptr_t {
+    if (window == state.guardedWindow && message == kWmClose && state.closeAllowed == 0) return 0;
+    const WindowProc original = reinterpret_cast<WindowProc>(state.originalWndProc);
+    if (!original) return 0;
+    return state.platform->ui->callWindowProc(original, window, message, wParam, lParam);
+  });
 }
 
 void AllowClose(ModuleState& state, Handle window) {

@@ -61,6 +61,7 @@ bool ShowCurrentRecord(ModuleState& state, Handle records) {
   if (!SenderName(state, row.sender, name)) return false;
   state.currentSender = row.sender;
   state.currentId = row.id;
+  state.shownId = row.id;
   const Ui& ui = *state.platform->ui;
   ui.setText(state.window, kSenderLabel, "来自：" + name);
   DispatchReminderType(state, row.type, false, std::string(), std::string());

@@ -97,18 +97,14 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
   }
 }
 
-}  // namespace
-
-void OpenReferencedRecord(ModuleState& state, int /*x*/, int /*y*/, int /*keys*/) {
-  host::Report(state.host, kOpenLocation, state.employeeNo);
+// The row read and the acknowledgement, while no other acknowledgement is underway. False when
+// nothing is to be opened.
+bool AcknowledgeForOpening(ModuleState& state, std::string& type, std::string& targetId, std::string& menuNumber) {
   const std::string query =
       "select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`='" + std::to_string(state.currentId) + "'";
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, query));
   host::Report(state.host, kOpenLocation, state.employeeNo);
-  if (row.get() == 0) return;
-  std::string type;
-  std::string targetId;
-  std::string menuNumber;
+  if (row.get() == 0) return false;
   const bool read = db::ReadField(row.get(), db::col::kType, type) &&
                     db::ReadField(row.get(), db::col::kTargetId, targetId) &&
                     db::ReadField(row.get(), db::col::kMenuNumber, menuNumber);
@@ -116,10 +112,28 @@ void OpenReferencedRecord(ModuleState& state, int /*x*/, int /*y*/, int /*keys*/
   if (!read || type.empty() || menuNumber.empty()) {
     host::Message(state.host, state.connection, kRowUnusable);
     host::Report(state.host, kOpenLocation, state.employeeNo);
-    return;
+    return false;
   }
   // No transaction here: the acknowledgement stands on its own, whatever the jump does.
-  if (AcknowledgeReminder(state)) DispatchReminderType(state, type, true, menuNumber, targetId);
+  if (AcknowledgeReminder(state)) return true;
+  host::Report(state.host, kOpenLocation, state.employeeNo);
+  return false;
+}
+
+}  // namespace
+
+void OpenReferencedRecord(ModuleState& state, int /*x*/, int /*y*/, int /*keys*/) {
+  std::string type, targetId, menuNumber;
+  {
+    // A click while a 知道了 message is up would acknowledge inside that click's transaction, to
+    // be rolled back with it, and still open the module: it is ignored until the message goes.
+    const AcknowledgingGuard guard(state);
+    if (!guard.held()) return;
+    host::Report(state.host, kOpenLocation, state.employeeNo);
+    if (!AcknowledgeForOpening(state, type, targetId, menuNumber)) return;
+  }
+  // The sibling's own loop may let the host open a new window whose clicks must work.
+  DispatchReminderType(state, type, true, menuNumber, targetId);
   host::Report(state.host, kOpenLocation, state.employeeNo);
 }
 
@@ -129,7 +143,9 @@ void OpenOwningModule(ModuleState& state, const std::string& type, const std::st
   const Sibling* sibling = SiblingOfType(type);
   if (!sibling) return DestroyIfLoaded(state);
   const Platform& platform = *state.platform;
-  const std::string path = platform.files->runDirectory() + "\\" + sibling->file;
+  const std::string directory = platform.files->runDirectory();
+  if (directory.empty()) return DestroyIfLoaded(state);  // not known: as good as a missing file
+  const std::string path = directory + "\\" + sibling->file;
   if (!platform.files->exists(path)) return DestroyIfLoaded(state);
   // A file that will not load or lacks the entry point is as good as absent: nothing is hidden
   // or called, and the acknowledgement already made stays.

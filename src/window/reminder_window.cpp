@@ -2,6 +2,7 @@
 // The window owns records: they are released when the window that loaded them goes.
 #include "window/reminder_window.h"
 
+#include "boundary/edge.h"
 #include "db/result_set.h"
 #include "window/layout.h"
 #include "window/window_routines.h"
@@ -11,14 +12,28 @@ namespace {
 
 ModuleState& Of(void* context) { return *static_cast<ModuleState*>(context); }
 
+// Each event runs inside the edge's guard: the window procedure that raised it returns to the
+// system, never unwinds through it.
+template <typename Body>
+void Guarded(ModuleState& state, const char* where, Body&& body) {
+  edge::Guarded(state, state.connection, where, body);
+}
+
 void OnCreated(void* context, Handle window) {
   ModuleState& state = Of(context);
   state.window = window;
-  WindowStartUp(state);
+  const bool started = edge::Guarded(state, state.connection, "ReminderWindow created", false, [&] {
+    WindowStartUp(state);
+    return true;
+  });
+  // A start-up cut short would leave a window that refuses to close and shows half a row.
+  if (!started) {
+    state.closeAllowed = 1;
+    DestroyIfLoaded(state);
+  }
 }
 
-void OnClicked(void* context, int controlId) {
-  ModuleState& state = Of(context);
+void Clicked(ModuleState& state, int controlId) {
   switch (controlId) {
     case kFirstButton: OnFirstClicked(state); break;
     case kPrevButton: OnPrevClicked(state); break;
@@ -30,11 +45,25 @@ void OnClicked(void* context, int controlId) {
   }
 }
 
-void OnTimer(void* context, int timerId) {
-  if (timerId == kTimer) OnTick(Of(context));
+void OnClicked(void* context, int controlId) {
+  ModuleState& state = Of(context);
+  Guarded(state, "ReminderWindow click", [&] { Clicked(state, controlId); });
 }
 
-void OnContentPressed(void* context, int x, int y, int keys) { OpenReferencedRecord(Of(context), x, y, keys); }
+void OnTimer(void* context, int timerId) {
+  ModuleState& state = Of(context);
+  if (timerId == kTimer) Guarded(state, "ReminderWindow tick", [&] { OnTick(state); });
+}
+
+void OnContentPressed(void* context, int x, int y, int keys) {
+  ModuleState& state = Of(context);
+  Guarded(state, "ReminderWindow content pressed", [&] { OpenReferencedRecord(state, x, y, keys); });
+}
+
+void OnFailed(void* context, const char* what) {
+  const ModuleState& state = Of(context);
+  edge::ReportFailure(state, state.connection, "ReminderWindow procedure", what);
+}
 
 void ReleaseRecords(ModuleState& state) {
   db::Release(state.records);
@@ -59,7 +88,7 @@ Handle Load(ModuleState& state) {
   Destroy(state);  // one window at a time: a new load replaces the open one
   const Ui& ui = *state.platform->ui;
   static UiEvents events;  // the platform may keep a pointer to it for the window's life
-  events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed};
+  events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed, OnFailed};
   const Handle window = ui.load(kWindowSpec, kControls, kControlCount, events);
   if (window != 0 && ui.exists(window)) {
     state.window = window;

@@ -38,6 +38,20 @@ void OnNextClicked(ModuleState& state);
 void OnLastClicked(ModuleState& state);
 
 // Acknowledging and closing.
+// Holds ModuleState::acknowledging for one 知道了 or content click; held() is false when another
+// one was already underway (its message box lets the window take clicks), which then must not act.
+class AcknowledgingGuard {
+ public:
+  explicit AcknowledgingGuard(ModuleState& state);
+  ~AcknowledgingGuard();
+  AcknowledgingGuard(const AcknowledgingGuard&) = delete;
+  AcknowledgingGuard& operator=(const AcknowledgingGuard&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  ModuleState& state_;
+  bool held_;
+};
 void OnAckClicked(ModuleState& state);
 bool AcknowledgeReminder(ModuleState& state);
 bool FinishAcknowledgement(ModuleState& state, const std::vector<std::string>& recipients,

@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "boundary/exports.h"
 #include "headless_ui.h"
 #include "hostsim_control.h"
 #include "hostsim_native.h"
@@ -37,6 +39,7 @@ const char* const kSiblingEntries[] = {"外部接口_最新_邮件",   "外部�
 struct Interceptions {
   bool siblingUnloadable = false;
   bool siblingWithoutEntry = false;
+  bool noRunDirectory = false;  // the host's run directory cannot be had
   std::function<void()> insideSibling;  // a modal loop of the sibling
   std::function<void()> insideMessage;  // the modal loop of a message box
   std::vector<std::string> openedPaths;
@@ -108,6 +111,10 @@ void* Find(Handle library, const char* name) {
 const DynLib kWrappedDynLib{[](const char* name) { return HostsimDynLib().openHostLibrary(name); }, OpenPath, Find,
                             [](Handle library) { HostsimDynLib().close(library); }};
 
+const Files kWrappedFiles{[] { return Hooks().noRunDirectory ? std::string() : HostsimFiles().runDirectory(); },
+                          [](const std::string& path) { return HostsimFiles().exists(path); },
+                          [](const std::string& path) { return HostsimFiles().readAll(path); }};
+
 // ---- Journal lines ----
 
 std::string Line(std::initializer_list<std::string> fields) {
@@ -151,7 +158,7 @@ class WindowAckTest : public ::testing::Test {
     hostsim_set("disconnect_at", "");
     hostsim_set("sibling.present.mod_mail.dll", "");
     Hooks() = Interceptions();
-    static const Platform platform{&HeadlessUi(), &HeadlessScreen(), &HostsimFiles(), &kWrappedDynLib};
+    static const Platform platform{&HeadlessUi(), &HeadlessScreen(), &kWrappedFiles, &kWrappedDynLib};
     ModuleState& s = testdb::BindState();
     s.platform = &platform;
     s.host = host::Host{};
@@ -223,6 +230,9 @@ TEST_F(WindowAckTest, AcknowledgingFollowsTheLifeOfARow) {
       {",a,a,", "", "a", ",a,", false},  // three items, so a is not the only recipient
       {"a,b", "", "b", ",b,", false},  // without the enclosing commas b is not the only recipient either
       {"a,b", ",b,", "a", std::nullopt, true},
+      // Lists written elsewhere without the closing comma get one before the employee.
+      {",a,b,c,", "a", "b", "a,b,", true},
+      {",a,b,c,", ",a", "b", ",a,b,", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.recipients) + " with " + c.before + " acknowledged by " + c.employee);
@@ -392,16 +402,20 @@ TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStay
   }
 }
 
-TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsCommitsTheEmptyTransaction) {
+// Committing nothing and closing would tell the user everything was acknowledged.
+TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsSaysSoAndKeepsTheWindow) {
   const int id = Insert(",a,", "");
   const Handle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   hostsim_set("fail_match", "order by `id`");
   ASSERT_TRUE(headless::Click(w, kAckButton));
+  hostsim_set("fail_match", "");
   EXPECT_EQ(Acknowledged(id), "");
-  EXPECT_EQ(CountOf("外部接口_信息框"), 0);
-  EXPECT_EQ(CountOf("外部接口_保存事务"), 1);
-  EXPECT_FALSE(Alive(w));
+  EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+  EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
+  EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
+  EXPECT_EQ(testdb::Journal().back(), Report("001_012提醒_2003_005"));
+  EXPECT_TRUE(Alive(w));
 }
 
 TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone) {
@@ -463,6 +477,83 @@ TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
   EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
             (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}}));
   EXPECT_TRUE(Alive(w));
+}
+
+TEST_F(WindowAckTest, PagingWhileTheFailureMessageIsShownMakesTheNewRowCurrent) {
+  Insert(",a,b,", "");
+  const int second = Insert(",a,", "");
+  const Handle w = Open("a");
+  ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
+  hostsim_set("fail_match", Delete(second).c_str());
+  Hooks().insideMessage = [w] { EXPECT_TRUE(headless::Click(w, kNextButton)); };
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  Hooks().insideMessage = nullptr;
+  hostsim_set("fail_match", "");
+  EXPECT_EQ(state().currentId, second);
+
+  // The next "知道了" acts on the row the user paged to.
+  ASSERT_TRUE(headless::SetChecked(w, kAllCheck, false));
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
+            (std::vector<std::vector<std::string>>{{"1", ""}}));
+  EXPECT_FALSE(Alive(w));
+}
+
+// That click's acknowledgement would run inside the open transaction and be rolled back with it,
+// while its module was opened all the same.
+TEST_F(WindowAckTest, AContentClickWhileAnAcknowledgementMessageIsShownIsIgnored) {
+  const int id = Insert(",a,b,", "");
+  const Handle w = Open("a");
+  hostsim_set("fail_match", "update dxx_ts");
+  Hooks().insideMessage = [w] { EXPECT_TRUE(headless::PressContent(w, 0, 0)); };
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  Hooks().insideMessage = nullptr;
+  hostsim_set("fail_match", "");
+  EXPECT_EQ(Hooks().siblingCalls, 0);
+  EXPECT_EQ(CountOf("外部接口_错误报告\t001_012提醒_2003_008"), 0);
+  EXPECT_EQ(CountOf("外部接口_信息框"), 1);
+  EXPECT_TRUE(Alive(w));
+
+  // Once the message is gone, the click works.
+  ASSERT_TRUE(headless::PressContent(w, 0, 0));
+  EXPECT_EQ(Hooks().siblingCalls, 1);
+  EXPECT_EQ(Acknowledged(id), ",a,");
+  EXPECT_FALSE(Alive(w));
+}
+
+// ---- Exceptions stop at the edge ----
+
+// The stand-in host's message box throws, as an allocation deep inside the module could: the
+// export or the window event gives its failure answer, the host's log says why, and nothing is
+// left open or held.
+TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsLog) {
+  Insert(",a,b,", "");
+  const Handle w = Open("a");
+  Hooks().insideMessage = [] { throw std::bad_alloc(); };
+  hostsim_set("fail_match", "update dxx_ts");
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  hostsim_set("fail_match", "");
+  EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);  // the transaction is not left open
+  EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
+  EXPECT_TRUE(Alive(w));
+
+  EXPECT_EQ(ExportRemind(0, "a"), 0);  // its connection-0 message throws
+  EXPECT_EQ(ExportNotify(testdb::HostConnection(), "s", "", "", "x", "006", "M1", 1), 1);  // nobody named
+  const std::string bad = std::bad_alloc().what();
+  EXPECT_EQ(LinesOf("外部接口_日志报告"),
+            (std::vector<std::string>{
+                Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(1)}),
+                Line({"外部接口_日志报告", Conn(), "a", "012", "00000", "ReminderWindow click|" + bad}),
+                Line({"外部接口_日志报告", "0", "a", "012", "00000", "外部接口_提醒|" + bad}),
+                Line({"外部接口_日志报告", Conn(), "a", "012", "00000", "外部接口_通知|" + bad}),
+            }));
+
+  // Nothing stays held: the next click and the next call work.
+  Hooks().insideMessage = nullptr;
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  EXPECT_FALSE(Alive(w));
+  Insert(",a,", "");
+  EXPECT_NE(ExportRemind(testdb::HostConnection(), "a"), 0);
 }
 
 // ---- "关闭" and the countdown ----
@@ -617,6 +708,7 @@ TEST_F(WindowAckTest, WithoutAUsableLibraryTheClickOnlyAcknowledgesAndCloses) {
       {"type with no library", "003", [] {}, false},
       {"type in no table", "035", [] {}, false},
       {"library file missing", "006", [] { hostsim_set("sibling.present.mod_mail.dll", "0"); }, false},
+      {"run directory unknown", "006", [] { Hooks().noRunDirectory = true; }, false},
       {"library will not load", "006", [] { Hooks().siblingUnloadable = true; }, true},
       {"library lacks its entry point", "006", [] { Hooks().siblingWithoutEntry = true; }, true},
   };

@@ -433,6 +433,54 @@ TEST_F(WindowOpenTest, CloseRequestIsRefusedDuringStartUpAndPassesAfter) {
   EXPECT_EQ(state().records, 0);
 }
 
+// The host's routine pumps messages during the start-up and its timer calls 外部接口_提醒 again.
+struct NestedCall {
+  bool called = false;
+  Handle answer = -1;
+  std::vector<std::string> journal;  // what the nested call made the host do
+};
+
+void RemindDuringStartUp(void* context) {
+  auto* nested = static_cast<NestedCall*>(context);
+  if (nested->called) return;  // once
+  nested->called = true;
+  const std::size_t before = testdb::Journal().size();
+  nested->answer = ExportRemind(testdb::HostConnection(), "e2");
+  const std::vector<std::string> journal = testdb::Journal();
+  nested->journal.assign(journal.begin() + static_cast<long>(before), journal.end());
+}
+
+TEST_F(WindowOpenTest, ACallDuringTheStartUpAnswersZeroAndLeavesTheWindowAlone) {
+  AddReminder(Reminder{});
+  Reminder other;
+  other.recipients = ",e2,";
+  AddReminder(other);
+  NestedCall nested;
+  HostsimOnCloseRequest(RemindDuringStartUp, &nested);
+  hostsim_set("close_on_position", "1");
+  const Handle shown = Open("e1");
+  hostsim_set("close_on_position", "");
+  ASSERT_NE(shown, 0);
+
+  EXPECT_EQ(nested.answer, 0);
+  EXPECT_EQ(nested.journal, std::vector<std::string>{std::string(kReport) + "\t" + Code("2001_001") +
+                                                     "\te2\t2.0.00.07.0116"});
+  EXPECT_EQ(headless::LiveWindows(), std::vector<Handle>{shown});
+  EXPECT_EQ(state().window, shown);
+  EXPECT_EQ(state().employeeNo, "e1");
+  EXPECT_EQ(state().totalRows, 1);
+  EXPECT_NE(state().records, 0);
+  EXPECT_EQ(state().closeAllowed, 1);
+  // Still the module's: the countdown and 关闭 reach it, and its rows go with it.
+  ASSERT_TRUE(headless::Tick(shown, window::kTimer));
+  EXPECT_EQ(Text(window::kCloseButton), "关闭(14)");
+  ASSERT_TRUE(headless::Click(shown, window::kCloseButton));
+  EXPECT_TRUE(headless::LiveWindows().empty());
+  EXPECT_EQ(state().records, 0);
+  // Once the first call is over, the next one works as ever.
+  EXPECT_NE(Open("e2"), 0);
+}
+
 TEST_F(WindowOpenTest, GuardRoutinesRefuseTheNullWindow) {
   AddReminder(Reminder{});
   ASSERT_NE(Open(), 0);

@@ -14,7 +14,9 @@ Handle OpenPath(const std::string& fullPath) {
 
 Handle OpenHostLibrary(const char* fileName) {
   if (!fileName || !*fileName) return 0;
-  const std::string path = PosixFiles().runDirectory() + "/" + fileName;
+  const std::string directory = PosixFiles().runDirectory();
+  if (directory.empty()) return 0;
+  const std::string path = directory + "/" + fileName;
   if (!PosixFiles().exists(path)) return 0;
   return OpenPath(path);
 }

@@ -23,10 +23,10 @@ namespace {
 std::string RunDirectory() {
   char buffer[4096];
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return ".";
+  if (length <= 0) return std::string();  // unknown: "." would be the current directory
   const std::string exe(buffer, static_cast<std::size_t>(length));
   const std::size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return ".";
+  if (slash == std::string::npos) return std::string();
   return slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "guarded_proc.h"
 #include "text.h"
 #include "win32_platform.h"
 
@@ -27,7 +28,7 @@ LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     // The press may have destroyed the window and this edit with it.
     if (!IsWindow(edit)) return 0;
   }
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, EditSubclass, kSubclassId);
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, GuardedSubclass<EditSubclass>, kSubclassId);
   return DefSubclassProc(edit, message, wParam, lParam);
 }
 
@@ -53,7 +54,7 @@ LRESULT CALLBACK ButtonSubclass(HWND button, UINT message, WPARAM wParam, LPARAM
       SetHot(button, false);
       break;
     case WM_NCDESTROY:
-      RemoveWindowSubclass(button, ButtonSubclass, kSubclassId);
+      RemoveWindowSubclass(button, GuardedSubclass<ButtonSubclass>, kSubclassId);
       break;
   }
   return DefSubclassProc(button, message, wParam, lParam);
@@ -115,9 +116,9 @@ HWND CreateChild(HWND window, WindowData& data, ControlData& control) {
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(data, layout)), FALSE);
   if (layout.kind == ControlKind::EditBox) {
     SendMessageW(child, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 2));
-    SetWindowSubclass(child, EditSubclass, kSubclassId, 0);
+    SetWindowSubclass(child, GuardedSubclass<EditSubclass>, kSubclassId, 0);
   }
-  if (layout.kind == ControlKind::PictureButton) SetWindowSubclass(child, ButtonSubclass, kSubclassId, 0);
+  if (layout.kind == ControlKind::PictureButton) SetWindowSubclass(child, GuardedSubclass<ButtonSubclass>, kSubclassId, 0);
   return child;
 }
 

@@ -9,6 +9,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     DisableThreadLibraryCalls(instance);
   } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
     // At process exit (reserved non-null) other threads are gone and the windows go with the process.
+    // Foreign windows first: from then on no message of theirs runs the module's code.
+    win32::HandBackForeignWindows();
     ModuleUnload();
     win32::UnregisterWindowClasses();
   }

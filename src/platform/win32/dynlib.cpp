@@ -15,7 +15,9 @@ Handle OpenPath(const std::string& fullPath) {
 Handle OpenHostLibrary(const char* fileName) {
   if (!fileName || !*fileName) return 0;
   if (HMODULE loaded = GetModuleHandleA(fileName)) return reinterpret_cast<Handle>(loaded);
-  const std::string path = WinFiles().runDirectory() + "\\" + fileName;
+  const std::string directory = WinFiles().runDirectory();
+  if (directory.empty()) return 0;
+  const std::string path = directory + "\\" + fileName;
   if (!WinFiles().exists(path)) return 0;
   return OpenPath(path);
 }

@@ -10,13 +10,32 @@ namespace {
 // exhausting its address space on a wrong path.
 constexpr LONGLONG kLargestFile = 64ll * 1024 * 1024;
 
+// The longest path the system has; the ANSI call would cut a Chinese path at MAX_PATH bytes.
+constexpr DWORD kLongestPath = 32768;
+
+// Code page 936 like every text of the module; a name GBK cannot spell gives no path at all
+// rather than a wrong one.
+std::string GbkFromWide(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int size = static_cast<int>(wide.size());
+  BOOL lossy = FALSE;
+  const int length = WideCharToMultiByte(936, 0, wide.data(), size, nullptr, 0, nullptr, &lossy);
+  if (length <= 0 || lossy) return std::string();
+  std::string gbk(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(936, 0, wide.data(), size, &gbk[0], length, nullptr, nullptr);
+  return gbk;
+}
+
+// Empty when the program's full path cannot be had: a guess such as "." would make paths
+// resolve against the current directory.
 std::string RunDirectory() {
-  char path[MAX_PATH + 1] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return ".";
-  std::string directory(path, length);
-  const std::size_t slash = directory.find_last_of("\\/");
-  return slash == std::string::npos ? "." : directory.substr(0, slash);
+  std::wstring path(kLongestPath, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, &path[0], kLongestPath);
+  if (length == 0 || length >= kLongestPath) return std::string();
+  path.resize(length);
+  const std::size_t slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return std::string();
+  return GbkFromWide(path.substr(0, slash));
 }
 
 bool Exists(const std::string& path) {

@@ -38,8 +38,11 @@ Handle Load(const WindowSpec& layout, const ControlSpec* controls, int count, co
 
 bool Exists(Handle window) { return window && IsWindow(AsWindow(window)); }
 
+// Another thread's window cannot be destroyed from here, and asking would wait on that thread
+// (under the loader lock, when the library is being unloaded there).
 void Destroy(Handle window) {
-  if (Exists(window)) DestroyWindow(AsWindow(window));
+  if (Exists(window) && GetWindowThreadProcessId(AsWindow(window), nullptr) == GetCurrentThreadId())
+    DestroyWindow(AsWindow(window));
 }
 
 void Show(Handle window) {

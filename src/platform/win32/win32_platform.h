@@ -22,5 +22,8 @@ void SetModuleInstance(HINSTANCE instance);
 bool RegisterWindowClasses();  // once per process; later calls find them registered
 // Removes the classes so that no window procedure outlives the code it points into.
 void UnregisterWindowClasses();
+// The module's windows that other threads own, which this one cannot destroy, get the system's
+// procedures back and are asked to close (detach.cpp).
+void HandBackForeignWindows();
 
 }  // namespace win32

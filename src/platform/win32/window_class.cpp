@@ -3,6 +3,7 @@
 // colours, owner drawing, clicks, ticks and the end of its state.
 #include <windowsx.h>
 
+#include "guarded_proc.h"
 #include "painting.h"
 #include "win32_platform.h"
 #include "window_data.h"
@@ -106,7 +107,12 @@ LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lPara
 bool Register(const wchar_t* name, WNDPROC proc, HCURSOR cursor, int extraBytes = 0) {
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(ModuleInstance(), name, &existing)) return true;
+  if (GetClassInfoExW(ModuleInstance(), name, &existing)) {
+    if (existing.lpfnWndProc == proc) return true;
+    // Left behind by an earlier copy of the module whose window outlived it, its procedure put
+    // back to the system's: replace it, or refuse to make windows that would do nothing.
+    if (!UnregisterClassW(name, ModuleInstance())) return false;
+  }
   WNDCLASSEXW cls{};
   cls.cbSize = sizeof cls;
   cls.lpfnWndProc = proc;
@@ -121,8 +127,9 @@ bool Register(const wchar_t* name, WNDPROC proc, HCURSOR cursor, int extraBytes 
 
 bool RegisterWindowClasses() {
   HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  return Register(kWindowClass, RemindWindowProc, arrow) && Register(kShapeClass, ShapeBoxProc, arrow) &&
-         Register(kLabelClass, LabelProc, arrow, sizeof(LONG_PTR));
+  return Register(kWindowClass, GuardedProc<RemindWindowProc>, arrow) &&
+         Register(kShapeClass, GuardedProc<ShapeBoxProc>, arrow) &&
+         Register(kLabelClass, GuardedProc<LabelProc>, arrow, sizeof(LONG_PTR));
 }
 
 void UnregisterWindowClasses() {

@@ -2,6 +2,8 @@
 // system's colour for that kind of control.
 #include "window_data.h"
 
+#include "guarded_proc.h"
+
 namespace win32 {
 
 const wchar_t kWindowClass[] = L"RemindWindow";
@@ -28,6 +30,12 @@ WindowData* DataOf(HWND window) {
 }
 
 WindowData* DataOfChild(HWND child) { return DataOf(GetParent(child)); }
+
+void ReportProcFailure(HWND window, const char* what) noexcept {
+  WindowData* data = DataOf(window);
+  if (!data) data = DataOfChild(window);
+  if (data && data->events.failed) data->events.failed(data->events.context, what);
+}
 
 ControlData* ControlOf(HWND child) {
   WindowData* data = DataOfChild(child);

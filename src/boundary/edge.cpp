@@ -1,0 +1,22 @@
+// Failures caught at the edge go to the host's log, the one record the host keeps of the module's
+// trouble; the user is not bothered with a message about an internal fault.
+#include "boundary/edge.h"
+
+#include <string>
+
+namespace edge {
+
+// The acknowledgement log uses 00007; a fault gets a number of its own so the two never mix.
+const char kFailureMessage[] = "00000";
+
+void ReportFailure(const ModuleState& state, Handle connection, const char* where, const char* what) noexcept {
+  try {
+    if (!state.host.r.logReport) return;
+    const std::string text = std::string(where) + "|" + (what ? what : "");
+    state.host.r.logReport(connection, state.employeeNo.c_str(), "012", kFailureMessage, text.c_str());
+  } catch (...) {
+    // Out of memory even for the text: the host learns nothing, but the module stays in one piece.
+  }
+}
+
+}  // namespace edge
