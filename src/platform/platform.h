@@ -80,6 +80,8 @@ struct UiEvents {
   void (*tick)(void* context, int timerId);
   void (*contentPressed)(void* context, int x, int y, int keys);  // left button on the edit box
   void (*destroyed)(void* context, Handle window);
+  void (*scrolled)(void* context);  // the user scrolled the edit box's text
+  void (*cancelled)(void* context);  // Esc in the window
 };
 
 constexpr std::uint32_t kWmClose = 16;
@@ -109,6 +111,8 @@ struct Ui {
   std::intptr_t (*callWindowProc)(WindowProc proc, Handle window, std::uint32_t message,
                                   std::uintptr_t wParam, std::intptr_t lParam);
   void (*warningBox)(const std::string& text, const std::string& title);  // exclamation icon, OK
+  int (*textWidth)(Handle window, int controlId, const std::string& text);  // pixels, in the control's font
+  void (*setTooltip)(Handle window, int controlId, const std::string& text);  // empty: none
 };
 
 struct Screen {

@@ -36,6 +36,10 @@ void OnTimer(void* context, int timerId) {
 
 void OnContentPressed(void* context, int x, int y, int keys) { OpenReferencedRecord(Of(context), x, y, keys); }
 
+void OnScrolled(void* context) { StopCountdown(Of(context)); }
+
+void OnCancelled(void* context) { OnCloseClicked(Of(context)); }
+
 void ReleaseRecords(ModuleState& state) {
   db::Release(state.records);
   state.records = 0;
@@ -59,7 +63,7 @@ Handle Load(ModuleState& state) {
   Destroy(state);  // one window at a time: a new load replaces the open one
   const Ui& ui = *state.platform->ui;
   static UiEvents events;  // the platform may keep a pointer to it for the window's life
-  events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed};
+  events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed, OnScrolled, OnCancelled};
   const Handle window = ui.load(kWindowSpec, kControls, kControlCount, events);
   if (window != 0 && ui.exists(window)) {
     state.window = window;

@@ -224,6 +224,51 @@ TEST_F(WindowOpenTest, FirstReminderCaptions) {
   }
 }
 
+// The name label has 86 px before the counter begins; the headless ui measures 12 px a
+// character of two bytes and 6 px a byte. Paging to a name that fits takes the tooltip away.
+TEST_F(WindowOpenTest, ASenderNameThatRunsUnderTheCounterEndsInAnEllipsis) {
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"张三四五", "来自：张三四五"},          // 84 px
+      {"张三四五六", "来自：张三四…"},         // 96 px
+      {"abcdefgh", "来自：abcdefgh"},          // 84 px
+      {"abcdefghi", "来自：abcdef…"},          // 90 px
+      {"ab张三四五", "来自：ab张三…"},
+  };
+  int sender = 0;
+  for (const Case& c : cases) {
+    const std::string number = "p" + std::to_string(++sender);
+    AddPerson(number, c.name);
+    Reminder r;
+    r.sender = number;
+    AddReminder(r);
+  }
+  ASSERT_NE(Open(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = std::string("来自：") + c.name;
+    EXPECT_EQ(Text(window::kSenderLabel), c.shown);
+    EXPECT_EQ(headless::Control(window_, window::kSenderLabel)->tooltip, whole == c.shown ? "" : whole);
+    headless::Click(window_, window::kNextButton);
+  }
+}
+
+// Only what the edit box is given is cut: the row keeps every byte.
+TEST_F(WindowOpenTest, ALongContentIsShownCutAndStaysWholeInTheRow) {
+  std::string content = "a";
+  for (int i = 0; i < 3000; ++i) content += "汉";
+  Reminder r;
+  r.content = content;
+  const int id = AddReminder(r);
+  ASSERT_NE(Open(), 0);
+  EXPECT_EQ(Text(window::kContentEdit),
+            "内容：" + content.substr(0, 4095) + "\n……（内容过长，只显示了前 4095 字节，全文共 6001 字节）");
+  EXPECT_EQ(testdb::Hex("SELECT `内容` FROM dxx_ts WHERE `id`=" + std::to_string(id)), HexOf(content));
+}
+
 TEST_F(WindowOpenTest, UnknownTypeKeepsTheTitleOfAnEarlierRow) {
   for (const char* type : {"035", "010", "", "009"}) {
     Reminder r;

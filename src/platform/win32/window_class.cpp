@@ -3,6 +3,7 @@
 // colours, owner drawing, clicks, ticks and the end of its state.
 #include <windowsx.h>
 
+#include "keyboard.h"
 #include "painting.h"
 #include "win32_platform.h"
 #include "window_data.h"
@@ -35,6 +36,7 @@ void OnDestroy(WindowData& data, HWND window) {
 }
 
 LRESULT OnMessage(WindowData& data, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (HandleDialogKey(window, message, wParam)) return 0;
   switch (message) {
     case WM_ERASEBKGND:
       EraseWindowBackground(data, window, reinterpret_cast<HDC>(wParam));
