@@ -1,7 +1,7 @@
 // How long 外部接口_提醒 takes under Wine, in the real DLL and the real window, to open one reminder
 // whose content has no line break: the edit box's wrapping is what grows with the length, so each
 // size is printed beside its floor, the same window with 1 KB of content measured in the same run.
-//   show_bench_wine.exe [bytes ...]      (default: 1048576)
+//   show_bench_wine.exe [bytes ...]      (default: 1048576; run from build/win32/bin)
 #include <windows.h>
 
 #include <algorithm>
@@ -14,37 +14,49 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 15;
 constexpr long kFloorBytes = 1024;
 
-// One unread reminder of about bytes GBK bytes (two-byte characters, no line break).
-void OneReminder(long bytes) {
-  e2e::Reset();
-  e2e::Exec("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) VALUES "
-            "('s1',',e1,','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉',"  + std::to_string(bytes / 2) + "))");
+// One unread reminder for employee of about bytes GBK bytes (two-byte characters, no line break).
+void OneReminder(const char* employee, long bytes) {
+  e2e::Exec(std::string("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+                        "VALUES ('s1',',") + employee + ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," +
+            std::to_string(bytes / 2) + "))");
 }
 
-double MedianOpenMs(long bytes) {
-  OneReminder(bytes);
-  std::vector<double> ms;
-  LARGE_INTEGER frequency;
+double OpenMs(const char* employee) {
+  LARGE_INTEGER frequency, start, shown;
   QueryPerformanceFrequency(&frequency);
-  for (int run = 0; run < kRuns; ++run) {
-    LARGE_INTEGER start, shown;
-    QueryPerformanceCounter(&start);
-    const Handle window = e2e::Dll().remind(e2e::HostConnection(), "e1");
-    e2e::PumpMessages();
-    QueryPerformanceCounter(&shown);
-    if (window == 0) {
-      std::printf("the window did not open for %ld bytes\n", bytes);
-      std::exit(1);
-    }
-    ms.push_back(1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
-    e2e::Dll().destroy();
-    e2e::PumpMessages();
+  QueryPerformanceCounter(&start);
+  const Handle window = e2e::Dll().remind(e2e::HostConnection(), employee);
+  e2e::PumpMessages();
+  QueryPerformanceCounter(&shown);
+  if (window == 0) {
+    std::printf("the window did not open for %s\n", employee);
+    std::exit(1);
   }
+  e2e::Dll().destroy();
+  e2e::PumpMessages();
+  return 1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   return ms[ms.size() / 2];
+}
+
+// The floor and the size take turns, so that both see the same machine.
+void Measure(long bytes) {
+  e2e::Reset();
+  OneReminder("floor", kFloorBytes);
+  OneReminder("long", bytes);
+  std::vector<double> floor, ms;
+  for (int run = 0; run < kRuns; ++run) {
+    floor.push_back(OpenMs("floor"));
+    ms.push_back(OpenMs("long"));
+  }
+  std::printf("open, content %8ld bytes: median %7.1f ms   floor (1 KB) %7.1f ms   over floor %+7.1f ms\n", bytes,
+              Median(ms), Median(floor), Median(ms) - Median(floor));
 }
 
 }  // namespace
@@ -55,12 +67,7 @@ int main(int argc, char** argv) {
   if (sizes.empty()) sizes.push_back(1048576);
   try {
     e2e::Dll();
-    const double floor = MedianOpenMs(kFloorBytes);
-    for (long bytes : sizes) {
-      const double ms = MedianOpenMs(bytes);
-      std::printf("外部接口_提醒, content %8ld bytes: median %9.1f ms   floor (1 KB) %7.1f ms   over floor %+9.1f ms\n",
-                  bytes, ms, floor, ms - floor);
-    }
+    for (long bytes : sizes) Measure(bytes);
   } catch (const std::exception& e) {
     std::printf("%s\n", e.what());
     return 1;

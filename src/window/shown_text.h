@@ -7,9 +7,11 @@
 
 namespace window {
 
-// The edit box wraps a long line at a cost that grows with the square of its length; under Wine
-// 4 KB cost 18 ms over 1 KB, 8 KB 62 ms and 16 KB 214 ms (bench/show_bench_wine).
-constexpr std::size_t kShownContentBytes = 4096;
+// The edit box wraps a long line at a cost that grows with the square of its length, twice when
+// the text needs the scroll bar. Under Wine, opening with 4 KB cost 18 ms more than with 1 KB,
+// 8 KB 62 ms and 16 KB 214 ms before the bar; with it 3 KB cost 21 ms and 4 KB 37 ms more
+// (bench/show_bench_wine).
+constexpr std::size_t kShownContentBytes = 3072;
 
 // content itself when it has at most kShownContentBytes bytes; otherwise its first whole
 // characters within that many bytes and a last line saying it was cut and how long it is.

@@ -265,7 +265,7 @@ TEST_F(WindowOpenTest, ALongContentIsShownCutAndStaysWholeInTheRow) {
   const int id = AddReminder(r);
   ASSERT_NE(Open(), 0);
   EXPECT_EQ(Text(window::kContentEdit),
-            "内容：" + content.substr(0, 4095) + "\n……（内容过长，只显示了前 4095 字节，全文共 6001 字节）");
+            "内容：" + content.substr(0, 3071) + "\n……（内容过长，只显示了前 3071 字节，全文共 6001 字节）");
   EXPECT_EQ(testdb::Hex("SELECT `内容` FROM dxx_ts WHERE `id`=" + std::to_string(id)), HexOf(content));
 }
 

@@ -87,8 +87,7 @@ KindClass ClassOf(ControlKind kind) {
     case ControlKind::ShapeBox: return {kShapeClass, 0};
     case ControlKind::Label:
     case ControlKind::TransparentLabel: return {kLabelClass, 0};
-    // The scroll bar shows only while the text is longer than the box.
-    case ControlKind::EditBox: return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL};
+    case ControlKind::EditBox: return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL};
     case ControlKind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX};
     case ControlKind::PictureButton: return {L"BUTTON", BS_OWNERDRAW};
     case ControlKind::Timer: break;
@@ -160,7 +159,31 @@ void ShapeBoxesToBottom(const WindowData& data) {
       SetWindowPos(it->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+int LineHeight(HWND edit) {
+  HDC dc = GetDC(edit);
+  if (!dc) return 0;
+  TEXTMETRICW metrics{};
+  {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+    Selected selected(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetricsW(dc, &metrics);
+  }
+  ReleaseDC(edit, dc);
+  return metrics.tmHeight;
+}
+
 }  // namespace
+
+void SetEditText(HWND edit, const std::wstring& text) {
+  // Measured at the full width first: the bar narrows the text, which then needs it all the more.
+  ShowScrollBar(edit, SB_VERT, FALSE);
+  SetWindowTextW(edit, text.c_str());
+  RECT format{};
+  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  const LRESULT lines = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+  const int lineHeight = LineHeight(edit);
+  if (lineHeight > 0 && lines * lineHeight > format.bottom - format.top) ShowScrollBar(edit, SB_VERT, TRUE);
+}
 
 void SetTooltip(HWND window, WindowData& data, HWND control, std::wstring text) {
   if (!control) return;

@@ -62,15 +62,20 @@ void SetText(Handle window, int controlId, const std::string& text) {
   HWND child = ChildOf(window, controlId);
   ControlData* control = child ? ControlOf(child) : nullptr;
   if (!control) return;
-  std::wstring wide = WideFromGbk(text);
-  if (control->layout->kind == ControlKind::EditBox) wide = WithCrLf(wide);
-  SetWindowTextW(child, wide.c_str());
+  const std::wstring wide = WideFromGbk(text);
+  if (control->layout->kind == ControlKind::EditBox) {
+    SetEditText(child, WithCrLf(wide));
+  } else {
+    SetWindowTextW(child, wide.c_str());
+  }
   InvalidateRect(child, nullptr, TRUE);
 }
 
 void SetEnabled(Handle window, int controlId, bool enabled) {
   HWND child = ChildOf(window, controlId);
   if (!child) return;
+  // A disabled control keeps no focus; passed on, the keys still reach the window.
+  if (!enabled && GetFocus() == child) SetFocus(GetNextDlgTabItem(AsWindow(window), child, FALSE));
   EnableWindow(child, enabled ? TRUE : FALSE);
   InvalidateRect(child, nullptr, TRUE);
 }
