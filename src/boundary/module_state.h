@@ -6,6 +6,7 @@
 
 #include "host/host_api.h"
 #include "platform/platform.h"
+#include "window/layout.h"
 
 struct ModuleState {
   Handle connection = 0;  // of the last accepted 外部接口_提醒
@@ -23,6 +24,7 @@ struct ModuleState {
   std::string interfaceText;
 
   Handle window = 0;  // the ReminderWindow, or 0
+  window::ScaledLayout layout;  // the window's, at the display's scale; kept for the window's life
   host::Host host;
   const Platform* platform = nullptr;
 };

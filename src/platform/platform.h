@@ -118,6 +118,7 @@ struct Ui {
 struct Screen {
   void (*size)(int& width, int& height);
   Rect (*taskbarRect)();  // window of class "Shell_TrayWnd"; all zeros when there is none
+  int (*dpi)();  // pixels per logical inch as the window system reports them to this process
 };
 
 struct Files {

@@ -43,10 +43,9 @@ std::string Counter(std::int32_t current, std::int32_t total) {
   return "当前\\总共：" + std::to_string(current) + "\\" + std::to_string(total);
 }
 
-int LayoutLeft(int id) {
-  for (int i = 0; i < kControlCount; ++i)
-    if (kControls[i].id == id) return kControls[i].left;
-  return 0;
+int LayoutLeft(const ModuleState& state, int id) {
+  const ControlSpec* control = state.layout.control(id);
+  return control ? control->left : 0;
 }
 
 // The name label runs under the counter; what would lie beneath it ends in "…" instead, and the
@@ -54,7 +53,7 @@ int LayoutLeft(int id) {
 void ShowSender(const ModuleState& state, const std::string& name) {
   const Ui& ui = *state.platform->ui;
   const std::string text = "来自：" + name;
-  const int width = LayoutLeft(kCountLabel) - LayoutLeft(kSenderLabel);
+  const int width = LayoutLeft(state, kCountLabel) - LayoutLeft(state, kSenderLabel);
   const std::string shown = FitWithEllipsis(
       text, width, [&](const std::string& t) { return ui.textWidth(state.window, kSenderLabel, t); });
   ui.setText(state.window, kSenderLabel, shown);

@@ -64,7 +64,9 @@ Handle Load(ModuleState& state) {
   const Ui& ui = *state.platform->ui;
   static UiEvents events;  // the platform may keep a pointer to it for the window's life
   events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed, OnScrolled, OnCancelled};
-  const Handle window = ui.load(kWindowSpec, kControls, kControlCount, events);
+  state.layout = LayoutFor(state.platform->screen->dpi());
+  const Handle window = ui.load(state.layout.window, state.layout.controls.data(),
+                                static_cast<int>(state.layout.controls.size()), events);
   if (window != 0 && ui.exists(window)) {
     state.window = window;
     // Shown only now, placed and themed; the user's keyboard focus stays where it was.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -562,6 +563,41 @@ TEST_F(WindowOpenTest, PlacementBesideTheTaskbar) {
     EXPECT_EQ(Win().left, c.left);
     EXPECT_EQ(Win().top, c.top);
     window::Destroy(state());
+  }
+}
+
+// A display of 144 DPI: the window, every control and every font of the layout 1.5 times as
+// large (within rounding), and placed by that size.
+TEST_F(WindowOpenTest, At144DpiTheLayoutScalesAndIsPlacedByItsScaledSize) {
+  AddReminder(Reminder{});
+  headless::SetDpi(144);
+  headless::SetTaskbarRect(Rect{0, 738, 1024, 768});
+  struct Case {
+    const char* value;
+    int left, top;
+  } const cases[] = {{"{100,100}", 1024 - 440, 738 - 287}, {"{50,50}", 292, 225}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    hostsim_set("config.提醒窗口位置", c.value);
+    ASSERT_NE(Open(), 0);
+    EXPECT_EQ(Win().outerWidth, 440);
+    EXPECT_EQ(Win().outerHeight, 287);
+    EXPECT_EQ(Win().left, c.left);
+    EXPECT_EQ(Win().top, c.top);
+    window::Destroy(state());
+  }
+  const auto near = [](int scaled, int original) { return std::abs(2 * scaled - 3 * original) <= 2; };
+  for (int i = 0; i < window::kControlCount; ++i) {
+    const ControlSpec& original = window::kControls[i];
+    SCOPED_TRACE(original.id);
+    const headless::ControlState* c = headless::Control(window_, original.id);
+    ASSERT_NE(c, nullptr);
+    const Rect r = ClientRectOf(window::kControls, window::kControlCount, original);
+    EXPECT_TRUE(near(c->clientRect.left, r.left) && near(c->clientRect.top, r.top) &&
+                near(c->clientRect.right - c->clientRect.left, r.right - r.left) &&
+                near(c->clientRect.bottom - c->clientRect.top, r.bottom - r.top));
+    ASSERT_EQ(c->layout->font == nullptr, original.font == nullptr);
+    if (original.font) EXPECT_TRUE(near(c->layout->font->height, original.font->height));
   }
 }
 

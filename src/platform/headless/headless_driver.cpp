@@ -97,6 +97,8 @@ void SetScreenSize(int width, int height) {
 
 void SetTaskbarRect(const Rect& rect) { TheStore().taskbar = rect; }
 
+void SetDpi(int dpi) { TheStore().dpi = dpi; }
+
 void FailNextLoad() { TheStore().failNextLoad = true; }
 
 void Reset() {

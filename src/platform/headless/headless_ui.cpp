@@ -155,6 +155,8 @@ void ScreenSize(int& width, int& height) {
 
 Rect TaskbarRect() { return TheStore().taskbar; }
 
+int Dpi() { return TheStore().dpi; }
+
 }  // namespace
 
 WindowProc OriginalWindowProc() { return &OriginalProc; }
@@ -177,6 +179,6 @@ const Ui& HeadlessUi() {
 }
 
 const Screen& HeadlessScreen() {
-  static const Screen screen = {headless::ScreenSize, headless::TaskbarRect};
+  static const Screen screen = {headless::ScreenSize, headless::TaskbarRect, headless::Dpi};
   return screen;
 }

@@ -81,6 +81,7 @@ WindowProc OriginalWindowProc();
 // The system around the window.
 void SetScreenSize(int width, int height);  // default 1024 x 768
 void SetTaskbarRect(const Rect& rect);  // default all zeros (no taskbar)
+void SetDpi(int dpi);  // default 96
 void FailNextLoad();  // the next load answers 0 and creates nothing
 
 // Forgets every window, warning and journal entry and restores the defaults. Handles keep
