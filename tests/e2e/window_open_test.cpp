@@ -289,6 +289,37 @@ TEST_F(WindowOpenE2e, ThePopUpLeavesTheKeyboardFocusWhereItWas) {
   EXPECT_NE(GetActiveWindow(), window_);
 }
 
+// Run by scripts/test in a prefix whose Wine reports 144 DPI; elsewhere it skips.
+TEST_F(WindowOpenE2e, At144DpiTheWindowAndItsControlsAreOneAndAHalfTimesAsLarge) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (dpi != 144) GTEST_SKIP() << "the display has " << dpi << " DPI";
+  AddReminder(Reminder{});
+  TestWindow taskbar(L"Shell_TrayWnd", RECT{0, 738, 1024, 768}, false);
+  hostsim_set("config.提醒窗口位置", "{100,100}");
+  ASSERT_NE(Open(), nullptr);
+  const RECT r = Rect();
+  EXPECT_NEAR(r.right - r.left, 440, 2);
+  EXPECT_NEAR(r.bottom - r.top, 287, 2);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN)) << "placed by its own, scaled size";
+  EXPECT_EQ(r.bottom, 738);
+  for (int i = 0; i < window::kControlCount; ++i) {
+    const ControlSpec& layout = window::kControls[i];
+    HWND control = GetDlgItem(window_, layout.id);
+    if (!control) continue;  // the timer
+    SCOPED_TRACE(layout.id);
+    RECT c;
+    GetWindowRect(control, &c);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&c), 2);
+    const ::Rect expected = ClientRectOf(window::kControls, window::kControlCount, layout);
+    EXPECT_NEAR(c.left, expected.left * 1.5, 1.5);
+    EXPECT_NEAR(c.top, expected.top * 1.5, 1.5);
+    EXPECT_NEAR(c.right - c.left, (expected.right - expected.left) * 1.5, 1.5);
+    EXPECT_NEAR(c.bottom - c.top, (expected.bottom - expected.top) * 1.5, 1.5);
+  }
+}
+
 // The screen's pixels under the window, written as a 24-bit BMP.
 bool SaveWindowBitmap(HWND window, const std::string& path) {
   RECT r;
@@ -324,14 +355,17 @@ bool SaveWindowBitmap(HWND window, const std::string& path) {
   return std::fclose(out) == 0;
 }
 
-// With REMIND_SCREENSHOT set to a file name, the themed window showing Chinese text is saved there.
+// With REMIND_SCREENSHOT set to a file name, the themed window showing Chinese text is saved there:
+// a sender's name too long for its label and a content longer than its box.
 TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
   const char* path = std::getenv("REMIND_SCREENSHOT");
   if (!path || !*path) GTEST_SKIP() << "set REMIND_SCREENSHOT to save one";
-  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("王小明") + ")");
+  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("欧阳司马长名字") + ")");
   Reminder r;
   r.type = "006";
-  r.content = "您有一封新的内部邮件：关于本周五下午三点在三楼会议室召开季度销售总结会的通知，请准时参加。";
+  r.content.clear();
+  for (int i = 0; i < 4; ++i)
+    r.content += "您有一封新的内部邮件：关于本周五下午三点在三楼会议室召开季度销售总结会的通知，请准时参加。";
   r.time = "2007-01-16 09:30:00";
   for (int i = 0; i < 3; ++i) AddReminder(r);
   hostsim_set("config.提醒窗口位置", "{50,50}");
