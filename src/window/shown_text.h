@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace window {
 
@@ -17,23 +18,17 @@ constexpr std::size_t kShownContentBytes = 3072;
 // characters within that many bytes and a last line saying it was cut and how long it is.
 std::string ShownContent(const std::string& content);
 
-// The longest start of text, in whole characters, that with "…" after it is at most width wide
-// as measure (a callable: text -> pixels) finds it; text itself when it fits.
-template <typename Measure>
-std::string FitWithEllipsis(const std::string& text, int width, Measure measure);
-
 // The end of the character that starts at byte at (a lead byte 0x81-0xFE takes the next byte
 // with it); text.size() + 1 once at is at the end.
 std::size_t NextCharEnd(const std::string& text, std::size_t at);
 
-}  // namespace window
-
-namespace window {
+// The longest start of text, in whole characters, that with "…" after it is at most width wide
+// as measure (a callable: text -> pixels) finds it; text itself when it fits.
+inline constexpr char kEllipsis[] = "…";
 
 template <typename Measure>
 std::string FitWithEllipsis(const std::string& text, int width, Measure measure) {
   if (measure(text) <= width) return text;
-  static const char kEllipsis[] = "…";
   std::string fitted = kEllipsis;
   for (std::size_t end = NextCharEnd(text, 0); end <= text.size(); end = NextCharEnd(text, end)) {
     std::string candidate = text.substr(0, end) + kEllipsis;
