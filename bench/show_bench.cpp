@@ -1,5 +1,6 @@
 // How long 外部接口_提醒 takes, up to the shown window, for an employee with 3 unread reminders in
 // a reminder table of 100,000 rows: the one full scan of the table is what the time is made of.
+// Then a reminder of 1 MB content without a line break against its floor, one of 1 KB.
 // Native build: the real DLL's code path with the headless ui, the stand-in host, a real MariaDB.
 #include <algorithm>
 #include <chrono>
@@ -44,6 +45,27 @@ void Summary(const char* what, std::vector<double> ms) {
               ms[ms.size() / 2], mean, ms.back());
 }
 
+// 外部接口_提醒 to the shown window for one unread reminder of bytes content, the two sizes in turn.
+void LongContent(ModuleState& state) {
+  testdb::Reset();
+  headless::Reset();
+  for (const auto& [employee, bytes] : {std::pair<const char*, int>{"floor", 1024}, {"long", 1048576}})
+    testdb::Exec(std::string("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+                             "VALUES ('s10',',") + employee + ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," +
+                 std::to_string(bytes / 2) + "))");
+  std::vector<double> floor, long_;
+  for (int run = 0; run < kRuns; ++run) {
+    for (const auto& [employee, times] : {std::pair<const char*, std::vector<double>*>{"floor", &floor}, {"long", &long_}}) {
+      const auto start = Clock::now();
+      ExportRemind(testdb::HostConnection(), employee);
+      times->push_back(Ms(Clock::now() - start));
+      window::Destroy(state);
+    }
+  }
+  Summary(u8"content 1 MB", long_);
+  Summary(u8"floor: content 1 KB", floor);
+}
+
 }  // namespace
 
 int main() {
@@ -74,5 +96,6 @@ int main() {
   Summary(u8"外部接口_提醒 to shown window", show);
   Summary(u8"下条 click", page);
   std::printf(u8"statements per opening: %d\n", statements);
+  LongContent(state);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "db/session.h"
 #include "host/host_api.h"
 #include "platform/platform.h"
+#include "window/layout.h"
 
 struct ModuleState {
   Handle connection = 0;  // of the last accepted 外部接口_提醒
@@ -28,6 +29,7 @@ struct ModuleState {
   std::int32_t shownId = 0;  // id of the row on screen; currentId may move off it while acknowledging
   bool remindUnderway = false;  // an 外部接口_提醒 is running: a nested one must not touch this state
   bool acknowledging = false;  // a 知道了 or a content click is acknowledging: a second one waits its turn
+  window::ScaledLayout layout;  // the window's, at the display's scale; kept for the window's life
   host::Host host;
   const Platform* platform = nullptr;
 };

@@ -81,6 +81,8 @@ struct UiEvents {
   void (*destroyed)(void* context, Handle window);
   // A window or control procedure caught an exception: what says which.
   void (*failed)(void* context, const char* what);
+  void (*scrolled)(void* context);  // the user scrolled the edit box's text
+  void (*cancelled)(void* context);  // Esc in the window
 };
 
 constexpr std::uint32_t kWmClose = 16;
@@ -112,11 +114,14 @@ struct Ui {
   std::intptr_t (*callWindowProc)(WindowProc proc, Handle window, std::uint32_t message,
                                   std::uintptr_t wParam, std::intptr_t lParam);
   void (*warningBox)(const std::string& text, const std::string& title);  // exclamation icon, OK
+  int (*textWidth)(Handle window, int controlId, const std::string& text);  // pixels, in the control's font
+  void (*setTooltip)(Handle window, int controlId, const std::string& text);  // empty: none
 };
 
 struct Screen {
   void (*size)(int& width, int& height);
   Rect (*taskbarRect)();  // window of class "Shell_TrayWnd"; all zeros when there is none
+  int (*dpi)();  // pixels per logical inch as the window system reports them to this process
 };
 
 struct Files {

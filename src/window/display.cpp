@@ -7,6 +7,7 @@
 #include "db/result_set.h"
 #include "db/schema.h"
 #include "window/layout.h"
+#include "window/shown_text.h"
 #include "window/window_routines.h"
 
 namespace window {
@@ -42,6 +43,23 @@ std::string Counter(std::int32_t current, std::int32_t total) {
   return "当前\\总共：" + std::to_string(current) + "\\" + std::to_string(total);
 }
 
+int LayoutLeft(const ModuleState& state, int id) {
+  const ControlSpec* control = state.layout.control(id);
+  return control ? control->left : 0;
+}
+
+// The name label runs under the counter; what would lie beneath it ends in "…" instead, and the
+// tooltip holds the whole text.
+void ShowSender(const ModuleState& state, const std::string& name) {
+  const Ui& ui = *state.platform->ui;
+  const std::string text = "来自：" + name;
+  const int width = LayoutLeft(state, kCountLabel) - LayoutLeft(state, kSenderLabel);
+  const std::string shown = FitWithEllipsis(
+      text, width, [&](const std::string& t) { return ui.textWidth(state.window, kSenderLabel, t); });
+  ui.setText(state.window, kSenderLabel, shown);
+  ui.setTooltip(state.window, kSenderLabel, shown == text ? std::string() : text);
+}
+
 void SetNavButtons(const ModuleState& state, bool first, bool prev, bool next, bool last) {
   const Ui& ui = *state.platform->ui;
   ui.setEnabled(state.window, kFirstButton, first);
@@ -63,10 +81,10 @@ bool ShowCurrentRecord(ModuleState& state, Handle records) {
   state.currentId = row.id;
   state.shownId = row.id;
   const Ui& ui = *state.platform->ui;
-  ui.setText(state.window, kSenderLabel, "来自：" + name);
+  ShowSender(state, name);
   DispatchReminderType(state, row.type, false, std::string(), std::string());
   ui.setText(state.window, kTimeLabel, row.time);
-  ui.setText(state.window, kContentEdit, "内容：" + std::string(row.content.c_str()));  // up to a NUL
+  ui.setText(state.window, kContentEdit, "内容：" + ShownContent(row.content.c_str()));  // up to a NUL
   ui.setText(state.window, kCountLabel, Counter(state.currentRow, state.totalRows));
   return true;
 }

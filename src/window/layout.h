@@ -1,6 +1,8 @@
 // The reminder window as designed: its settings and its sixteen named controls with stable ids.
 // Screen readers, UI automation and the end-to-end tests find controls by these ids.
 #pragma once
+#include <vector>
+
 #include "platform/platform.h"
 
 namespace window {
@@ -28,5 +30,23 @@ enum ControlId : int {
 extern const WindowSpec kWindowSpec;
 extern const ControlSpec kControls[];
 extern const int kControlCount;
+
+// The layout for a display of dpi pixels per inch: every position, size and font height times
+// dpi / 96, rounded. Its controls point at its own fonts, so it moves but is never copied.
+struct ScaledLayout {
+  WindowSpec window{};
+  std::vector<ControlSpec> controls;
+  std::vector<FontSpec> fonts;
+
+  ScaledLayout() = default;
+  ScaledLayout(ScaledLayout&&) = default;
+  ScaledLayout& operator=(ScaledLayout&&) = default;
+  ScaledLayout(const ScaledLayout&) = delete;
+  ScaledLayout& operator=(const ScaledLayout&) = delete;
+
+  const ControlSpec* control(int id) const;
+};
+ScaledLayout LayoutFor(int dpi);
+int Scaled(int value, int dpi);
 
 }  // namespace window

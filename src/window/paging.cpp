@@ -16,9 +16,6 @@ const char kLast[] = "001_012提醒_2003_011";
 
 void Report(const ModuleState& state, const char* location) { host::Report(state.host, location, state.employeeNo); }
 
-// Once the user pages, the window waits for them instead of closing itself.
-void StopCountdown(const ModuleState& state) { state.platform->ui->setTimer(state.window, kTimer, 0); }
-
 void ShowRow(ModuleState& state, std::int32_t row, const char* location) {
   state.currentRow = row;
   ShowCurrentRecord(state, state.records);
@@ -28,6 +25,8 @@ void ShowRow(ModuleState& state, std::int32_t row, const char* location) {
 }
 
 }  // namespace
+
+void StopCountdown(const ModuleState& state) { state.platform->ui->setTimer(state.window, kTimer, 0); }
 
 void OnFirstClicked(ModuleState& state) {
   Report(state, kFirst);

@@ -65,6 +65,10 @@ void OnFailed(void* context, const char* what) {
   edge::ReportFailure(state, state.connection, "ReminderWindow procedure", what);
 }
 
+void OnScrolled(void* context) { StopCountdown(Of(context)); }
+
+void OnCancelled(void* context) { OnCloseClicked(Of(context)); }
+
 void ReleaseRecords(ModuleState& state) {
   db::Release(state.records);
   state.records = 0;
@@ -88,8 +92,11 @@ Handle Load(ModuleState& state) {
   Destroy(state);  // one window at a time: a new load replaces the open one
   const Ui& ui = *state.platform->ui;
   static UiEvents events;  // the platform may keep a pointer to it for the window's life
-  events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed, OnFailed};
-  const Handle window = ui.load(kWindowSpec, kControls, kControlCount, events);
+  events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed, OnFailed, OnScrolled,
+                    OnCancelled};
+  state.layout = LayoutFor(state.platform->screen->dpi());
+  const Handle window = ui.load(state.layout.window, state.layout.controls.data(),
+                                static_cast<int>(state.layout.controls.size()), events);
   if (window != 0 && ui.exists(window)) {
     state.window = window;
     // Shown only now, placed and themed; the user's keyboard focus stays where it was.

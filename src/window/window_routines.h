@@ -36,6 +36,8 @@ void OnFirstClicked(ModuleState& state);
 void OnPrevClicked(ModuleState& state);
 void OnNextClicked(ModuleState& state);
 void OnLastClicked(ModuleState& state);
+// Paging and scrolling stop the countdown for good: someone reading must not lose the window.
+void StopCountdown(const ModuleState& state);
 
 // Acknowledging and closing.
 // Holds ModuleState::acknowledging for one 知道了 or content click; held() is false when another

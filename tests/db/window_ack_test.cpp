@@ -558,17 +558,20 @@ TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsLog) {
 
 // ---- "关闭" and the countdown ----
 
+// Esc acts as 关闭.
 TEST_F(WindowAckTest, ClosingChangesNothingAndTheRemindersComeBack) {
   const int id = Insert(",a,b,", "");
   Insert(",a,", "");
-  const Handle w = Open("a");
-  const int statements = hostsim_statement_count();
-  ASSERT_TRUE(headless::Click(w, kCloseButton));
-  EXPECT_FALSE(Alive(w));
-  EXPECT_EQ(hostsim_statement_count(), statements);
-  EXPECT_EQ(testdb::Journal(), std::vector<std::string>{Report("001_012提醒_2003_009")});
-  EXPECT_EQ(Acknowledged(id), "");
-
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Esc" : "关闭");
+    const Handle w = Open("a");
+    const int statements = hostsim_statement_count();
+    ASSERT_TRUE(escape ? headless::PressEscape(w) : headless::Click(w, kCloseButton));
+    EXPECT_FALSE(Alive(w));
+    EXPECT_EQ(hostsim_statement_count(), statements);
+    EXPECT_EQ(testdb::Journal(), std::vector<std::string>{Report("001_012提醒_2003_009")});
+    EXPECT_EQ(Acknowledged(id), "");
+  }
   ASSERT_NE(Open("a"), 0);
   EXPECT_EQ(state().totalRows, 2);
   EXPECT_EQ(state().currentId, id);
@@ -591,16 +594,25 @@ TEST_F(WindowAckTest, TheCountdownClosesTheWindowOnTheFourteenthTick) {
   EXPECT_EQ(Acknowledged(1), "");
 }
 
-TEST_F(WindowAckTest, PagingStopsTheCountdownWhereItStood) {
+// Scrolling the content is reading too; it asks nothing of the host or the database.
+TEST_F(WindowAckTest, PagingOrScrollingStopsTheCountdownWhereItStood) {
   Insert(",a,", "");
   Insert(",a,", "");
-  const Handle w = Open("a");
-  for (int tick = 0; tick < 5; ++tick) ASSERT_TRUE(headless::Tick(w, kTimer));
-  ASSERT_TRUE(headless::Click(w, kNextButton));
-  EXPECT_EQ(Caption(w, kCloseButton), "关闭(10)");
-  EXPECT_FALSE(headless::Tick(w, kTimer));
-  EXPECT_TRUE(Alive(w));
-  EXPECT_EQ(Caption(w, kCloseButton), "关闭(10)");
+  for (const bool scroll : {false, true}) {
+    SCOPED_TRACE(scroll ? "scroll" : "page");
+    const Handle w = Open("a");
+    for (int tick = 0; tick < 5; ++tick) ASSERT_TRUE(headless::Tick(w, kTimer));
+    hostsim_journal_clear();
+    ASSERT_TRUE(scroll ? headless::ScrollContent(w) : headless::Click(w, kNextButton));
+    if (scroll) {
+      EXPECT_TRUE(testdb::Journal().empty());
+    }
+    EXPECT_EQ(Caption(w, kCloseButton), "关闭(10)");
+    EXPECT_FALSE(headless::Tick(w, kTimer));
+    EXPECT_TRUE(Alive(w));
+    EXPECT_EQ(Caption(w, kCloseButton), "关闭(10)");
+    window::Destroy(state());
+  }
 }
 
 // ---- The content click ----

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -222,6 +223,51 @@ TEST_F(WindowOpenTest, FirstReminderCaptions) {
     EXPECT_TRUE(Win().visible);
     window::Destroy(state());
   }
+}
+
+// The name label has 86 px before the counter begins; the headless ui measures 12 px a
+// character of two bytes and 6 px a byte. Paging to a name that fits takes the tooltip away.
+TEST_F(WindowOpenTest, ASenderNameThatRunsUnderTheCounterEndsInAnEllipsis) {
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"张三四五", "来自：张三四五"},          // 84 px
+      {"张三四五六", "来自：张三四…"},         // 96 px
+      {"abcdefgh", "来自：abcdefgh"},          // 84 px
+      {"abcdefghi", "来自：abcdef…"},          // 90 px
+      {"ab张三四五", "来自：ab张三…"},
+  };
+  int sender = 0;
+  for (const Case& c : cases) {
+    const std::string number = "p" + std::to_string(++sender);
+    AddPerson(number, c.name);
+    Reminder r;
+    r.sender = number;
+    AddReminder(r);
+  }
+  ASSERT_NE(Open(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = std::string("来自：") + c.name;
+    EXPECT_EQ(Text(window::kSenderLabel), c.shown);
+    EXPECT_EQ(headless::Control(window_, window::kSenderLabel)->tooltip, whole == c.shown ? "" : whole);
+    headless::Click(window_, window::kNextButton);
+  }
+}
+
+// Only what the edit box is given is cut: the row keeps every byte.
+TEST_F(WindowOpenTest, ALongContentIsShownCutAndStaysWholeInTheRow) {
+  std::string content = "a";
+  for (int i = 0; i < 3000; ++i) content += "汉";
+  Reminder r;
+  r.content = content;
+  const int id = AddReminder(r);
+  ASSERT_NE(Open(), 0);
+  EXPECT_EQ(Text(window::kContentEdit),
+            "内容：" + content.substr(0, 3071) + "\n……（内容过长，只显示了前 3071 字节，全文共 6001 字节）");
+  EXPECT_EQ(testdb::Hex("SELECT `内容` FROM dxx_ts WHERE `id`=" + std::to_string(id)), HexOf(content));
 }
 
 TEST_F(WindowOpenTest, UnknownTypeKeepsTheTitleOfAnEarlierRow) {
@@ -565,6 +611,41 @@ TEST_F(WindowOpenTest, PlacementBesideTheTaskbar) {
     EXPECT_EQ(Win().left, c.left);
     EXPECT_EQ(Win().top, c.top);
     window::Destroy(state());
+  }
+}
+
+// A display of 144 DPI: the window, every control and every font of the layout 1.5 times as
+// large (within rounding), and placed by that size.
+TEST_F(WindowOpenTest, At144DpiTheLayoutScalesAndIsPlacedByItsScaledSize) {
+  AddReminder(Reminder{});
+  headless::SetDpi(144);
+  headless::SetTaskbarRect(Rect{0, 738, 1024, 768});
+  struct Case {
+    const char* value;
+    int left, top;
+  } const cases[] = {{"{100,100}", 1024 - 440, 738 - 287}, {"{50,50}", 292, 225}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    hostsim_set("config.提醒窗口位置", c.value);
+    ASSERT_NE(Open(), 0);
+    EXPECT_EQ(Win().outerWidth, 440);
+    EXPECT_EQ(Win().outerHeight, 287);
+    EXPECT_EQ(Win().left, c.left);
+    EXPECT_EQ(Win().top, c.top);
+    window::Destroy(state());
+  }
+  const auto near = [](int scaled, int original) { return std::abs(2 * scaled - 3 * original) <= 2; };
+  for (int i = 0; i < window::kControlCount; ++i) {
+    const ControlSpec& original = window::kControls[i];
+    SCOPED_TRACE(original.id);
+    const headless::ControlState* c = headless::Control(window_, original.id);
+    ASSERT_NE(c, nullptr);
+    const Rect r = ClientRectOf(window::kControls, window::kControlCount, original);
+    EXPECT_TRUE(near(c->clientRect.left, r.left) && near(c->clientRect.top, r.top) &&
+                near(c->clientRect.right - c->clientRect.left, r.right - r.left) &&
+                near(c->clientRect.bottom - c->clientRect.top, r.bottom - r.top));
+    ASSERT_EQ(c->layout->font == nullptr, original.font == nullptr);
+    if (original.font) EXPECT_TRUE(near(c->layout->font->height, original.font->height));
   }
 }
 

@@ -131,6 +131,51 @@ TEST_F(WindowAckE2e, AFailingStatementInAcknowledgingAllRollsEverythingBack) {
   EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",a,"}, {"2", ""}, {"3", ""}}));
 }
 
+// What the message box that the host shows looked like from inside its own modal loop.
+struct BoxSeen {
+  HWND reminder = nullptr;
+  bool found = false, aboveTheWindow = false;
+};
+BoxSeen g_box;
+
+BOOL CALLBACK FindMessageBox(HWND window, LPARAM found) {
+  wchar_t name[16];
+  if (GetClassNameW(window, name, 16) && lstrcmpW(name, L"#32770") == 0) *reinterpret_cast<HWND*>(found) = window;
+  return *reinterpret_cast<HWND*>(found) == nullptr;
+}
+
+// Notes where the box lies in the z-order, then presses its OK.
+void CALLBACK LookAtTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindMessageBox, reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  KillTimer(nullptr, timer);
+  g_box.found = true;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == box) g_box.aboveTheWindow = true;
+    if (w == box || w == g_box.reminder) break;
+  }
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(WindowAckE2e, TheHostsMessageOpensAboveTheTopmostWindow) {
+  Insert(",b,");
+  HWND window = Open("b");
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  g_box = BoxSeen{window};
+  hostsim_set("interactive", "1");
+  hostsim_set("fail_match", "delete from  dxx_ts");
+  const UINT_PTR timer = SetTimer(nullptr, 0, 200, LookAtTheBox);
+  Click(window, window::kAckButton);  // returns once the box is closed
+  KillTimer(nullptr, timer);
+  hostsim_set("fail_match", "");
+  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
+  EXPECT_TRUE(g_box.found);
+  EXPECT_TRUE(g_box.aboveTheWindow);
+  EXPECT_TRUE(IsWindow(window));
+}
+
 TEST_F(WindowAckE2e, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone) {
   Insert(",a,b,");
   Insert(",a,");

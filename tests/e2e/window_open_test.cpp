@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
+
 #include "e2e/e2e_support.h"
 #include "hostsim_control.h"
 #include "support/hex.h"
+#include "win32/code_page.h"
 #include "window/layout.h"
 
 namespace {
@@ -286,6 +289,37 @@ TEST_F(WindowOpenE2e, ThePopUpLeavesTheKeyboardFocusWhereItWas) {
   EXPECT_NE(GetActiveWindow(), window_);
 }
 
+// Run by scripts/test in a prefix whose Wine reports 144 DPI; elsewhere it skips.
+TEST_F(WindowOpenE2e, At144DpiTheWindowAndItsControlsAreOneAndAHalfTimesAsLarge) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (dpi != 144) GTEST_SKIP() << "the display has " << dpi << " DPI";
+  AddReminder(Reminder{});
+  TestWindow taskbar(L"Shell_TrayWnd", RECT{0, 738, 1024, 768}, false);
+  hostsim_set("config.提醒窗口位置", "{100,100}");
+  ASSERT_NE(Open(), nullptr);
+  const RECT r = Rect();
+  EXPECT_NEAR(r.right - r.left, 440, 2);
+  EXPECT_NEAR(r.bottom - r.top, 287, 2);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN)) << "placed by its own, scaled size";
+  EXPECT_EQ(r.bottom, 738);
+  for (int i = 0; i < window::kControlCount; ++i) {
+    const ControlSpec& layout = window::kControls[i];
+    HWND control = GetDlgItem(window_, layout.id);
+    if (!control) continue;  // the timer
+    SCOPED_TRACE(layout.id);
+    RECT c;
+    GetWindowRect(control, &c);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&c), 2);
+    const ::Rect expected = ClientRectOf(window::kControls, window::kControlCount, layout);
+    EXPECT_NEAR(c.left, expected.left * 1.5, 1.5);
+    EXPECT_NEAR(c.top, expected.top * 1.5, 1.5);
+    EXPECT_NEAR(c.right - c.left, (expected.right - expected.left) * 1.5, 1.5);
+    EXPECT_NEAR(c.bottom - c.top, (expected.bottom - expected.top) * 1.5, 1.5);
+  }
+}
+
 // The screen's pixels under the window, written as a 24-bit BMP.
 bool SaveWindowBitmap(HWND window, const std::string& path) {
   RECT r;
@@ -321,14 +355,17 @@ bool SaveWindowBitmap(HWND window, const std::string& path) {
   return std::fclose(out) == 0;
 }
 
-// With REMIND_SCREENSHOT set to a file name, the themed window showing Chinese text is saved there.
+// With REMIND_SCREENSHOT set to a file name, the themed window showing Chinese text is saved there:
+// a sender's name too long for its label and a content longer than its box.
 TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
   const char* path = std::getenv("REMIND_SCREENSHOT");
   if (!path || !*path) GTEST_SKIP() << "set REMIND_SCREENSHOT to save one";
-  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("王小明") + ")");
+  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("欧阳司马长名字") + ")");
   Reminder r;
   r.type = "006";
-  r.content = "您有一封新的内部邮件：关于本周五下午三点在三楼会议室召开季度销售总结会的通知，请准时参加。";
+  r.content.clear();
+  for (int i = 0; i < 4; ++i)
+    r.content += "您有一封新的内部邮件：关于本周五下午三点在三楼会议室召开季度销售总结会的通知，请准时参加。";
   r.time = "2007-01-16 09:30:00";
   for (int i = 0; i < 3; ++i) AddReminder(r);
   hostsim_set("config.提醒窗口位置", "{50,50}");
@@ -338,6 +375,198 @@ TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   PumpUntil(500, [] { return false; });
   EXPECT_TRUE(SaveWindowBitmap(window_, path));
+}
+
+// ---- Reading long texts, and the keyboard ----
+
+HWND Child(HWND window, int id) { return GetDlgItem(window, id); }
+
+bool HasScrollBar(HWND edit) { return (GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL) != 0; }
+
+// The edit box's last character lies inside its client area.
+bool LastLineVisible(HWND edit) {
+  const int length = GetWindowTextLengthW(edit);
+  const LRESULT pos = SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(length - 1), 0);
+  RECT client;
+  GetClientRect(edit, &client);
+  const int y = static_cast<short>(HIWORD(pos));
+  return pos != -1 && y >= 0 && y < client.bottom;
+}
+
+INPUT MouseInput(LONG x, LONG y, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return input;
+}
+
+// Drags the scroll bar's thumb to the bar's end with the real mouse. The whole gesture is
+// queued first: the bar's own tracking loop reads it while the press is handled.
+void DragThumbToTheEnd(HWND edit) {
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof bar;
+  ASSERT_TRUE(GetScrollBarInfo(edit, OBJID_VSCROLL, &bar));
+  const LONG x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
+  const LONG thumb = bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2;
+  std::vector<INPUT> gesture{MouseInput(x, thumb, 0), MouseInput(x, thumb, MOUSEEVENTF_LEFTDOWN)};
+  const LONG end = bar.rcScrollBar.bottom - 2;  // released away from the bar, the thumb may go back
+  for (LONG y = thumb; y < end; y += 5) gesture.push_back(MouseInput(x, y, 0));
+  gesture.push_back(MouseInput(x, end, 0));
+  gesture.push_back(MouseInput(x, end, MOUSEEVENTF_LEFTUP));
+  SendInput(static_cast<UINT>(gesture.size()), gesture.data(), sizeof(INPUT));
+  PumpUntil(2000, [edit] { return LastLineVisible(edit); });
+}
+
+void WheelToTheEnd(HWND edit) {
+  for (int turn = 0; turn < 300 && !LastLineVisible(edit); ++turn) {
+    SendMessageW(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    e2e::PumpMessages();
+  }
+}
+
+TEST_F(WindowOpenE2e, ALongContentIsReadToItsEndByTheScrollBarAndTheWheel) {
+  Reminder longOne;
+  for (int i = 0; i < 20000; ++i) longOne.content += "汉";
+  AddReminder(longOne);
+  AddReminder(Reminder{});
+  struct Way {
+    const char* label;
+    void (*scroll)(HWND edit);
+  } const ways[] = {{"scroll bar", DragThumbToTheEnd}, {"wheel", WheelToTheEnd}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.label);
+    ASSERT_NE(Open(), nullptr);
+    HWND edit = Child(window_, window::kContentEdit);
+    EXPECT_TRUE(HasScrollBar(edit));
+    EXPECT_FALSE(LastLineVisible(edit));
+    const std::string text = Text(window::kContentEdit);
+    EXPECT_EQ(text.substr(text.size() - 6), "字节）");
+    e2e::ClearJournal();
+    way.scroll(edit);
+    EXPECT_TRUE(LastLineVisible(edit));
+    EXPECT_TRUE(IsWindow(window_));
+    EXPECT_EQ(e2e::Journal(), std::vector<std::string>{});  // no statement, no sibling, no report
+    EXPECT_EQ(hostsim_statement_count(), 0);
+    EXPECT_FALSE(TimerWasRunning());
+    EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts WHERE `删除人员`=''"), "2");
+    Click(window::kNextButton);
+    EXPECT_FALSE(HasScrollBar(edit)) << "a content that fits has no scroll bar";
+    dll().destroy();
+  }
+}
+
+struct FoundTooltip {
+  HWND owner, tooltip;
+};
+
+BOOL CALLBACK FindTooltip(HWND w, LPARAM param) {
+  auto* f = reinterpret_cast<FoundTooltip*>(param);
+  wchar_t name[32];
+  if (GetWindow(w, GW_OWNER) == f->owner && GetClassNameW(w, name, 32) && lstrcmpiW(name, L"tooltips_class32") == 0)
+    f->tooltip = w;
+  return f->tooltip == nullptr;
+}
+
+// The tooltip text the window's tooltip control holds for one of its controls; "" for none.
+std::string TooltipOf(HWND window, HWND control) {
+  FoundTooltip found{window, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindTooltip, reinterpret_cast<LPARAM>(&found));
+  if (!found.tooltip) return std::string();
+  wchar_t text[80] = L"";
+  TOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;
+  info.hwnd = window;
+  info.uId = reinterpret_cast<UINT_PTR>(control);
+  info.lpszText = text;
+  SendMessageW(found.tooltip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+  return e2e::Gbk(text);
+}
+
+int TextWidthIn(HWND control, const std::string& gbk) {
+  const std::wstring wide = hostsim::Widen(gbk, 936);
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return size.cx;
+}
+
+TEST_F(WindowOpenE2e, ANameThatWouldRunUnderTheCounterEndsInAnEllipsis) {
+  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("王小明") + "),('s2'," +
+            Lit("欧阳司马长名字") + ")");
+  Reminder r;
+  AddReminder(r);
+  r.sender = "s2";
+  AddReminder(r);
+  ASSERT_NE(Open(), nullptr);
+  HWND label = Child(window_, window::kSenderLabel);
+  EXPECT_EQ(Text(window::kSenderLabel), "来自：王小明");
+  EXPECT_EQ(TooltipOf(window_, label), "");
+
+  Click(window::kNextButton);
+  const std::string shown = Text(window::kSenderLabel);
+  ASSERT_GE(shown.size(), std::string("来自：欧…").size());
+  EXPECT_EQ(shown.substr(0, std::string("来自：欧").size()), "来自：欧");
+  EXPECT_EQ(shown.substr(shown.size() - 2), "…");
+  EXPECT_EQ(TooltipOf(window_, label), "来自：欧阳司马长名字");
+  RECT labelRect, counterRect;
+  GetWindowRect(label, &labelRect);
+  GetWindowRect(Child(window_, window::kCountLabel), &counterRect);
+  EXPECT_LE(TextWidthIn(label, shown), counterRect.left - labelRect.left);
+}
+
+void Key(HWND control, WPARAM key) {
+  SendMessageW(control, WM_KEYDOWN, key, 1);
+  SendMessageW(control, WM_KEYUP, key, 0xC0000001);
+  e2e::PumpMessages();
+}
+
+void ShiftDown(bool down) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+TEST_F(WindowOpenE2e, TheKeyboardMovesAmongTheControlsClicksAndCloses) {
+  AddReminder(Reminder{});
+  AddReminder(Reminder{});
+  ASSERT_NE(Open(), nullptr);
+  SetFocus(Child(window_, window::kContentEdit));
+  // 首条 and 上条 are disabled on the first row, and skipped.
+  const std::vector<int> forward = {window::kAllCheck, window::kNextButton, window::kLastButton,
+                                    window::kAckButton, window::kCloseButton, window::kContentEdit};
+  std::vector<int> seen;
+  for (std::size_t i = 0; i < forward.size(); ++i) {
+    Key(GetFocus(), VK_TAB);
+    seen.push_back(GetDlgCtrlID(GetFocus()));
+  }
+  EXPECT_EQ(seen, forward);
+  ShiftDown(true);
+  Key(GetFocus(), VK_TAB);
+  ShiftDown(false);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), window::kCloseButton);
+
+  SetFocus(Child(window_, window::kNextButton));
+  Key(GetFocus(), VK_SPACE);
+  EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：2\\2");
+  // 下条 and 尾条 went disabled; the focus went on to 知道了.
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), window::kAckButton);
+
+  e2e::ClearJournal();
+  Key(GetFocus(), VK_ESCAPE);
+  EXPECT_FALSE(IsWindow(window_));
+  EXPECT_EQ(hostsim_statement_count(), 0);
+  EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts WHERE `删除人员`=''"), "2");
+
+  ASSERT_NE(Open(), nullptr);
+  SetFocus(Child(window_, window::kAckButton));
+  Key(GetFocus(), VK_RETURN);
+  EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts"), "1") << "知道了 deletes the row of its sole recipient";
 }
 
 }  // namespace

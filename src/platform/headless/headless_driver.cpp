@@ -53,6 +53,26 @@ bool PressContent(Handle window, int x, int y, int keys) {
   return false;
 }
 
+bool ScrollContent(Handle window) {
+  WindowState* w = LiveWindow(window);
+  if (!w) return false;
+  for (const ControlState& c : w->controls) {
+    if (c.kind != ControlKind::EditBox || !c.visible) continue;
+    UiEvents events = w->events;
+    if (events.scrolled) events.scrolled(events.context);
+    return true;
+  }
+  return false;
+}
+
+bool PressEscape(Handle window) {
+  WindowState* w = LiveWindow(window);
+  if (!w) return false;
+  UiEvents events = w->events;
+  if (events.cancelled) events.cancelled(events.context);
+  return true;
+}
+
 bool SetChecked(Handle window, int controlId, bool checked) {
   ControlState* c = LiveControl(window, controlId);
   if (!c || c->kind != ControlKind::CheckBox || !c->enabled) return false;
@@ -76,6 +96,8 @@ void SetScreenSize(int width, int height) {
 }
 
 void SetTaskbarRect(const Rect& rect) { TheStore().taskbar = rect; }
+
+void SetDpi(int dpi) { TheStore().dpi = dpi; }
 
 void FailNextLoad() { TheStore().failNextLoad = true; }
 

@@ -19,6 +19,7 @@ struct Store {
   Handle nextHandle = 0x10000;  // never reset: stale handles stay stale
   int screenWidth = 1024, screenHeight = 768;
   Rect taskbar;
+  int dpi = 96;
   bool failNextLoad = false;
 };
 

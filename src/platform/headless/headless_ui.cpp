@@ -2,6 +2,8 @@
 // the real window system would, including doing nothing on a window that is gone.
 #include "headless_store.h"
 
+#include "window/shown_text.h"
+
 namespace headless {
 namespace {
 
@@ -140,6 +142,12 @@ void WarningBoxShown(const std::string& text, const std::string& title) {
   TheStore().journal.push_back("warning");
 }
 
+int ControlTextWidth(Handle, int, const std::string& text) { return TextWidth(text); }
+
+void SetTooltip(Handle window, int controlId, const std::string& text) {
+  if (ControlState* c = LiveControl(window, controlId)) c->tooltip = text;
+}
+
 void ScreenSize(int& width, int& height) {
   width = TheStore().screenWidth;
   height = TheStore().screenHeight;
@@ -147,9 +155,17 @@ void ScreenSize(int& width, int& height) {
 
 Rect TaskbarRect() { return TheStore().taskbar; }
 
+int Dpi() { return TheStore().dpi; }
+
 }  // namespace
 
 WindowProc OriginalWindowProc() { return &OriginalProc; }
+
+int TextWidth(const std::string& gbk) {
+  int width = 0;
+  for (std::size_t at = 0; at < gbk.size(); at = window::NextCharEnd(gbk, at)) width += window::NextCharEnd(gbk, at) - at == 2 ? 12 : 6;
+  return width;
+}
 
 }  // namespace headless
 
@@ -158,11 +174,11 @@ const Ui& HeadlessUi() {
   static const Ui ui = {Load,     Exists,    DestroyWindow, Show,        Hide,
                         SetTitle, SetText,   SetEnabled,    IsChecked,   SetColour,
                         SetPicture, SetTimer, OuterRect,    MoveTo,      ReplaceWindowProc,
-                        CallWindowProc, WarningBoxShown};
+                        CallWindowProc, WarningBoxShown, ControlTextWidth, SetTooltip};
   return ui;
 }
 
 const Screen& HeadlessScreen() {
-  static const Screen screen = {headless::ScreenSize, headless::TaskbarRect};
+  static const Screen screen = {headless::ScreenSize, headless::TaskbarRect, headless::Dpi};
   return screen;
 }

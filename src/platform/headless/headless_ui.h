@@ -19,6 +19,7 @@ struct ControlState {
   ControlKind kind = ControlKind::Label;
   Rect clientRect;  // in the window's client area, containers' offsets applied
   std::string text;  // GBK
+  std::string tooltip;  // GBK, empty for none; set by setTooltip only
   bool enabled = true;
   bool visible = true;
   bool checked = false;
@@ -65,6 +66,10 @@ bool Click(Handle window, int controlId);  // an existing, visible, enabled pict
 bool Tick(Handle window, int timerId);  // a timer whose interval is above 0
 bool PressContent(Handle window, int x, int y, int keys = 0);  // the visible edit box
 bool SetChecked(Handle window, int controlId, bool checked);  // an enabled check box
+bool ScrollContent(Handle window);  // the visible edit box, by its scroll bar or the wheel
+bool PressEscape(Handle window);
+// Text widths as the headless ui measures them: 12 px a two-byte character, 6 px a byte otherwise.
+int TextWidth(const std::string& gbk);
 // Delivers a message through the window's current procedure chain, as the system would.
 std::intptr_t Send(Handle window, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 std::intptr_t RequestClose(Handle window);  // Send(window, kWmClose)
@@ -76,6 +81,7 @@ WindowProc OriginalWindowProc();
 // The system around the window.
 void SetScreenSize(int width, int height);  // default 1024 x 768
 void SetTaskbarRect(const Rect& rect);  // default all zeros (no taskbar)
+void SetDpi(int dpi);  // default 96
 void FailNextLoad();  // the next load answers 0 and creates nothing
 
 // Forgets every window, warning and journal entry and restores the defaults. Handles keep

@@ -7,6 +7,7 @@
 #include <windowsx.h>
 
 #include "guarded_proc.h"
+#include "keyboard.h"
 #include "text.h"
 #include "win32_platform.h"
 
@@ -15,7 +16,23 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
 
+void RaiseScrolled(HWND edit) {
+  WindowData* data = DataOfChild(edit);
+  if (data && data->events.scrolled) data->events.scrolled(data->events.context);
+}
+
+// The scroll bar, the wheel and the keys that move the text all count as reading.
+LRESULT ScrollingMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT firstLine = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+  const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+  if (message != WM_KEYDOWN || SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0) != firstLine) RaiseScrolled(edit);
+  return result;
+}
+
 LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (HandleDialogKey(edit, message, wParam)) return 0;
+  if (message == WM_VSCROLL || message == WM_MOUSEWHEEL || message == WM_KEYDOWN)
+    return ScrollingMessage(edit, message, wParam, lParam);
   if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
     SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));
     return TRUE;
@@ -40,10 +57,11 @@ void SetHot(HWND button, bool hot) {
 }
 
 LRESULT CALLBACK ButtonSubclass(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (HandleDialogKey(button, message, wParam)) return 0;
   switch (message) {
     case WM_MOUSEMOVE: {
       ControlData* control = ControlOf(button);
-      if (control && !control->hot) {
+      if (control && !control->hot && control->layout->kind == ControlKind::PictureButton) {
         TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, button, 0};
         TrackMouseEvent(&track);
         SetHot(button, true);
@@ -118,7 +136,8 @@ HWND CreateChild(HWND window, WindowData& data, ControlData& control) {
     SendMessageW(child, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 2));
     SetWindowSubclass(child, GuardedSubclass<EditSubclass>, kSubclassId, 0);
   }
-  if (layout.kind == ControlKind::PictureButton) SetWindowSubclass(child, GuardedSubclass<ButtonSubclass>, kSubclassId, 0);
+  if (layout.kind == ControlKind::PictureButton || layout.kind == ControlKind::CheckBox)
+    SetWindowSubclass(child, GuardedSubclass<ButtonSubclass>, kSubclassId, 0);
   return child;
 }
 
@@ -131,21 +150,7 @@ void InitialColours(ControlData& control) {
 }
 
 void AddTooltip(HWND window, WindowData& data, const ControlData& control) {
-  if (!control.layout->tooltip || !control.hwnd) return;
-  if (!data.tooltip) {
-    data.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                                   ModuleInstance(), nullptr);
-    if (!data.tooltip) return;
-  }
-  std::wstring tip = WideFromGbk(control.layout->tooltip);
-  TOOLINFOW info{};
-  info.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every common-controls version
-  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  info.hwnd = window;
-  info.uId = reinterpret_cast<UINT_PTR>(control.hwnd);
-  info.lpszText = &tip[0];
-  SendMessageW(data.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  if (control.layout->tooltip) SetTooltip(window, data, control.hwnd, WideFromGbk(control.layout->tooltip));
 }
 
 // Shape boxes lie beneath everything; the first one lowest.
@@ -155,7 +160,50 @@ void ShapeBoxesToBottom(const WindowData& data) {
       SetWindowPos(it->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+int LineHeight(HWND edit) {
+  HDC dc = GetDC(edit);
+  if (!dc) return 0;
+  TEXTMETRICW metrics{};
+  {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+    Selected selected(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetricsW(dc, &metrics);
+  }
+  ReleaseDC(edit, dc);
+  return metrics.tmHeight;
+}
+
 }  // namespace
+
+void SetEditText(HWND edit, const std::wstring& text) {
+  // Measured at the full width first: the bar narrows the text, which then needs it all the more.
+  ShowScrollBar(edit, SB_VERT, FALSE);
+  SetWindowTextW(edit, text.c_str());
+  RECT format{};
+  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  const LRESULT lines = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+  const int lineHeight = LineHeight(edit);
+  if (lineHeight > 0 && lines * lineHeight > format.bottom - format.top) ShowScrollBar(edit, SB_VERT, TRUE);
+}
+
+void SetTooltip(HWND window, WindowData& data, HWND control, std::wstring text) {
+  if (!control) return;
+  if (!data.tooltip) {
+    data.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
+                                   ModuleInstance(), nullptr);
+    if (!data.tooltip) return;
+  }
+  TOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every common-controls version
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = window;
+  info.uId = reinterpret_cast<UINT_PTR>(control);
+  SendMessageW(data.tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  if (text.empty()) return;
+  info.lpszText = &text[0];
+  SendMessageW(data.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
 
 bool CreateControls(HWND window, WindowData& data, const ControlSpec* controls, int count) {
   INITCOMMONCONTROLSEX common{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};

@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "window_data.h"
 
 namespace win32 {
@@ -10,5 +12,9 @@ namespace win32 {
 // false when one could not be made.
 bool CreateControls(HWND window, WindowData& data, const ControlSpec* controls, int count);
 void StartTimers(HWND window, const WindowData& data);
+// An edit box's text, with a vertical scroll bar only while the text is longer than the box.
+void SetEditText(HWND edit, const std::wstring& text);
+// The tooltip of one of window's controls; an empty text takes it away.
+void SetTooltip(HWND window, WindowData& data, HWND control, std::wstring text);
 
 }  // namespace win32

@@ -2,6 +2,7 @@
 // destroy that window. Its procedures, and those of its controls and of the module's classes, go
 // back to the system's and it is asked to close, so nothing is left pointing into unmapped code.
 #include "win32_platform.h"
+#include "window_data.h"
 
 namespace win32 {
 namespace {
@@ -37,6 +38,8 @@ BOOL CALLBACK HandBackIfForeign(HWND window, LPARAM) {
   // This thread's own windows are destroyed as usual.
   if (process != GetCurrentProcessId() || thread == GetCurrentThreadId()) return TRUE;
   if (GetClassLongPtrW(window, GCLP_HMODULE) != reinterpret_cast<ULONG_PTR>(ModuleInstance())) return TRUE;
+  // Its thread's hook would otherwise call into unmapped code at the next activation there.
+  if (WindowData* data = DataOf(window)) data->messageBoxesAbove.Release();
   EnumChildWindows(window, HandBackChild, 0);
   HandBack(window);
   // Both only post: waiting on the owning thread here, under the loader lock, could hang both.

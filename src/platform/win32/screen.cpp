@@ -1,4 +1,5 @@
-// The screen's size and the taskbar's rectangle, the two facts the window's placement needs.
+// The screen's size and the taskbar's rectangle, the two facts the window's placement needs, and
+// the display's scale, which the layout follows. A DPI-unaware host is told 96 and stretched.
 #include "win32_platform.h"
 
 namespace win32 {
@@ -16,10 +17,17 @@ Rect TaskbarRect() {
   return Rect{r.left, r.top, r.right, r.bottom};
 }
 
+int Dpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
 }  // namespace
 
 const Screen& WinScreen() {
-  static const Screen screen = {Size, TaskbarRect};
+  static const Screen screen = {Size, TaskbarRect, Dpi};
   return screen;
 }
 

@@ -65,15 +65,20 @@ void SetText(Handle window, int controlId, const std::string& text) {
   HWND child = ChildOf(window, controlId);
   ControlData* control = child ? ControlOf(child) : nullptr;
   if (!control) return;
-  std::wstring wide = WideFromGbk(text);
-  if (control->layout->kind == ControlKind::EditBox) wide = WithCrLf(wide);
-  SetWindowTextW(child, wide.c_str());
+  const std::wstring wide = WideFromGbk(text);
+  if (control->layout->kind == ControlKind::EditBox) {
+    SetEditText(child, WithCrLf(wide));
+  } else {
+    SetWindowTextW(child, wide.c_str());
+  }
   InvalidateRect(child, nullptr, TRUE);
 }
 
 void SetEnabled(Handle window, int controlId, bool enabled) {
   HWND child = ChildOf(window, controlId);
   if (!child) return;
+  // A disabled control keeps no focus; passed on, the keys still reach the window.
+  if (!enabled && GetFocus() == child) SetFocus(GetNextDlgTabItem(AsWindow(window), child, FALSE));
   EnableWindow(child, enabled ? TRUE : FALSE);
   InvalidateRect(child, nullptr, TRUE);
 }
@@ -145,12 +150,34 @@ void WarningBox(const std::string& text, const std::string& title) {
   MessageBoxW(nullptr, WideFromGbk(text).c_str(), WideFromGbk(title).c_str(), MB_ICONEXCLAMATION | MB_OK);
 }
 
+int TextWidth(Handle window, int controlId, const std::string& text) {
+  HWND child = ChildOf(window, controlId);
+  HDC dc = child ? GetDC(child) : nullptr;
+  if (!dc) return 0;
+  SIZE size{};
+  {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+    Selected selected(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    const std::wstring wide = WideFromGbk(text);
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  }
+  ReleaseDC(child, dc);
+  return size.cx;
+}
+
+void SetControlTooltip(Handle window, int controlId, const std::string& text) {
+  WindowData* data = Exists(window) ? DataOf(AsWindow(window)) : nullptr;
+  HWND child = ChildOf(window, controlId);
+  if (data && child) SetTooltip(AsWindow(window), *data, child, WideFromGbk(text));
+}
+
 }  // namespace
 
 const Ui& WinUi() {
   static const Ui ui = {Load,       Exists,  Destroy,  Show,      Hide,           SetTitle,
                         SetText,    SetEnabled, IsChecked, SetColour, SetPicture, SetTimerInterval,
-                        OuterRect,  MoveTo,  ReplaceWindowProc, CallProc, WarningBox};
+                        OuterRect,  MoveTo,  ReplaceWindowProc, CallProc, WarningBox,
+                        TextWidth,  SetControlTooltip};
   return ui;
 }
 

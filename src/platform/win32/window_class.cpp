@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include "guarded_proc.h"
+#include "keyboard.h"
 #include "painting.h"
 #include "win32_platform.h"
 #include "window_data.h"
@@ -36,6 +37,7 @@ void OnDestroy(WindowData& data, HWND window) {
 }
 
 LRESULT OnMessage(WindowData& data, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (HandleDialogKey(window, message, wParam)) return 0;
   switch (message) {
     case WM_ERASEBKGND:
       EraseWindowBackground(data, window, reinterpret_cast<HDC>(wParam));

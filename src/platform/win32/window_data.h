@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gdi.h"
+#include "stacking.h"
 #include "platform/platform.h"
 
 namespace win32 {
@@ -33,6 +34,7 @@ struct WindowData {
   std::vector<Font> fonts;
   std::map<COLORREF, Brush> brushes;
   HWND tooltip = nullptr;
+  MessageBoxesAbove messageBoxesAbove;
 
   ControlData* control(int id);
   HBRUSH BrushOf(COLORREF colour);

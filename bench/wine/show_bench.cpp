@@ -1,0 +1,76 @@
+// How long 外部接口_提醒 takes under Wine, in the real DLL and the real window, to open one reminder
+// whose content has no line break: the edit box's wrapping is what grows with the length, so each
+// size is printed beside its floor, the same window with 1 KB of content measured in the same run.
+//   show_bench.exe [bytes ...]      (default: 1048576; run from build/win32/bin)
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+constexpr int kRuns = 15;
+constexpr long kFloorBytes = 1024;
+
+// One unread reminder for employee of about bytes GBK bytes (two-byte characters, no line break).
+void OneReminder(const char* employee, long bytes) {
+  e2e::Exec(std::string("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+                        "VALUES ('s1',',") + employee + ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," +
+            std::to_string(bytes / 2) + "))");
+}
+
+double OpenMs(const char* employee) {
+  LARGE_INTEGER frequency, start, shown;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  const Handle window = e2e::Dll().remind(e2e::HostConnection(), employee);
+  e2e::PumpMessages();
+  QueryPerformanceCounter(&shown);
+  if (window == 0) {
+    std::printf("the window did not open for %s\n", employee);
+    std::exit(1);
+  }
+  e2e::Dll().destroy();
+  e2e::PumpMessages();
+  return 1000.0 * static_cast<double>(shown.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+// The floor and the size take turns, so that both see the same machine.
+void Measure(long bytes) {
+  e2e::Reset();
+  OneReminder("floor", kFloorBytes);
+  OneReminder("long", bytes);
+  std::vector<double> floor, ms;
+  for (int run = 0; run < kRuns; ++run) {
+    floor.push_back(OpenMs("floor"));
+    ms.push_back(OpenMs("long"));
+  }
+  std::printf("open, content %8ld bytes: median %7.1f ms   floor (1 KB) %7.1f ms   over floor %+7.1f ms\n", bytes,
+              Median(ms), Median(floor), Median(ms) - Median(floor));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<long> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
+  if (sizes.empty()) sizes.push_back(1048576);
+  try {
+    e2e::Dll();
+    for (long bytes : sizes) Measure(bytes);
+  } catch (const std::exception& e) {
+    std::printf("%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
