@@ -3,7 +3,7 @@
 #pragma once
 #include <exception>
 
-#include "boundary/module_state.h"
+#include "state/module_state.h"
 
 namespace edge {
 
