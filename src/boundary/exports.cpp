@@ -9,6 +9,7 @@
 #include "boundary/instance.h"
 #include "boundary/module_info.h"
 #include "db/session.h"
+#include "host/host_api.h"
 #include "posting/post_reminder.h"
 #include "state/edge.h"
 #include "window/reminder_window.h"

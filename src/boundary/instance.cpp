@@ -2,6 +2,10 @@
 // first. Creating it registers what the library's unload does with it.
 #include "boundary/instance.h"
 
+#include <initializer_list>
+#include <string>
+
+#include "platform/platform.h"
 #include "window/reminder_window.h"
 
 namespace {
@@ -21,11 +25,14 @@ void Unload() {
   }
 }
 
+struct Owned {
+  Owned() { SetUnloadHandler(&Unload); }
+  ModuleState state;
+};
+
 ModuleState& Own() {
-  static ModuleState state;
-  static const bool registered = (SetUnloadHandler(&Unload), true);
-  (void)registered;
-  return state;
+  static Owned owned;
+  return owned.state;
 }
 
 }  // namespace
