@@ -1,4 +1,6 @@
-// What the portable core needs from the system, as small tables of function pointers.
+// What the portable core needs from the system, as small tables of function pointers, and the
+// few plain calls where no table can be reached: the system's platform itself, the library's
+// unload, and a window's context for a procedure the system calls with the window alone.
 // win32/ fills them with the real thing; posix/ and headless/ fill them for the native build,
 // where the headless ui keeps every control's state in memory for tests.
 #pragma once

@@ -86,7 +86,7 @@ void OnDestroyed(void* context, Handle window) {
 Handle Load(ModuleState& state) {
   Destroy(state);  // one window at a time: a new load replaces the open one
   const Ui& ui = *state.platform->ui;
-  // The platform copies them; kept with the state so the window's handlers are found in one place.
+  // The platforms copy them; kept in the state, where a function-static would be shared by every state.
   state.events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed, OnFailed, OnScrolled,
                           OnCancelled};
   state.layout = LayoutFor(state.platform->screen->dpi());

@@ -12,6 +12,7 @@ namespace window {
 
 // Start-up and close guard.
 void WindowStartUp(ModuleState& state);
+// Puts state on the window as its context (SetWindowContext), where CloseGuardProc finds it.
 void InstallCloseGuard(ModuleState& state, Handle window);
 std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam);

@@ -544,6 +544,23 @@ TEST_F(WindowOpenTest, GuardRoutinesRefuseTheNullWindow) {
   EXPECT_EQ(state().closeAllowed, 1);
 }
 
+// Each guarded window asks the state that guarded it, not the one the exports act on: a second
+// state's window stays shut to close requests while the test's own state allows closing.
+TEST_F(WindowOpenTest, CloseGuardAsksTheStateThatInstalledIt) {
+  const WindowSpec spec{0, 0, 10, 10, "t"};
+  const Handle own = HeadlessUi().load(spec, nullptr, 0, UiEvents{});
+  const Handle others = HeadlessUi().load(spec, nullptr, 0, UiEvents{});
+  ModuleState other;
+  other.platform = state().platform;
+  window::InstallCloseGuard(other, others);
+  window::InstallCloseGuard(state(), own);
+  window::AllowClose(state(), own);
+  EXPECT_EQ(headless::RequestClose(others), 0);
+  EXPECT_TRUE(headless::Window(others)->exists);
+  headless::RequestClose(own);
+  EXPECT_FALSE(headless::Window(own)->exists);
+}
+
 TEST_F(WindowOpenTest, OpeningAgainReplacesTheOpenWindow) {
   for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
   const Handle first = Open();
