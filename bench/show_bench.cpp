@@ -69,7 +69,8 @@ void LongContent(ModuleState& state) {
 }  // namespace
 
 int main() {
-  ModuleState& state = testdb::BindState();
+  testdb::FreshState fresh;
+  ModuleState& state = fresh.get();
   testdb::Reset();
   headless::Reset();
   Fill();

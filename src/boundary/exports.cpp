@@ -6,11 +6,12 @@
 #include <string>
 #include <type_traits>
 
-#include "boundary/edge.h"
+#include "boundary/instance.h"
 #include "boundary/module_info.h"
-#include "boundary/module_state.h"
 #include "db/session.h"
+#include "host/host_api.h"
 #include "posting/post_reminder.h"
+#include "state/edge.h"
 #include "window/reminder_window.h"
 
 namespace {

@@ -29,21 +29,24 @@ bool WriteBytesField(Handle connection, const char* table, const char* column,
 std::size_t WriteBytesStatementLength(const char* table, const char* column, std::size_t conditionLength,
                                       std::size_t byteCount);
 
-// Frees a result set on every way out of a routine.
+// Frees a result set on every way out of a routine, or when it takes another.
 class ResultsOwner {
  public:
+  ResultsOwner() = default;
   explicit ResultsOwner(Handle results) : results_(results) {}
   ~ResultsOwner() { Reset(); }
   ResultsOwner(const ResultsOwner&) = delete;
   ResultsOwner& operator=(const ResultsOwner&) = delete;
   Handle get() const { return results_; }
-  void Reset() {
+  // Releases the rows held and holds results (0: none) from now on.
+  void Reset(Handle results = 0) {
+    if (results == results_) return;
     Release(results_);
-    results_ = 0;
+    results_ = results;
   }
 
  private:
-  Handle results_;
+  Handle results_ = 0;
 };
 
 }  // namespace db

@@ -1,7 +1,10 @@
-// What the portable core needs from the system, as small tables of function pointers.
+// What the portable core needs from the system, as small tables of function pointers, and the
+// few plain calls where no table can be reached: the system's platform itself, the library's
+// unload, and a window's context for a procedure the system calls with the window alone.
 // win32/ fills them with the real thing; posix/ and headless/ fill them for the native build,
 // where the headless ui keeps every control's state in memory for tests.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +13,15 @@
 // Connection, result set, window and library handles are pointer-sized integers in the core;
 // on win32 that is exactly the host ABI's 32-bit integer (checked in win32_platform.h).
 using Handle = std::intptr_t;
+
+// Texts cross the interface in GBK. The end of the character that starts at byte at (a lead
+// byte 0x81-0xFE takes the next byte with it); text.size() + 1 once at is at the end.
+inline std::size_t NextCharEnd(const std::string& text, std::size_t at) {
+  if (at >= text.size()) return text.size() + 1;
+  const unsigned char byte = static_cast<unsigned char>(text[at]);
+  const bool lead = byte >= 0x81 && byte <= 0xFE && at + 1 < text.size();
+  return at + (lead ? 2 : 1);
+}
 
 struct Rect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -151,3 +163,12 @@ struct Platform {
 // The platform this build runs on (win32: the real system; native: posix files and dynlib
 // with the headless ui and screen). Tests may hand the core another one.
 const Platform& SystemPlatform();
+
+// What the library's unload runs (win32: FreeLibrary's DllMain, not at process exit), set by the
+// boundary when it makes the module's state; the native build is never unloaded.
+void SetUnloadHandler(void (*handler)());
+
+// A pointer kept on a window, nullptr when none was set. The close guard's procedure, which the
+// system calls with the window alone, finds its state by it; it lasts as long as the window.
+void SetWindowContext(Handle window, void* context);
+void* WindowContext(Handle window);

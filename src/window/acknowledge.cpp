@@ -58,6 +58,17 @@ int CountNonEmpty(const std::vector<std::string>& items) {
   return count;
 }
 
+bool FinishAcknowledgement(ModuleState& state, const std::vector<std::string>& recipients,
+                           const std::vector<std::string>& acknowledged, const std::string& newText) {
+  host::Report(state.host, kFinishLocation, state.employeeNo);
+  // Duplicates count every time they match, so the counts can pass each other without meeting;
+  // then the row keeps being marked rather than deleted.
+  const bool everyoneDone = CountMatches(recipients, acknowledged) == CountNonEmpty(recipients);
+  const std::string statement =
+      everyoneDone ? DeleteStatement(state.currentId) : UpdateStatement(state.session, state.currentId, newText);
+  return RunRowChange(state, kFinishLocation, statement);
+}
+
 // The host transaction of one "知道了": begun at once, and rolled back unless committed, so that
 // even a click cut short by an exception leaves nothing open on the host's connection.
 class AckTransaction {
@@ -176,17 +187,6 @@ bool AcknowledgeReminder(ModuleState& state) {
   // would run into the last entry and both acknowledgements would be lost.
   const std::string separator = acknowledgedText.back() == ',' ? "" : ",";
   return FinishAcknowledgement(state, recipients, acknowledged, acknowledgedText + separator + state.employeeNo + ",");
-}
-
-bool FinishAcknowledgement(ModuleState& state, const std::vector<std::string>& recipients,
-                           const std::vector<std::string>& acknowledged, const std::string& newText) {
-  host::Report(state.host, kFinishLocation, state.employeeNo);
-  // Duplicates count every time they match, so the counts can pass each other without meeting;
-  // then the row keeps being marked rather than deleted.
-  const bool everyoneDone = CountMatches(recipients, acknowledged) == CountNonEmpty(recipients);
-  const std::string statement =
-      everyoneDone ? DeleteStatement(state.currentId) : UpdateStatement(state.session, state.currentId, newText);
-  return RunRowChange(state, kFinishLocation, statement);
 }
 
 }  // namespace window

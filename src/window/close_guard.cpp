@@ -1,6 +1,6 @@
 // The close guard: while the window is being set up, close requests (WM_CLOSE from the frame,
 // the keyboard or another program) are swallowed; afterwards they pass to the window as usual.
-#include "boundary/edge.h"
+#include "state/edge.h"
 #include "window/window_routines.h"
 
 namespace window {
@@ -21,13 +21,16 @@ void InstallCloseGuard(ModuleState& state, Handle window) {
     ui.replaceWindowProc(state.guardedWindow, reinterpret_cast<WindowProc>(state.originalWndProc));
   state.closeAllowed = 0;
   state.guardedWindow = window;
+  SetWindowContext(window, &state);
   state.originalWndProc = reinterpret_cast<Handle>(ui.replaceWindowProc(window, &CloseGuardProc));
 }
 
-// Windows calls this with no context of ours, so it reaches the one ModuleState directly.
+// The system calls this with the window alone: its state is the context the install put on it.
 std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam) {
-  const ModuleState& state = State();
+  const auto* guarding = static_cast<const ModuleState*>(WindowContext(window));
+  if (!guarding) return 0;
+  const ModuleState& state = *guarding;
   return edge::Guarded(state, state.connection, "CloseGuardProc", std::intptr_t{0}, [&]() -> std::intptr_t {
     if (window == state.guardedWindow && message == kWmClose && state.closeAllowed == 0) return 0;
     const WindowProc original = reinterpret_cast<WindowProc>(state.originalWndProc);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "state/scaled_layout.h"
 
 namespace window {
 
@@ -32,20 +33,7 @@ extern const ControlSpec kControls[];
 extern const int kControlCount;
 
 // The layout for a display of dpi pixels per inch: every position, size and font height times
-// dpi / 96, rounded. Its controls point at its own fonts, so it moves but is never copied.
-struct ScaledLayout {
-  WindowSpec window{};
-  std::vector<ControlSpec> controls;
-  std::vector<FontSpec> fonts;
-
-  ScaledLayout() = default;
-  ScaledLayout(ScaledLayout&&) = default;
-  ScaledLayout& operator=(ScaledLayout&&) = default;
-  ScaledLayout(const ScaledLayout&) = delete;
-  ScaledLayout& operator=(const ScaledLayout&) = delete;
-
-  const ControlSpec* control(int id) const;
-};
+// dpi / 96, rounded.
 ScaledLayout LayoutFor(int dpi);
 int Scaled(int value, int dpi);
 

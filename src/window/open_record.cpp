@@ -122,7 +122,7 @@ bool AcknowledgeForOpening(ModuleState& state, std::string& type, std::string& t
 
 }  // namespace
 
-void OpenReferencedRecord(ModuleState& state, int /*x*/, int /*y*/, int /*keys*/) {
+void OpenReferencedRecord(ModuleState& state, int /*unusedX*/, int /*unusedY*/, int /*unusedKeys*/) {
   std::string type, targetId, menuNumber;
   {
     // A click while a 知道了 message is up would acknowledge inside that click's transaction, to

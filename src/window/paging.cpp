@@ -18,7 +18,7 @@ void Report(const ModuleState& state, const char* location) { host::Report(state
 
 void ShowRow(ModuleState& state, std::int32_t row, const char* location) {
   state.currentRow = row;
-  ShowCurrentRecord(state, state.records);
+  ShowCurrentRecord(state, state.records.get());
   Report(state, location);
   UpdateNavButtons(state);
   Report(state, location);
@@ -31,7 +31,7 @@ void StopCountdown(const ModuleState& state) { state.platform->ui->setTimer(stat
 void OnFirstClicked(ModuleState& state) {
   Report(state, kFirst);
   StopCountdown(state);
-  db::FirstRow(state.records);
+  db::FirstRow(state.records.get());
   ShowRow(state, 1, kFirst);
 }
 
@@ -40,7 +40,7 @@ void OnPrevClicked(ModuleState& state) {
   Report(state, kPrev);
   StopCountdown(state);
   if (state.currentRow <= 1) return;
-  db::SeekRow(state.records, std::int64_t{state.currentRow} - 2);  // the row before, counted from 0
+  db::SeekRow(state.records.get(), std::int64_t{state.currentRow} - 2);  // the row before, counted from 0
   ShowRow(state, state.currentRow - 1, kFirst);
 }
 
@@ -48,14 +48,14 @@ void OnNextClicked(ModuleState& state) {
   Report(state, kNext);
   StopCountdown(state);
   if (state.currentRow >= state.totalRows) return;
-  db::NextRow(state.records);
+  db::NextRow(state.records.get());
   ShowRow(state, state.currentRow + 1, kNext);
 }
 
 void OnLastClicked(ModuleState& state) {
   Report(state, kLast);
   StopCountdown(state);
-  db::LastRow(state.records);
+  db::LastRow(state.records.get());
   ShowRow(state, state.totalRows, kLast);
 }
 

@@ -2,8 +2,8 @@
 // The window owns records: they are released when the window that loaded them goes.
 #include "window/reminder_window.h"
 
-#include "boundary/edge.h"
 #include "db/result_set.h"
+#include "state/edge.h"
 #include "window/layout.h"
 #include "window/window_routines.h"
 
@@ -69,17 +69,12 @@ void OnScrolled(void* context) { StopCountdown(Of(context)); }
 
 void OnCancelled(void* context) { OnCloseClicked(Of(context)); }
 
-void ReleaseRecords(ModuleState& state) {
-  db::Release(state.records);
-  state.records = 0;
-}
-
 // Only the window ModuleState knows about gives up its records: a replaced window's late
 // destroy must not take the rows of its successor.
 void OnDestroyed(void* context, Handle window) {
   ModuleState& state = Of(context);
   if (window != state.window) return;
-  ReleaseRecords(state);
+  state.records.Reset();
   state.window = 0;
   // A dead window's handle can be reused by another window; the guard must never be put back
   // on it, so it ends with the window instead of at the next install.
@@ -91,12 +86,12 @@ void OnDestroyed(void* context, Handle window) {
 Handle Load(ModuleState& state) {
   Destroy(state);  // one window at a time: a new load replaces the open one
   const Ui& ui = *state.platform->ui;
-  static UiEvents events;  // the platform may keep a pointer to it for the window's life
-  events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed, OnFailed, OnScrolled,
-                    OnCancelled};
+  // The platforms copy them; kept in the state, where a function-static would be shared by every state.
+  state.events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed, OnFailed, OnScrolled,
+                          OnCancelled};
   state.layout = LayoutFor(state.platform->screen->dpi());
   const Handle window = ui.load(state.layout.window, state.layout.controls.data(),
-                                static_cast<int>(state.layout.controls.size()), events);
+                                static_cast<int>(state.layout.controls.size()), state.events);
   if (window != 0 && ui.exists(window)) {
     state.window = window;
     // Shown only now, placed and themed; the user's keyboard focus stays where it was.
@@ -104,14 +99,14 @@ Handle Load(ModuleState& state) {
     return window;
   }
   state.window = 0;
-  ReleaseRecords(state);  // the start-up may have left rows that no window shows
+  state.records.Reset();  // the start-up may have left rows that no window shows
   return 0;
 }
 
 void Destroy(ModuleState& state) {
   DestroyIfLoaded(state);
   state.window = 0;
-  ReleaseRecords(state);
+  state.records.Reset();
 }
 
 }  // namespace window

@@ -1,6 +1,6 @@
 // The reminder window as the boundary sees it: load it for ModuleState's employee, destroy it.
 #pragma once
-#include "boundary/module_state.h"
+#include "state/module_state.h"
 
 namespace window {
 

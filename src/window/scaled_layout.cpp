@@ -8,12 +8,6 @@ namespace window {
 
 int Scaled(int value, int dpi) { return static_cast<int>(std::lround(static_cast<double>(value) * dpi / 96.0)); }
 
-const ControlSpec* ScaledLayout::control(int id) const {
-  for (const ControlSpec& c : controls)
-    if (c.id == id) return &c;
-  return nullptr;
-}
-
 ScaledLayout LayoutFor(int dpi) {
   if (dpi <= 0) dpi = 96;
   ScaledLayout layout;

@@ -3,13 +3,6 @@
 
 namespace window {
 
-std::size_t NextCharEnd(const std::string& text, std::size_t at) {
-  if (at >= text.size()) return text.size() + 1;
-  const unsigned char byte = static_cast<unsigned char>(text[at]);
-  const bool lead = byte >= 0x81 && byte <= 0xFE && at + 1 < text.size();
-  return at + (lead ? 2 : 1);
-}
-
 std::string ShownContent(const std::string& content) {
   if (content.size() <= kShownContentBytes) return content;
   std::size_t cut = 0;

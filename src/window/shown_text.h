@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace window {
 
 // The edit box wraps a long line at a cost that grows with the square of its length, twice when
@@ -17,10 +19,6 @@ constexpr std::size_t kShownContentBytes = 3072;
 // content itself when it has at most kShownContentBytes bytes; otherwise its first whole
 // characters within that many bytes and a last line saying it was cut and how long it is.
 std::string ShownContent(const std::string& content);
-
-// The end of the character that starts at byte at (a lead byte 0x81-0xFE takes the next byte
-// with it); text.size() + 1 once at is at the end.
-std::size_t NextCharEnd(const std::string& text, std::size_t at);
 
 // The longest start of text, in whole characters, that with "…" after it is at most width wide
 // as measure (a callable: text -> pixels) finds it; text itself when it fits.

@@ -24,15 +24,17 @@ std::string UnreadRemindersQuery(const db::Session& session, const std::string& 
          db::MemberCondition(session, db::col::kAcknowledged, employeeNo) + "=0 order by `id`";
 }
 
+namespace {
+
 bool LoadReminders(ModuleState& state) {
   Report(state, kLoad);
-  db::Release(state.records);  // rows of an earlier load are not read any more
-  state.records = host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo));
+  state.records.Reset();  // rows of an earlier load are not read any more
+  state.records.Reset(host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
   Report(state, kStartUp);
-  state.totalRows = db::RowCount(state.records);
+  state.totalRows = db::RowCount(state.records.get());
   state.currentRow = 1;
   if (state.totalRows == 0) return false;
-  if (!ShowCurrentRecord(state, state.records)) {
+  if (!ShowCurrentRecord(state, state.records.get())) {
     Report(state, kStartUp);
     return false;
   }
@@ -40,6 +42,8 @@ bool LoadReminders(ModuleState& state) {
   Report(state, kStartUp);
   return true;
 }
+
+}  // namespace
 
 void WindowStartUp(ModuleState& state) {
   Report(state, kStartUp);

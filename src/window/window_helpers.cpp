@@ -3,11 +3,14 @@
 #include "window/window_routines.h"
 
 namespace window {
+namespace {
 
 bool WindowLoaded(const ModuleState& state) {
   return state.window != 0 && state.platform && state.platform->ui &&
          state.platform->ui->exists(state.window);
 }
+
+}  // namespace
 
 void DestroyIfLoaded(ModuleState& state) {
   if (WindowLoaded(state)) state.platform->ui->destroy(state.window);

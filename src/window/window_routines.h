@@ -5,15 +5,14 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "boundary/module_state.h"
+#include "state/module_state.h"
 
 namespace window {
 
 // Start-up and close guard.
 void WindowStartUp(ModuleState& state);
-bool LoadReminders(ModuleState& state);
+// Puts state on the window as its context (SetWindowContext), where CloseGuardProc finds it.
 void InstallCloseGuard(ModuleState& state, Handle window);
 std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam);
@@ -56,19 +55,17 @@ class AcknowledgingGuard {
 };
 void OnAckClicked(ModuleState& state);
 bool AcknowledgeReminder(ModuleState& state);
-bool FinishAcknowledgement(ModuleState& state, const std::vector<std::string>& recipients,
-                           const std::vector<std::string>& acknowledged, const std::string& newText);
 void OnCloseClicked(ModuleState& state);
 void OnTick(ModuleState& state);
 
 // Opening the referenced record.
-void OpenReferencedRecord(ModuleState& state, int x, int y, int keys);
+// The press's position and keys come with the event but do not matter: any press on the text opens.
+void OpenReferencedRecord(ModuleState& state, int unusedX, int unusedY, int unusedKeys);
 // DispatchReminderType with open true.
 void OpenOwningModule(ModuleState& state, const std::string& type, const std::string& menuNumber,
                       const std::string& targetId);
 
-// Window helpers shared by the routines above.
-bool WindowLoaded(const ModuleState& state);
+// Destroys the window only while it exists: a modal message loop may have let a tick destroy it.
 void DestroyIfLoaded(ModuleState& state);
 
 }  // namespace window

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,15 @@ class FaultSweepTest : public ::testing::Test {
  protected:
   void TearDown() override {
     hostsim_set("fail_at", "");
-    window::Destroy(State());
+    fresh_.reset();
   }
 
   // A fresh database, window system and journal, the server clock fixed so posts compare.
   static void Fresh(const Job& job) {
-    window::Destroy(testdb::BindState());
+    fresh_.reset();  // the last job's window and records, before Reset replaces their connection
     testdb::Reset();
     headless::Reset();
+    fresh_.emplace();
     testdb::HostExec("SET timestamp=1700000000");
     testdb::Exec("insert into personnel_file values ('s','发送者'),('a','甲')");
     testdb::Exec("insert into gxsz values ('a','1')");
@@ -68,6 +70,8 @@ class FaultSweepTest : public ::testing::Test {
     job.prepare();
     hostsim_journal_clear();
   }
+
+  static inline std::optional<testdb::FreshState> fresh_;  // what the exports act on
 };
 
 Handle OpenFor(const char* employee) { return ExportRemind(testdb::HostConnection(), employee); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/contract.h"
 #include "hostsim_control.h"
 #include "hostsim_native.h"
 #include "support/db_fixture.h"
@@ -252,15 +253,13 @@ TEST_F(HostsimTest, SiblingModulesAnswerAsTheSettingSaysAndJournalTheirArguments
   const Handle library = dl.openPath(mail);
   ASSERT_NE(library, 0);
   EXPECT_EQ(dl.find(library, "外部接口_最新公告"), nullptr);  // another module's entry point
-  using Entry = std::int32_t(RM_STDCALL*)(Handle, const char*, const char*, std::int32_t);
-  auto entry = reinterpret_cast<Entry>(dl.find(library, "外部接口_最新_邮件"));
+  auto entry = reinterpret_cast<contract::SiblingIdEntry>(dl.find(library, "外部接口_最新_邮件"));
   ASSERT_NE(entry, nullptr);
   hostsim_journal_clear();
   entry(conn, "a", "M1", -3);
 
   const Handle schedule = dl.openPath(files.runDirectory() + "\\mod_schedule.dll");
-  using DateEntry = std::int32_t(RM_STDCALL*)(Handle, const char*, const char*, const char*);
-  auto dated = reinterpret_cast<DateEntry>(dl.find(schedule, "外部接口_最新日程提醒"));
+  auto dated = reinterpret_cast<contract::SiblingDateEntry>(dl.find(schedule, "外部接口_最新日程提醒"));
   ASSERT_NE(dated, nullptr);
   dated(conn, "a", "M2", "2007-01-16");
   const std::string c = std::to_string(conn);

@@ -67,6 +67,8 @@ class PostingTest : public ::testing::Test {
  protected:
   void SetUp() override { testdb::Reset(); }
 
+  testdb::FreshState fresh_;  // what the exports act on
+
   static Args Defaults() {
     Args args;
     args.connection = testdb::HostConnection();
@@ -119,7 +121,6 @@ TEST_F(PostingTest, ArgumentChecksInOrder) {
 
 // Null texts through the export read as empty: the first check that fails is the recipients'.
 TEST_F(PostingTest, ExportTakesNullTextsAsEmpty) {
-  testdb::BindState();
   const Handle connection = testdb::HostConnection();
   EXPECT_EQ(ExportNotify(connection, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0), kFailed);
   EXPECT_EQ(Outline("", connection), "report / message 001_006_00047 '' / report");

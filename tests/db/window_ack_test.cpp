@@ -14,6 +14,7 @@
 #include "boundary/exports.h"
 #include "headless_ui.h"
 #include "hostsim_control.h"
+#include "contract/contract.h"
 #include "hostsim_native.h"
 #include "support/db_fixture.h"
 #include "window/layout.h"
@@ -48,6 +49,7 @@ struct Interceptions {
   bool existedAtCall = false;
   void* realEntry = nullptr;
   void* realMessage = nullptr;
+  ModuleState* state = nullptr;  // the fixture's, whose window a sibling call sees
 };
 
 Interceptions& Hooks() {
@@ -55,27 +57,25 @@ Interceptions& Hooks() {
   return hooks;
 }
 
-using IdEntryFn = std::int32_t(RM_STDCALL*)(Handle, const char*, const char*, std::int32_t);
-using DateEntryFn = std::int32_t(RM_STDCALL*)(Handle, const char*, const char*, const char*);
-using MessageFn = void(RM_STDCALL*)(Handle, const char*, const char*);
+using MessageFn = decltype(host::Routines::messageBox);
 
 void SeeSiblingCall() {
   Interceptions& h = Hooks();
   ++h.siblingCalls;
-  const headless::WindowState* w = headless::Window(State().window);
+  const headless::WindowState* w = headless::Window(h.state->window);
   h.existedAtCall = w && w->exists;
   h.visibleAtCall = w && w->visible;
   if (h.insideSibling) h.insideSibling();
 }
 
-std::int32_t RM_STDCALL IdEntry(Handle c, const char* e, const char* third, std::int32_t id) {
+void RM_STDCALL IdEntry(Handle c, const char* e, const char* third, std::int32_t id) {
   SeeSiblingCall();
-  return reinterpret_cast<IdEntryFn>(Hooks().realEntry)(c, e, third, id);
+  reinterpret_cast<contract::SiblingIdEntry>(Hooks().realEntry)(c, e, third, id);
 }
 
-std::int32_t RM_STDCALL DateEntry(Handle c, const char* e, const char* third, const char* date) {
+void RM_STDCALL DateEntry(Handle c, const char* e, const char* third, const char* date) {
   SeeSiblingCall();
-  return reinterpret_cast<DateEntryFn>(Hooks().realEntry)(c, e, third, date);
+  reinterpret_cast<contract::SiblingDateEntry>(Hooks().realEntry)(c, e, third, date);
 }
 
 void RM_STDCALL MessageBoxEntry(Handle c, const char* code, const char* extra) {
@@ -146,27 +146,25 @@ class WindowAckTest : public ::testing::Test {
   void SetUp() override { Fresh(); }
 
   void TearDown() override {
-    window::Destroy(state());  // before the next Reset may replace the connection records came from
+    fresh_.reset();  // its window and records, while the connection they came from is open
     for (const char* key : {"disconnect_at", "sibling.present.mod_mail.dll"}) hostsim_set(key, "");
   }
 
   // A clean database, window system and journal, for each test and each row of a table.
   void Fresh() {
-    if (state().platform) window::Destroy(state());  // and its records, whoever opened it
+    fresh_.reset();  // the last one's window and records, before Reset replaces their connection
     testdb::Reset();
     headless::Reset();
     hostsim_set("disconnect_at", "");
     hostsim_set("sibling.present.mod_mail.dll", "");
     Hooks() = Interceptions();
     static const Platform platform{&HeadlessUi(), &HeadlessScreen(), &kWrappedFiles, &kWrappedDynLib};
-    ModuleState& s = testdb::BindState();
-    s.platform = &platform;
-    s.host = host::Host{};
-    host::Resolve(s.host, kWrappedDynLib);
-    s.connection = testdb::HostConnection();
+    fresh_.emplace(platform);
+    state().connection = testdb::HostConnection();
+    Hooks().state = &state();
   }
 
-  ModuleState& state() { return State(); }
+  ModuleState& state() { return fresh_->get(); }
   std::string Conn() { return std::to_string(state().connection); }
   std::string Report(const char* location) { return Line({"外部接口_错误报告", location, employee_, kVersion}); }
 
@@ -209,6 +207,7 @@ class WindowAckTest : public ::testing::Test {
   }
 
   std::string employee_;
+  std::optional<testdb::FreshState> fresh_;
 };
 
 // ---- "知道了" for the shown reminder ----

@@ -77,20 +77,19 @@ std::string Code(const char* number) { return std::string("001_012提醒_") + nu
 class WindowOpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ModuleState& state = testdb::BindState();
-    window::Destroy(state);
     testdb::Reset();
     headless::Reset();
     for (const char* key : kThemeSettings) hostsim_set(key, "");
+    fresh_.emplace();
   }
 
   void TearDown() override {
     HostsimOnCloseRequest(nullptr, nullptr);
-    window::Destroy(State());
+    fresh_.reset();  // its window and records, while the connection they came from is open
     for (const char* key : kThemeSettings) hostsim_set(key, "");
   }
 
-  ModuleState& state() { return State(); }
+  ModuleState& state() { return fresh_->get(); }
 
   Handle Open(const std::string& employee = "e1") {
     const Handle shown = ExportRemind(testdb::HostConnection(), employee.c_str());
@@ -117,6 +116,7 @@ class WindowOpenTest : public ::testing::Test {
   int TimerInterval() const { return headless::Control(window_, window::kTimer)->timerInterval; }
 
   Handle window_ = 0;
+  std::optional<testdb::FreshState> fresh_;
 };
 
 TEST_F(WindowOpenTest, LoadsTheEmployeesUnreadRowsInIdOrder) {
@@ -409,7 +409,7 @@ TEST_F(WindowOpenTest, NothingToShowLeavesNoWindow) {
                                                    Code("2003_001"), Code("2003_001")}));
     EXPECT_EQ(JournalCount("外部接口_信息框"), 0);
     EXPECT_EQ(JournalCount("外部接口_取配置"), 0);  // neither placed nor themed
-    EXPECT_EQ(state().records, 0);
+    EXPECT_EQ(state().records.get(), 0);
     EXPECT_EQ(state().window, 0);
     EXPECT_EQ(state().countdown, 7);
     EXPECT_EQ(state().closeAllowed, 1);
@@ -427,7 +427,7 @@ TEST_F(WindowOpenTest, FirstRowThatCannotBeShownClosesTheWindow) {
                                                  Code("2003_001"), Code("2003_001"), Code("2003_001")}));
   EXPECT_EQ(state().currentId, -5);  // a row that was never shown is never acted on
   EXPECT_EQ(state().currentSender, "before");
-  EXPECT_EQ(state().records, 0);
+  EXPECT_EQ(state().records.get(), 0);
 }
 
 TEST_F(WindowOpenTest, KeptWindowReportsInOrderAndStartsItsCountdown) {
@@ -476,7 +476,7 @@ TEST_F(WindowOpenTest, CloseRequestIsRefusedDuringStartUpAndPassesAfter) {
   headless::RequestClose(window_);
   EXPECT_FALSE(Win().exists);
   EXPECT_EQ(state().window, 0);
-  EXPECT_EQ(state().records, 0);
+  EXPECT_EQ(state().records.get(), 0);
 }
 
 // The host's routine pumps messages during the start-up and its timer calls 外部接口_提醒 again.
@@ -515,14 +515,14 @@ TEST_F(WindowOpenTest, ACallDuringTheStartUpAnswersZeroAndLeavesTheWindowAlone) 
   EXPECT_EQ(state().window, shown);
   EXPECT_EQ(state().employeeNo, "e1");
   EXPECT_EQ(state().totalRows, 1);
-  EXPECT_NE(state().records, 0);
+  EXPECT_NE(state().records.get(), 0);
   EXPECT_EQ(state().closeAllowed, 1);
   // Still the module's: the countdown and 关闭 reach it, and its rows go with it.
   ASSERT_TRUE(headless::Tick(shown, window::kTimer));
   EXPECT_EQ(Text(window::kCloseButton), "关闭(14)");
   ASSERT_TRUE(headless::Click(shown, window::kCloseButton));
   EXPECT_TRUE(headless::LiveWindows().empty());
-  EXPECT_EQ(state().records, 0);
+  EXPECT_EQ(state().records.get(), 0);
   // Once the first call is over, the next one works as ever.
   EXPECT_NE(Open("e2"), 0);
 }
@@ -544,6 +544,23 @@ TEST_F(WindowOpenTest, GuardRoutinesRefuseTheNullWindow) {
   EXPECT_EQ(state().closeAllowed, 1);
 }
 
+// Each guarded window asks the state that guarded it, not the one the exports act on: a second
+// state's window stays shut to close requests while the test's own state allows closing.
+TEST_F(WindowOpenTest, CloseGuardAsksTheStateThatInstalledIt) {
+  const WindowSpec spec{0, 0, 10, 10, "t"};
+  const Handle own = HeadlessUi().load(spec, nullptr, 0, UiEvents{});
+  const Handle others = HeadlessUi().load(spec, nullptr, 0, UiEvents{});
+  ModuleState other;
+  other.platform = state().platform;
+  window::InstallCloseGuard(other, others);
+  window::InstallCloseGuard(state(), own);
+  window::AllowClose(state(), own);
+  EXPECT_EQ(headless::RequestClose(others), 0);
+  EXPECT_TRUE(headless::Window(others)->exists);
+  headless::RequestClose(own);
+  EXPECT_FALSE(headless::Window(own)->exists);
+}
+
 TEST_F(WindowOpenTest, OpeningAgainReplacesTheOpenWindow) {
   for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
   const Handle first = Open();
@@ -561,7 +578,7 @@ TEST_F(WindowOpenTest, OpeningAgainReplacesTheOpenWindow) {
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：2\\2");
   headless::RequestClose(second);
   EXPECT_FALSE(headless::Window(second)->exists);
-  EXPECT_EQ(state().records, 0);
+  EXPECT_EQ(state().records.get(), 0);
 }
 
 TEST_F(WindowOpenTest, PlacementBesideTheTaskbar) {
@@ -741,10 +758,10 @@ TEST_F(WindowOpenTest, PictureThatCannotBeReadLeavesTheButtonWithout) {
 TEST_F(WindowOpenTest, DestroyReleasesTheRowsAndIsHarmlessTwice) {
   AddReminder(Reminder{});
   ASSERT_NE(Open(), 0);
-  EXPECT_NE(state().records, 0);
+  EXPECT_NE(state().records.get(), 0);
   ExportDestroy();
   EXPECT_FALSE(Win().exists);
-  EXPECT_EQ(state().records, 0);
+  EXPECT_EQ(state().records.get(), 0);
   EXPECT_EQ(state().window, 0);
   ExportDestroy();
   EXPECT_TRUE(headless::LiveWindows().empty());

@@ -1,5 +1,5 @@
 // The native side of the test database: the host's connection opened by the in-process stand-in
-// host, and a ModuleState bound to that host and the headless ui.
+// host, and each test's own ModuleState bound to that host and the headless ui.
 #include "support/db_fixture.h"
 
 #include <mysql.h>
@@ -7,6 +7,7 @@
 #include "headless_ui.h"
 #include "hostsim_control.h"
 #include "hostsim_native.h"
+#include "window/reminder_window.h"
 
 namespace testdb {
 
@@ -76,14 +77,17 @@ const host::Host& Routines() {
   return resolved;
 }
 
-ModuleState& BindState() {
+const Platform& TestPlatform() {
   static const Platform platform{&HeadlessUi(), &HeadlessScreen(), &HostsimFiles(), &HostsimDynLib()};
-  ModuleState& state = State();
-  state.platform = &platform;
-  state.host = host::Host{};
-  host::Resolve(state.host, *platform.dynlib);
-  return state;
+  return platform;
 }
+
+FreshState::FreshState(const Platform& platform) : inPlace_(state_) {
+  state_.platform = &platform;
+  host::Resolve(state_.host, *platform.dynlib);
+}
+
+FreshState::~FreshState() { window::Destroy(state_); }
 
 std::vector<std::string> Journal() {
   std::vector<std::string> lines;

@@ -1,6 +1,6 @@
 // The real test database that native tests and benchmarks share: a fresh database per run of a
 // binary, the host's connection to it opened the host's way, a second connection for checking,
-// and a ModuleState bound to the stand-in host and the headless ui.
+// and for each test a ModuleState of its own bound to the stand-in host and the headless ui.
 //
 // Settings come from REMIND_DB_HOST, _PORT, _USER, _PASSWORD and _NAME (defaults 127.0.0.1, 33061,
 // remind, remind, remind). The tests run in the database <_NAME>_<pid>, made on first use and
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/module_state.h"
+#include "boundary/instance.h"
 #include "host/host_api.h"
 #include "platform/platform.h"
 #include "support/test_database.h"
@@ -43,9 +43,24 @@ void Reset();
 
 // The stand-in host's routines, resolved as the module resolves them.
 const host::Host& Routines();
-// State() bound to the test platform (headless ui and screen, the stand-in host's files and
-// libraries) with its host routines resolved. Other fields are left as they are.
-ModuleState& BindState();
+// The test platform: headless ui and screen, the stand-in host's files and libraries.
+const Platform& TestPlatform();
+
+// A ModuleState of one test's own, bound to platform with its host routines resolved; the
+// exports act on it while it lives. Its window and records go with it, so make it after Reset
+// and let it go before the next one.
+class FreshState {
+ public:
+  explicit FreshState(const Platform& platform = TestPlatform());
+  ~FreshState();
+  FreshState(const FreshState&) = delete;
+  FreshState& operator=(const FreshState&) = delete;
+  ModuleState& get() { return state_; }
+
+ private:
+  ModuleState state_;
+  StateInPlace inPlace_;
+};
 
 // The stand-in host's journal, one line per call: routine, TAB, arguments joined by TAB.
 std::vector<std::string> Journal();

@@ -88,8 +88,6 @@ std::intptr_t Send(Handle window, std::uint32_t message, std::uintptr_t wParam, 
 
 std::intptr_t RequestClose(Handle window) { return Send(window, kWmClose); }
 
-void Destroy(Handle window) { DestroyNow(window); }
-
 void SetScreenSize(int width, int height) {
   TheStore().screenWidth = width;
   TheStore().screenHeight = height;

@@ -2,8 +2,6 @@
 // the real window system would, including doing nothing on a window that is gone.
 #include "headless_store.h"
 
-#include "window/shown_text.h"
-
 namespace headless {
 namespace {
 
@@ -38,7 +36,6 @@ Handle Load(const WindowSpec& layout, const ControlSpec* controls, int count, co
   auto w = std::make_unique<WindowState>();
   const Handle handle = store.nextHandle;
   store.nextHandle += 4;
-  w->handle = handle;
   w->title = layout.title ? layout.title : "";
   w->left = layout.left;
   w->top = layout.top;
@@ -163,11 +160,20 @@ WindowProc OriginalWindowProc() { return &OriginalProc; }
 
 int TextWidth(const std::string& gbk) {
   int width = 0;
-  for (std::size_t at = 0; at < gbk.size(); at = window::NextCharEnd(gbk, at)) width += window::NextCharEnd(gbk, at) - at == 2 ? 12 : 6;
+  for (std::size_t at = 0; at < gbk.size(); at = NextCharEnd(gbk, at)) width += NextCharEnd(gbk, at) - at == 2 ? 12 : 6;
   return width;
 }
 
 }  // namespace headless
+
+void SetWindowContext(Handle window, void* context) {
+  if (headless::WindowState* w = headless::LiveWindow(window)) w->context = context;
+}
+
+void* WindowContext(Handle window) {
+  const headless::WindowState* w = headless::Window(window);
+  return w ? w->context : nullptr;
+}
 
 const Ui& HeadlessUi() {
   using namespace headless;

@@ -33,13 +33,13 @@ struct ControlState {
 };
 
 struct WindowState {
-  Handle handle = 0;
   std::string title;  // GBK
   int left = 0, top = 0, outerWidth = 0, outerHeight = 0;
   bool visible = false;
   bool exists = true;
   std::uint32_t background = kDefaultColour;  // setColour on id 0
   WindowProc proc = nullptr;  // the current procedure, changed by replaceWindowProc
+  void* context = nullptr;  // SetWindowContext's
   UiEvents events{};
   int destroyedEvents = 0;  // times events.destroyed ran: 1 once destroyed, never more
   std::vector<ControlState> controls;
@@ -73,7 +73,6 @@ int TextWidth(const std::string& gbk);
 // Delivers a message through the window's current procedure chain, as the system would.
 std::intptr_t Send(Handle window, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 std::intptr_t RequestClose(Handle window);  // Send(window, kWmClose)
-void Destroy(Handle window);  // as another program destroying it; runs events.destroyed
 
 // The procedure every window starts with: destroys the window on kWmClose, answers 0.
 WindowProc OriginalWindowProc();

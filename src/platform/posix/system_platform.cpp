@@ -7,3 +7,6 @@ const Platform& SystemPlatform() {
   static const Platform platform = {&HeadlessUi(), &HeadlessScreen(), &posix::PosixFiles(), &posix::PosixDynLib()};
   return platform;
 }
+
+// Linked into test programs, never unloaded: there is no unload to run the handler at.
+void SetUnloadHandler(void (*)()) {}

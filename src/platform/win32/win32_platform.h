@@ -1,5 +1,5 @@
 // The pieces of the win32 platform as the other win32 files see them; nothing here is used
-// by the portable core, which only knows SystemPlatform().
+// by the portable core, which only knows platform.h.
 #pragma once
 #include <windows.h>
 
@@ -25,5 +25,7 @@ void UnregisterWindowClasses();
 // The module's windows that other threads own, which this one cannot destroy, get the system's
 // procedures back and are asked to close (detach.cpp).
 void HandBackForeignWindows();
+// A window's property list is its own to empty before it is gone (window_context.cpp).
+void ForgetWindowContext(HWND window);
 
 }  // namespace win32

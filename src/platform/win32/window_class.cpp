@@ -69,6 +69,7 @@ LRESULT CALLBACK RemindWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   }
   auto* data = reinterpret_cast<WindowData*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message == WM_NCDESTROY) {
+    ForgetWindowContext(window);
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     delete data;
     return DefWindowProcW(window, message, wParam, lParam);

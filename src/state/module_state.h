@@ -1,13 +1,14 @@
-// The module-wide record: one static instance, zeroed at load, passed by reference inward.
-// The window's routines share it; posting never touches it.
+// The module-wide record, passed by reference inward: the window's routines share it, posting
+// never touches it. The boundary holds the one instance; nothing below reaches it as a global.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "db/result_set.h"
 #include "db/session.h"
 #include "host/host_api.h"
 #include "platform/platform.h"
-#include "window/layout.h"
+#include "state/scaled_layout.h"
 
 struct ModuleState {
   Handle connection = 0;  // of the last accepted 外部接口_提醒
@@ -17,7 +18,7 @@ struct ModuleState {
   Handle guardedWindow = 0;
   Handle originalWndProc = 0;
   std::int32_t closeAllowed = 0;
-  Handle records = 0;  // ResultSet of the unread reminders; released when the window goes
+  db::ResultsOwner records;  // the unread reminders; released when the window goes
   std::int32_t totalRows = 0;
   std::int32_t currentRow = 0;
   std::string currentSender;
@@ -29,14 +30,8 @@ struct ModuleState {
   std::int32_t shownId = 0;  // id of the row on screen; currentId may move off it while acknowledging
   bool remindUnderway = false;  // an 外部接口_提醒 is running: a nested one must not touch this state
   bool acknowledging = false;  // a 知道了 or a content click is acknowledging: a second one waits its turn
-  window::ScaledLayout layout;  // the window's, at the display's scale; kept for the window's life
+  UiEvents events{};  // the window's handlers, pointing back at this state
+  ScaledLayout layout;  // the window's, at the display's scale; kept for the window's life
   host::Host host;
   const Platform* platform = nullptr;
 };
-
-// The one instance. Bound to SystemPlatform() and its host routines resolved on first use
-// unless a test bound it first.
-ModuleState& State();
-ModuleState& BoundState();
-// Library unload: destroys a window that still exists, releases records and the texts.
-void ModuleUnload();

@@ -1,9 +1,10 @@
 // The one funnel for failures at the ABI edge: no exception may unwind into the host through an
 // export or a window procedure. The body's failure answer goes back and the reason to the host's log.
+// Beside ModuleState, whose host and employee it reports, so the exports and the window share it.
 #pragma once
 #include <exception>
 
-#include "boundary/module_state.h"
+#include "state/module_state.h"
 
 namespace edge {
 

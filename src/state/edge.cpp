@@ -1,6 +1,6 @@
 // Failures caught at the edge go to the host's log, the one record the host keeps of the module's
 // trouble; the user is not bothered with a message about an internal fault.
-#include "boundary/edge.h"
+#include "state/edge.h"
 
 #include <string>
 
