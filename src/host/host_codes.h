@@ -1,5 +1,6 @@
-// The host's message and log codes that more than one folder uses, named once; the folders keep
-// their own tables for the rest (window/window_codes.h, posting/posting_codes.h, boundary/boundary_codes.h).
+// The host's message codes that more than one folder shows, and the log's codes side by side,
+// named once; each folder keeps its own table for the rest (window/window_codes.h,
+// posting/posting_codes.h, boundary/boundary_codes.h).
 #pragma once
 
 namespace host {

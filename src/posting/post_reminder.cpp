@@ -33,7 +33,6 @@
 //     delete from dxx_ts where `id`='I' and `内容` is null
 #include "posting/post_reminder.h"
 
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -130,7 +129,7 @@ host::QueryAnswer FindNewRow(const Post& post) {
 // host's shared one, so the content's statement is measured before anything is inserted; its
 // condition is taken at its longest, an id of ten digits.
 bool ContentFits(const Post& post, const std::string& bytes) {
-  const std::size_t longestCondition = std::strlen("`id`=") + 10;
+  const std::size_t longestCondition = db::Fill(sql::kContentRow, {""}).size() + 10;
   return db::FitsInPacket(post.session, db::WriteBytesStatementLength(db::kReminderTable, db::col::kContent,
                                                                       longestCondition, bytes.size()));
 }
@@ -143,6 +142,25 @@ std::string TooLarge(const Post& post, std::size_t contentBytes) {
 // Only the row this post inserted and could not complete: one that has its content is left alone.
 void RemoveHalfWritten(const Post& post, const std::string& id) {
   host::Execute(post.host, post.connection, db::Fill(sql::kRemoveHalfWritten, {id, db::col::kContent}));
+}
+
+// The inserted row's id, found again; false when the post fails here.
+bool TakeNewRow(const Post& post, std::string& id) {
+  const host::QueryAnswer found = FindNewRow(post);
+  Report(post);
+  if (found && found->empty()) {
+    Report(post);
+    host::Message(post.host, post.connection, message::kRowNotFound, host::MysqlError(post.host, post.connection));
+    Report(post);
+    return false;
+  }
+  // Only digits go into the condition; anything else is a failed lookup.
+  if (!found || !IsDecimalId(*found)) {
+    Report(post);
+    return false;
+  }
+  id = *found;
+  return true;
 }
 
 // Steps from the server time on; the recipients are known.
@@ -168,22 +186,11 @@ std::int32_t InsertAndWrite(Post& post, const std::string& content) {
     return kFailed;
   }
 
-  const host::QueryAnswer found = FindNewRow(post);
-  Report(post);
-  if (found && found->empty()) {
-    Report(post);
-    host::Message(post.host, post.connection, message::kRowNotFound, host::MysqlError(post.host, post.connection));
-    Report(post);
-    return kFailed;
-  }
-  // Only digits go into the condition; anything else is a failed lookup.
-  if (!found || !IsDecimalId(*found)) {
-    Report(post);
-    return kFailed;
-  }
-  const std::string& id = *found;
+  std::string id;
+  if (!TakeNewRow(post, id)) return kFailed;
 
-  if (!db::WriteBytesField(post.connection, db::kReminderTable, db::col::kContent, "`id`=" + id, bytes)) {
+  if (!db::WriteBytesField(post.connection, db::kReminderTable, db::col::kContent, db::Fill(sql::kContentRow, {id}),
+                           bytes)) {
     Report(post);
     const std::string error = host::MysqlError(post.host, post.connection);
     RemoveHalfWritten(post, id);

@@ -32,6 +32,8 @@ inline constexpr char kGeneratedId[] = "select LAST_INSERT_ID() as `id`";
 inline constexpr char kCheckRow[] = "select `id` from dxx_ts where `id`='?' and ?";
 inline constexpr char kNewestRow[] = "select `id` from dxx_ts where ? order by `id` desc";
 
+// The row whose content WriteBytesField writes, by its id.
+inline constexpr char kContentRow[] = "`id`=?";
 // A row whose content could not be written: its id, 内容.
 inline constexpr char kRemoveHalfWritten[] = "delete from dxx_ts where `id`='?' and `?` is null";
 
