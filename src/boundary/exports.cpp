@@ -6,10 +6,12 @@
 #include <string>
 #include <type_traits>
 
+#include "boundary/boundary_codes.h"
 #include "boundary/instance.h"
 #include "boundary/module_info.h"
 #include "db/session.h"
 #include "host/host_api.h"
+#include "host/host_codes.h"
 #include "posting/post_reminder.h"
 #include "state/edge.h"
 #include "window/reminder_window.h"
@@ -31,20 +33,20 @@ class RemindUnderway {
 };
 
 Handle Remind(ModuleState& state, Handle connection, const std::string& employee) {
-  host::Report(state.host, "001_012提醒_2001_001", employee);
+  host::Report(state.host, boundary::location::kRemind, employee);
   // A host routine or a message box of the running call pumps messages, and the host's timer
   // calls again: the nested call would replace the window the running one is still setting up.
   if (state.remindUnderway) return 0;
   const RemindUnderway underway(state);
   if (connection == 0) {
-    host::Message(state.host, 0, "001_002_00001");
+    host::Message(state.host, 0, host::message::kUnusableConnection);
     return 0;
   }
   // Asked before the state takes the connection, so that a refusal leaves an open window as it was.
   db::Session session;
   const std::string refused = db::AskSession(connection, session);
   if (!refused.empty()) {
-    host::Message(state.host, connection, "001_002_00001", refused);
+    host::Message(state.host, connection, host::message::kUnusableConnection, refused);
     return 0;
   }
   state.connection = connection;

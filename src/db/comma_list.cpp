@@ -2,7 +2,9 @@
 // window's query and the acknowledgement agree on what a list holds.
 #include "db/comma_list.h"
 
+#include "db/db_statements.h"
 #include "db/escape.h"
+#include "db/statement.h"
 
 namespace db {
 
@@ -26,7 +28,7 @@ std::vector<std::string> SplitCommaList(const std::string& list) {
 }
 
 std::string MemberCondition(const Session& session, const char* column, const std::string& employee) {
-  return "LOCATE(" + Quoted(session, "," + employee + ",") + ", CONCAT(',', `" + column + "`, ','))";
+  return Fill(sql::kMemberOf, {Quoted(session, "," + employee + ","), column});
 }
 
 }  // namespace db

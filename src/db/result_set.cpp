@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "db/db_statements.h"
 #include "db/escape.h"
+#include "db/statement.h"
 
 namespace db {
 
@@ -97,20 +99,9 @@ void Release(Handle results) {
   if (results) mysql_free_result(Res(results));
 }
 
-namespace {
-
-std::string BytesStatementHead(const char* table, const char* column) {
-  return std::string("UPDATE `") + table + "` SET `" + column + "`=";
-}
-
-const char kBytesStatementWhere[] = " WHERE ";
-
-}  // namespace
-
 std::size_t WriteBytesStatementLength(const char* table, const char* column, std::size_t conditionLength,
                                       std::size_t byteCount) {
-  return BytesStatementHead(table, column).size() + HexLiteralLength(byteCount) +
-         (sizeof kBytesStatementWhere - 1) + conditionLength;
+  return Fill(sql::kWriteBytes, {table, column, "", ""}).size() + HexLiteralLength(byteCount) + conditionLength;
 }
 
 // A hex literal reads the same whatever the session's character set and sql_mode, and whatever
@@ -119,8 +110,7 @@ bool WriteBytesField(Handle connection, const char* table, const char* column,
                      const std::string& condition, const std::string& bytes) {
   MYSQL* mysql = reinterpret_cast<MYSQL*>(connection);
   if (!mysql) return false;
-  const std::string statement =
-      BytesStatementHead(table, column) + HexLiteral(bytes) + kBytesStatementWhere + condition;
+  const std::string statement = Fill(sql::kWriteBytes, {table, column, HexLiteral(bytes), condition});
   return mysql_real_query(mysql, statement.data(), static_cast<unsigned long>(statement.size())) == 0;
 }
 

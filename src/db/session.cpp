@@ -8,11 +8,11 @@
 
 #include <cstdlib>
 
+#include "db/db_statements.h"
+
 namespace db {
 
 namespace {
-
-const char kQuestion[] = "select @@character_set_client, @@sql_mode, @@max_allowed_packet";
 
 bool HasMode(const std::string& modes, const std::string& mode) {
   return ("," + modes + ",").find("," + mode + ",") != std::string::npos;
@@ -29,7 +29,8 @@ std::string ServerError(MYSQL* mysql) { return std::string("无法读取连接�
 std::string AskSession(Handle connection, Session& session) {
   MYSQL* mysql = reinterpret_cast<MYSQL*>(connection);
   if (!mysql) return "没有数据库连接";
-  if (mysql_real_query(mysql, kQuestion, sizeof kQuestion - 1) != 0) return ServerError(mysql);
+  if (mysql_real_query(mysql, sql::kSessionQuestion, sizeof sql::kSessionQuestion - 1) != 0)
+    return ServerError(mysql);
   MYSQL_RES* res = mysql_store_result(mysql);
   if (!res) return ServerError(mysql);
   const MYSQL_ROW row = mysql_fetch_row(res);

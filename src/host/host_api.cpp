@@ -3,16 +3,25 @@
 
 #include <cstring>
 
+#include "host/host_codes.h"
+
 namespace host {
 
-const char kWrong[] = "{wrong}";
 const char kModuleVersion[] = "2.0.00.07.0116";
 
 namespace {
 
 const char kDxxTs[] = "dxx_ts";
 
+// The host's answer to a query that failed; only this file knows it.
+const char kWrong[] = "{wrong}";
+
 std::string Copy(const char* text) { return text ? std::string(text) : std::string(); }
+
+QueryAnswer Answer(const char* text) {
+  if (text && std::strcmp(text, kWrong) == 0) return std::nullopt;
+  return Copy(text);
+}
 
 template <typename Fn>
 void Find(const DynLib& dynlib, Handle library, const char* name, Fn& slot) {
@@ -56,13 +65,15 @@ void Message(const Host& h, Handle connection, const char* code, const std::stri
   if (h.r.messageBox) h.r.messageBox(connection, code, extra.c_str());
 }
 
-std::string SingleQuery(const Host& h, Handle connection, const std::string& statement, const char* column) {
-  if (!h.r.singleQuery) return kWrong;
-  return Copy(h.r.singleQuery(connection, statement.c_str(), column));
+std::string AsAnswered(const QueryAnswer& answer) { return answer ? *answer : std::string(kWrong); }
+
+QueryAnswer SingleQuery(const Host& h, Handle connection, const std::string& statement, const char* column) {
+  if (!h.r.singleQuery) return std::nullopt;
+  return Answer(h.r.singleQuery(connection, statement.c_str(), column));
 }
 
-std::string ServerTime(const Host& h, Handle connection) {
-  return h.r.serverTime ? Copy(h.r.serverTime(connection)) : std::string(kWrong);
+QueryAnswer ServerTime(const Host& h, Handle connection) {
+  return h.r.serverTime ? Answer(h.r.serverTime(connection)) : std::nullopt;
 }
 
 std::int32_t Execute(const Host& h, Handle connection, const std::string& statement) {
@@ -98,7 +109,7 @@ void CommitTransaction(const Host& h, Handle connection) {
 }
 
 void LogReport(const Host& h, Handle connection, const std::string& employee, const std::string& text) {
-  if (h.r.logReport) h.r.logReport(connection, employee.c_str(), "012", "00007", text.c_str());
+  if (h.r.logReport) h.r.logReport(connection, employee.c_str(), log::kSystem, log::kAcknowledgement, text.c_str());
 }
 
 bool ThemeBackground(const Host& h, std::uint32_t& colour) {

@@ -1,10 +1,12 @@
 // The host's service routines the module calls, as one table of typed pointers resolved by
 // their GBK export names, and the safe calls over it: a routine that could not be found never
 // crashes the module. A missing query or statement routine gives that routine's failure answer
-// ("{wrong}", 0); a missing report, message, transaction or log routine is skipped; a missing
-// configuration routine answers the empty text; a missing theme routine leaves that look as laid out.
+// (a failed QueryAnswer, 0); a missing report, message, transaction or log routine is skipped; a
+// missing configuration routine answers the empty text; a missing theme routine leaves that look
+// as laid out. The host's failure text "{wrong}" is turned into a failed QueryAnswer here, once.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "contract/contract.h"
@@ -12,7 +14,6 @@
 
 namespace host {
 
-extern const char kWrong[];  // "{wrong}"
 extern const char kModuleVersion[];  // "2.0.00.07.0116"
 
 struct Routines {
@@ -32,11 +33,18 @@ struct Host {
 // Fills every routine the libraries offer; the others stay null. Idempotent.
 void Resolve(Host& host, const DynLib& dynlib);
 
+// A single-value answer: the host's text, or nothing when the query failed (the host answered
+// "{wrong}", or has no such routine).
+using QueryAnswer = std::optional<std::string>;
+// The answer's bytes as the host gave them, "{wrong}" for a failure, for a caller that must pass
+// it on unchanged.
+std::string AsAnswered(const QueryAnswer& answer);
+
 // The safe calls. Texts that the host returns are copied at once.
 void Report(const Host&, const char* location, const std::string& employee);
 void Message(const Host&, Handle connection, const char* code, const std::string& extra = std::string());
-std::string SingleQuery(const Host&, Handle connection, const std::string& statement, const char* column);
-std::string ServerTime(const Host&, Handle connection);
+QueryAnswer SingleQuery(const Host&, Handle connection, const std::string& statement, const char* column);
+QueryAnswer ServerTime(const Host&, Handle connection);
 std::int32_t Execute(const Host&, Handle connection, const std::string& statement);
 std::string MysqlError(const Host&, Handle connection);
 Handle MultiQuery(const Host&, Handle connection, const std::string& statement);

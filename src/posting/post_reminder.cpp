@@ -4,7 +4,8 @@
 // content. A row that cannot get its content is removed again, so no recipient sees it empty.
 //
 // Before anything, on the connection itself: the session question (db::AskSession).
-// Statements sent, in order (E(x) = the escaped value of x between single quotes, N = record id):
+// Statements sent, in order (E(x) = the escaped value of x between single quotes, N = record id;
+// their templates are in posting_statements.h, the codes reported and shown in posting_codes.h):
 //   everybody ("*" with 进销存是否提醒 = 1), through the multi-row query:
 //     select  `员工编号` from  personnel_file
 //   gxsz, per run of distinct non-empty items (no statement over kMaxStatementBytes), through the
@@ -32,23 +33,24 @@
 //     delete from dxx_ts where `id`='I' and `内容` is null
 #include "posting/post_reminder.h"
 
-#include <cstring>
+#include <optional>
 #include <string>
 
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
+#include "db/statement.h"
+#include "host/host_codes.h"
+#include "posting/posting_codes.h"
+#include "posting/posting_statements.h"
 #include "posting/recipient_filter.h"
 
 namespace posting {
 
 namespace {
 
-const char kLocation[] = "001_012提醒_2001_002";
 const char kEverybody[] = "*";
 const char kEverybodyKey[] = "进销存是否提醒";
-const char kUnusableConnection[] = "001_002_00001";
-const char kNotStored[] = "001_012_00007";
 
 // What a post needs from its arguments once they passed the checks.
 struct Post {
@@ -63,18 +65,20 @@ struct Post {
   std::string time;  // the server time the row was stamped with
 };
 
-void Report(const Post& post) { host::Report(post.host, kLocation, post.sender); }
+// One step in the host's trail; how many a post makes on each path is that trail's contract, so
+// the repeated calls below are meant, one for each step the host counts.
+void Report(const Post& post) { host::Report(post.host, location::kPost, post.sender); }
 
 std::string Literal(const Post& post, const std::string& text) { return db::Quoted(post.session, text); }
 
 // The first failing check's message, or nullptr when all pass.
 const char* FailedCheck(Handle connection, const std::string& recipients, const std::string& program,
                         const std::string& menu, std::int32_t recordId) {
-  if (connection == 0) return "001_002_00001";
-  if (recipients.empty()) return "001_006_00047";
-  if (program.empty()) return "001_006_00048";
-  if (menu.empty()) return "001_006_00049";
-  if (recordId == 0) return "001_006_00050";
+  if (connection == 0) return host::message::kUnusableConnection;
+  if (recipients.empty()) return message::kNoRecipients;
+  if (program.empty()) return message::kNoProgram;
+  if (menu.empty()) return message::kNoMenu;
+  if (recordId == 0) return message::kNoRecordId;
   return nullptr;
 }
 
@@ -88,19 +92,17 @@ std::string Enclosed(const std::string& recipients) {
 
 std::string InsertStatement(const Post& post) {
   using namespace db::col;
-  return std::string("insert into dxx_ts (`") + kSender + "`,`" + kRecipients + "`,`" + kType + "`,`" + kTime +
-         "`,`" + kTargetId + "`,`" + kMenuNumber + "`,`" + kAcknowledged + "`) values (" +
-         Literal(post, post.sender) + "," + Literal(post, post.kept) + "," + Literal(post, post.program) + "," +
-         Literal(post, post.time) + ",'" + std::to_string(post.recordId) + "'," + Literal(post, post.menu) + ",'')";
+  return db::Fill(sql::kInsert, {kSender, kRecipients, kType, kTime, kTargetId, kMenuNumber, kAcknowledged,
+                                 Literal(post, post.sender), Literal(post, post.kept), Literal(post, post.program),
+                                 Literal(post, post.time), std::to_string(post.recordId), Literal(post, post.menu)});
 }
 
 // The six inserted values as a condition, in the order 发送人, 收件人, 类型, 目标id, 菜单编号, 时间.
 std::string SameValues(const Post& post) {
   using namespace db::col;
-  return std::string("`") + kSender + "`=" + Literal(post, post.sender) + " and `" + kRecipients +
-         "`=" + Literal(post, post.kept) + " and `" + kType + "`=" + Literal(post, post.program) + " and `" +
-         kTargetId + "`='" + std::to_string(post.recordId) + "' and `" + kMenuNumber +
-         "`=" + Literal(post, post.menu) + " and `" + kTime + "`=" + Literal(post, post.time);
+  return db::Fill(sql::kSameValues, {kSender, Literal(post, post.sender), kRecipients, Literal(post, post.kept),
+                                     kType, Literal(post, post.program), kTargetId, std::to_string(post.recordId),
+                                     kMenuNumber, Literal(post, post.menu), kTime, Literal(post, post.time)});
 }
 
 bool IsDecimalId(const std::string& text) {
@@ -111,16 +113,15 @@ bool IsDecimalId(const std::string& text) {
 }
 
 // The id of the row just inserted: the one this connection's insert generated, when that row
-// holds the six values; otherwise the newest row that does. "" when there is none, "{wrong}"
-// when the lookup failed.
-std::string FindNewRow(const Post& post) {
-  const std::string generated =
-      host::SingleQuery(post.host, post.connection, "select LAST_INSERT_ID() as `id`", db::col::kId);
-  if (IsDecimalId(generated)) {
-    const std::string check = "select `id` from dxx_ts where `id`='" + generated + "' and " + SameValues(post);
+// holds the six values; otherwise the newest row that does. "" when there is none, failed when
+// the lookup failed.
+host::QueryAnswer FindNewRow(const Post& post) {
+  const host::QueryAnswer generated = host::SingleQuery(post.host, post.connection, sql::kGeneratedId, db::col::kId);
+  if (generated && IsDecimalId(*generated)) {
+    const std::string check = db::Fill(sql::kCheckRow, {*generated, SameValues(post)});
     if (host::SingleQuery(post.host, post.connection, check, db::col::kId) == generated) return generated;
   }
-  const std::string lookup = "select `id` from dxx_ts where " + SameValues(post) + " order by `id` desc";
+  const std::string lookup = db::Fill(sql::kNewestRow, {SameValues(post)});
   return host::SingleQuery(post.host, post.connection, lookup, db::col::kId);
 }
 
@@ -128,7 +129,7 @@ std::string FindNewRow(const Post& post) {
 // host's shared one, so the content's statement is measured before anything is inserted; its
 // condition is taken at its longest, an id of ten digits.
 bool ContentFits(const Post& post, const std::string& bytes) {
-  const std::size_t longestCondition = std::strlen("`id`=") + 10;
+  const std::size_t longestCondition = db::Fill(sql::kContentRow, {""}).size() + 10;
   return db::FitsInPacket(post.session, db::WriteBytesStatementLength(db::kReminderTable, db::col::kContent,
                                                                       longestCondition, bytes.size()));
 }
@@ -140,51 +141,60 @@ std::string TooLarge(const Post& post, std::size_t contentBytes) {
 
 // Only the row this post inserted and could not complete: one that has its content is left alone.
 void RemoveHalfWritten(const Post& post, const std::string& id) {
-  host::Execute(post.host, post.connection,
-                "delete from dxx_ts where `id`='" + id + "' and `" + db::col::kContent + "` is null");
+  host::Execute(post.host, post.connection, db::Fill(sql::kRemoveHalfWritten, {id, db::col::kContent}));
+}
+
+// The inserted row's id, found again; false when the post fails here.
+bool TakeNewRow(const Post& post, std::string& id) {
+  const host::QueryAnswer found = FindNewRow(post);
+  Report(post);
+  if (found && found->empty()) {
+    Report(post);
+    host::Message(post.host, post.connection, message::kRowNotFound, host::MysqlError(post.host, post.connection));
+    Report(post);
+    return false;
+  }
+  // Only digits go into the condition; anything else is a failed lookup.
+  if (!found || !IsDecimalId(*found)) {
+    Report(post);
+    return false;
+  }
+  id = *found;
+  return true;
 }
 
 // Steps from the server time on; the recipients are known.
 std::int32_t InsertAndWrite(Post& post, const std::string& content) {
   const std::string bytes = content.empty() ? std::string(1, '\0') : content;
   if (!ContentFits(post, bytes)) {
-    host::Message(post.host, post.connection, kNotStored, TooLarge(post, bytes.size()));
+    host::Message(post.host, post.connection, message::kNotStored, TooLarge(post, bytes.size()));
     Report(post);
     return kFailed;
   }
 
-  post.time = host::ServerTime(post.host, post.connection);
+  const host::QueryAnswer time = host::ServerTime(post.host, post.connection);
   Report(post);
-  if (post.time == host::kWrong) return kFailed;
+  if (!time) return kFailed;
+  post.time = *time;
 
   Report(post);
   if (host::Execute(post.host, post.connection, InsertStatement(post)) == 0) {
     Report(post);
     Report(post);
-    host::Message(post.host, post.connection, kNotStored);
+    host::Message(post.host, post.connection, message::kNotStored);
     Report(post);
     return kFailed;
   }
 
-  const std::string id = FindNewRow(post);
-  Report(post);
-  if (id.empty()) {
-    Report(post);
-    host::Message(post.host, post.connection, "001_012_00035", host::MysqlError(post.host, post.connection));
-    Report(post);
-    return kFailed;
-  }
-  // Only digits go into the condition; anything else is a failed lookup.
-  if (!IsDecimalId(id)) {
-    Report(post);
-    return kFailed;
-  }
+  std::string id;
+  if (!TakeNewRow(post, id)) return kFailed;
 
-  if (!db::WriteBytesField(post.connection, db::kReminderTable, db::col::kContent, "`id`=" + id, bytes)) {
+  if (!db::WriteBytesField(post.connection, db::kReminderTable, db::col::kContent, db::Fill(sql::kContentRow, {id}),
+                           bytes)) {
     Report(post);
     const std::string error = host::MysqlError(post.host, post.connection);
     RemoveHalfWritten(post, id);
-    host::Message(post.host, post.connection, kNotStored, error);
+    host::Message(post.host, post.connection, message::kNotStored, error);
     Report(post);
     return kFailed;
   }
@@ -207,12 +217,12 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
   }
   const std::string refused = db::AskSession(connection, post.session);
   if (!refused.empty()) {
-    host::Message(host, connection, kUnusableConnection, refused);
+    host::Message(host, connection, host::message::kUnusableConnection, refused);
     Report(post);
     return kFailed;
   }
 
-  std::string list;
+  std::optional<std::string> list;
   if (recipients == kEverybody) {
     if (host::GetConfig(host, connection, kEverybodyKey, kEverybody) != "1") return kNobody;
     list = ListOtherEmployees(host, connection, sender);
@@ -221,9 +231,9 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
   }
 
   // Nobody checked is not nobody to notify: a failed lookup fails the post.
-  if (list == host::kWrong || !AcceptingRecipients(host, connection, post.session, list, post.kept)) {
+  if (!list || !AcceptingRecipients(host, connection, post.session, *list, post.kept)) {
     Report(post);
-    host::Message(host, connection, "001_012_00007", host::MysqlError(host, connection));
+    host::Message(host, connection, message::kNotStored, host::MysqlError(host, connection));
     Report(post);
     return kFailed;
   }
@@ -232,9 +242,9 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
   return InsertAndWrite(post, content);
 }
 
-std::string ListOtherEmployees(const host::Host& host, Handle connection, const std::string& sender) {
-  const db::ResultsOwner results(host::MultiQuery(host, connection, "select  `员工编号` from  personnel_file"));
-  if (results.get() == 0) return host::kWrong;
+std::optional<std::string> ListOtherEmployees(const host::Host& host, Handle connection, const std::string& sender) {
+  const db::ResultsOwner results(host::MultiQuery(host, connection, sql::kEveryEmployee));
+  if (results.get() == 0) return std::nullopt;
   std::string list;
   const std::int32_t count = db::RowCount(results.get());
   for (std::int32_t i = 0; i < count; ++i) {

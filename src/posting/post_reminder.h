@@ -3,6 +3,7 @@
 // Uses only the connection it is given; never touches ModuleState.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/host_api.h"
@@ -16,8 +17,8 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
                           const std::string& content, const std::string& programNumber,
                           const std::string& menuNumber, std::int32_t recordId);
 
-// Every employee number of personnel_file but the sender's, each followed by a comma;
-// "{wrong}" (never a list: lists end with a comma) when the query failed.
-std::string ListOtherEmployees(const host::Host& host, Handle connection, const std::string& sender);
+// Every employee number of personnel_file but the sender's, each followed by a comma; nothing
+// when the query failed.
+std::optional<std::string> ListOtherEmployees(const host::Host& host, Handle connection, const std::string& sender);
 
 }  // namespace posting

@@ -18,6 +18,8 @@
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
+#include "db/statement.h"
+#include "posting/posting_statements.h"
 
 namespace posting {
 
@@ -29,15 +31,13 @@ using Indexes = std::vector<std::size_t>;
 
 bool IsOn(const char* mode) { return std::strcmp(mode, "1") == 0; }
 
-std::string NumberIn() { return std::string("`") + kEmployeeNo + "` in ("; }
-std::string RowsHead() {
-  return std::string("select `") + kEmployeeNo + "`, `" + kMessageMode + "` from gxsz where " + NumberIn();
+// The filter's statements for a run's list of quoted items.
+std::string RowsQuery(const std::string& in) {
+  return db::Fill(sql::kModesIn, {kEmployeeNo, kMessageMode, kEmployeeNo, in});
 }
-std::string MatchHead() { return std::string("select `") + kEmployeeNo + "` from gxsz where " + NumberIn(); }
-const char kMatchTail[] = ") limit 1";
-std::string TwinTail() {
-  return std::string(") group by `") + kEmployeeNo + "` having count(distinct cast(`" + kEmployeeNo +
-         "` as binary)) > 1 limit 1";
+std::string MatchQuery(const std::string& in) { return db::Fill(sql::kAnyIn, {kEmployeeNo, kEmployeeNo, in}); }
+std::string TwinQuery(const std::string& in) {
+  return db::Fill(sql::kTwinsIn, {kEmployeeNo, kEmployeeNo, in, kEmployeeNo, kEmployeeNo});
 }
 
 struct Row {
@@ -73,8 +73,8 @@ class Filter {
   }
 
   bool DecideAll(std::size_t maxStatementBytes) {
-    // The longest statement around a run's list: the twin check's, or the rows' query with ")".
-    const std::size_t frame = std::max(MatchHead().size() + TwinTail().size(), RowsHead().size() + 1);
+    // The longest statement around a run's list: the twin check's, or the rows' query.
+    const std::size_t frame = std::max(TwinQuery("").size(), RowsQuery("").size());
     Indexes run;
     std::size_t length = frame;
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -130,19 +130,17 @@ class Filter {
   // The per-item query, for items the rows cannot decide.
   bool AskEach(const Indexes& which) {
     for (const std::size_t i : which) {
-      const std::string mode = host::SingleQuery(
-          host_, connection_, std::string("select `") + kMessageMode + "` from gxsz where `" + kEmployeeNo + "`=" +
-                                  literals_[i],
-          kMessageMode);
-      if (mode == host::kWrong) return false;
-      on_[i] = IsOn(mode.c_str());
+      const host::QueryAnswer mode = host::SingleQuery(
+          host_, connection_, db::Fill(sql::kModeOf, {kMessageMode, kEmployeeNo, literals_[i]}), kMessageMode);
+      if (!mode) return false;
+      on_[i] = IsOn(mode->c_str());
     }
     return true;
   }
 
   bool DecideRun(const Indexes& run) {
     std::vector<Row> rows;
-    if (!Fetch(RowsHead() + InList(run) + ")", rows)) return false;
+    if (!Fetch(RowsQuery(InList(run)), rows)) return false;
     if (rows.empty()) return true;  // nothing compares equal to any item: all stay off
 
     std::unordered_map<std::string, Seen> seen;
@@ -166,14 +164,14 @@ class Filter {
   // Items without rows of their own stay off unless one of them compares equal to some row.
   bool DecideUnfound(const Indexes& unfound) {
     bool twins = false;
-    if (!unfound.empty() && !AnyRow(MatchHead() + InList(unfound) + kMatchTail, twins)) return false;
+    if (!unfound.empty() && !AnyRow(MatchQuery(InList(unfound)), twins)) return false;
     return !twins || AskEach(unfound);
   }
 
   // Twins among the found numbers only matter when their rows disagree.
   bool DecideFound(const Indexes& found, const std::unordered_map<std::string, Seen>& seen, bool agree) {
     bool twins = false;
-    if (found.size() > 1 && !agree && !AnyRow(MatchHead() + InList(found) + TwinTail(), twins)) return false;
+    if (found.size() > 1 && !agree && !AnyRow(TwinQuery(InList(found)), twins)) return false;
     if (twins) return AskEach(found);
     for (const std::size_t i : found) {
       const Seen& s = seen.at(items_[i]);

@@ -4,16 +4,16 @@
 
 #include <string>
 
-namespace edge {
+#include "host/host_codes.h"
 
-// The acknowledgement log uses 00007; a fault gets a number of its own so the two never mix.
-const char kFailureMessage[] = "00000";
+namespace edge {
 
 void ReportFailure(const ModuleState& state, Handle connection, const char* where, const char* what) noexcept {
   try {
     if (!state.host.r.logReport) return;
     const std::string text = std::string(where) + "|" + (what ? what : "");
-    state.host.r.logReport(connection, state.employeeNo.c_str(), "012", kFailureMessage, text.c_str());
+    state.host.r.logReport(connection, state.employeeNo.c_str(), host::log::kSystem, host::log::kFailure,
+                           text.c_str());
   } catch (...) {
     // Out of memory even for the text: the host learns nothing, but the module stays in one piece.
   }

@@ -8,7 +8,7 @@
 
 namespace edge {
 
-// The host's log (外部接口_日志报告, system 012, message kFailureMessage) gets where and what. Never throws.
+// The host's log (外部接口_日志报告, system 012, message host::log::kFailure) gets where and what. Never throws.
 void ReportFailure(const ModuleState& state, Handle connection, const char* where, const char* what) noexcept;
 
 template <typename Answer, typename Body>

@@ -8,31 +8,30 @@
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
+#include "db/statement.h"
 #include "window/layout.h"
+#include "window/window_codes.h"
 #include "window/window_routines.h"
+#include "window/window_statements.h"
 
 namespace window {
 
 namespace {
 
-const char kAckClickLocation[] = "001_012提醒_2003_005";
-const char kAcknowledgeLocation[] = "001_012提醒_2003_006";
-const char kFinishLocation[] = "001_012提醒_2003_017";
-const char kRowUnusable[] = "001_012_00037";
+using location::kAckClick;
+using location::kAcknowledge;
+using message::kRowUnusable;
 
-std::string IdLiteral(std::int32_t id) { return "'" + std::to_string(id) + "'"; }
+std::string RowQuery(std::int32_t id) { return db::Fill(sql::kAckRow, {std::to_string(id)}); }
 
-std::string RowQuery(std::int32_t id) {
-  return "select `收件人`,`删除人员`,`id` from dxx_ts where `id`=" + IdLiteral(id);
-}
-
-std::string DeleteStatement(std::int32_t id) { return "delete from  dxx_ts  where `id`=" + IdLiteral(id) + " "; }
+std::string DeleteStatement(std::int32_t id) { return db::Fill(sql::kDeleteRow, {std::to_string(id)}); }
 
 std::string UpdateStatement(const db::Session& session, std::int32_t id, const std::string& acknowledged) {
-  return "update dxx_ts set `删除人员`=" + db::Quoted(session, acknowledged) + " where `id`=" + IdLiteral(id);
+  return db::Fill(sql::kMarkRow, {db::Quoted(session, acknowledged), std::to_string(id)});
 }
 
-// Runs a delete or update of the row; on failure the user is told, between two reports.
+// Runs a delete or update of the row; on failure the user is told, between two reports (both
+// the host's trail, as are the repeated reports below).
 bool RunRowChange(const ModuleState& state, const char* location, const std::string& statement) {
   if (host::Execute(state.host, state.connection, statement) != 0) return true;
   host::Report(state.host, location, state.employeeNo);
@@ -60,13 +59,13 @@ int CountNonEmpty(const std::vector<std::string>& items) {
 
 bool FinishAcknowledgement(ModuleState& state, const std::vector<std::string>& recipients,
                            const std::vector<std::string>& acknowledged, const std::string& newText) {
-  host::Report(state.host, kFinishLocation, state.employeeNo);
+  host::Report(state.host, location::kFinish, state.employeeNo);
   // Duplicates count every time they match, so the counts can pass each other without meeting;
   // then the row keeps being marked rather than deleted.
   const bool everyoneDone = CountMatches(recipients, acknowledged) == CountNonEmpty(recipients);
   const std::string statement =
       everyoneDone ? DeleteStatement(state.currentId) : UpdateStatement(state.session, state.currentId, newText);
-  return RunRowChange(state, kFinishLocation, statement);
+  return RunRowChange(state, location::kFinish, statement);
 }
 
 // The host transaction of one "知道了": begun at once, and rolled back unless committed, so that
@@ -89,7 +88,7 @@ class AckTransaction {
   void GiveUp() {
     open_ = false;
     host::RollbackTransaction(state_.host, state_.connection);
-    host::Report(state_.host, kAckClickLocation, state_.employeeNo);
+    host::Report(state_.host, kAckClick, state_.employeeNo);
   }
 
  private:
@@ -117,7 +116,7 @@ bool AcknowledgeAll(ModuleState& state) {
 }
 
 void AcknowledgeClicked(ModuleState& state) {
-  host::Report(state.host, kAckClickLocation, state.employeeNo);
+  host::Report(state.host, kAckClick, state.employeeNo);
   AckTransaction transaction(state);
   if (!state.platform->ui->isChecked(state.window, kAllCheck)) {
     if (!AcknowledgeReminder(state)) return transaction.GiveUp();
@@ -150,12 +149,12 @@ void OnAckClicked(ModuleState& state) {
 }
 
 bool AcknowledgeReminder(ModuleState& state) {
-  host::Report(state.host, kAcknowledgeLocation, state.employeeNo);
+  host::Report(state.host, kAcknowledge, state.employeeNo);
   const std::int32_t id = state.currentId;
   host::LogReport(state.host, state.connection, state.employeeNo,
                   std::string(db::kReminderTable) + "|" + RowQuery(id));
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, RowQuery(id)));
-  host::Report(state.host, kAcknowledgeLocation, state.employeeNo);
+  host::Report(state.host, kAcknowledge, state.employeeNo);
   if (row.get() == 0) return false;
   std::string recipientsText;
   std::string acknowledgedText;
@@ -163,7 +162,7 @@ bool AcknowledgeReminder(ModuleState& state) {
       !db::ReadField(row.get(), db::col::kAcknowledged, acknowledgedText)) {
     row.Reset();
     host::Message(state.host, state.connection, kRowUnusable);
-    host::Report(state.host, kAcknowledgeLocation, state.employeeNo);
+    host::Report(state.host, kAcknowledge, state.employeeNo);
     return false;
   }
   row.Reset();
@@ -173,14 +172,14 @@ bool AcknowledgeReminder(ModuleState& state) {
   // ",E," splits into "" and E: the employee is the only recipient. The empty first item keeps
   // "x,E", written by others without the enclosing commas, from passing for it and losing x's reminder.
   if (recipients.size() == 2 && recipients[0].empty() && recipients[1] == state.employeeNo) {
-    return RunRowChange(state, kAcknowledgeLocation, DeleteStatement(id));
+    return RunRowChange(state, kAcknowledge, DeleteStatement(id));
   }
   // Acknowledged already, from another window or workstation since this one loaded the row:
   // listing the employee twice would count twice and could delete the row before the others saw it.
   if (db::IsMember(acknowledgedText, state.employeeNo)) return true;
   // The first acknowledgement only marks the row, without counting.
   if (acknowledgedText.empty()) {
-    return RunRowChange(state, kAcknowledgeLocation, UpdateStatement(state.session, id, "," + state.employeeNo + ","));
+    return RunRowChange(state, kAcknowledge, UpdateStatement(state.session, id, "," + state.employeeNo + ","));
   }
   acknowledged.push_back(state.employeeNo);
   // A list written elsewhere may lack its closing comma ("a", ",a"): without one the employee

@@ -3,17 +3,18 @@
 #include <string>
 
 #include "window/layout.h"
+#include "window/window_codes.h"
 #include "window/window_routines.h"
 
 namespace window {
 
 void OnCloseClicked(ModuleState& state) {
-  host::Report(state.host, "001_012提醒_2003_009", state.employeeNo);
+  host::Report(state.host, location::kClose, state.employeeNo);
   DestroyIfLoaded(state);
 }
 
 void OnTick(ModuleState& state) {
-  host::Report(state.host, "001_012提醒_2003_014", state.employeeNo);
+  host::Report(state.host, location::kTick, state.employeeNo);
   --state.countdown;
   state.platform->ui->setText(state.window, kCloseButton, "关闭(" + std::to_string(state.countdown) + ")");
   // The window goes while the caption reads 关闭(1), fourteen ticks after the start-up set 15.

@@ -6,14 +6,16 @@
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
+#include "db/statement.h"
 #include "window/layout.h"
 #include "window/shown_text.h"
+#include "window/window_codes.h"
 #include "window/window_routines.h"
+#include "window/window_statements.h"
 
 namespace window {
 namespace {
 
-const char kDispatch[] = "001_012提醒_2003_003";
 const char kNobody[] = "查无此人";
 
 struct ReminderRow {
@@ -32,11 +34,12 @@ bool ReadRow(Handle records, ReminderRow& row) {
 
 // The name shown as the sender; false when the lookup itself failed.
 bool SenderName(const ModuleState& state, const std::string& sender, std::string& name) {
-  const std::string statement = std::string("select `") + db::col::kName + "` from personnel_file where `" +
-                                db::col::kEmployeeNo + "`=" + db::Quoted(state.session, sender);
-  name = host::SingleQuery(state.host, state.connection, statement, db::col::kName);
-  if (name.empty()) name = kNobody;
-  return name != host::kWrong;
+  const std::string statement =
+      db::Fill(sql::kSenderName, {db::col::kName, db::col::kEmployeeNo, db::Quoted(state.session, sender)});
+  const host::QueryAnswer answer = host::SingleQuery(state.host, state.connection, statement, db::col::kName);
+  if (!answer) return false;
+  name = answer->empty() ? kNobody : *answer;
+  return true;
 }
 
 std::string Counter(std::int32_t current, std::int32_t total) {
@@ -91,7 +94,7 @@ bool ShowCurrentRecord(ModuleState& state, Handle records) {
 
 void DispatchReminderType(ModuleState& state, const std::string& type, bool open, const std::string& menuNumber,
                           const std::string& targetId) {
-  host::Report(state.host, kDispatch, state.employeeNo);
+  host::Report(state.host, location::kDispatch, state.employeeNo);
   if (open) return OpenOwningModule(state, type, menuNumber, targetId);
   // An unknown type keeps the title the window has, a previous row's or the layout's.
   if (const char* name = ModuleNameOfType(type)) state.platform->ui->setTitle(state.window, std::string("请查看：") + name);

@@ -12,15 +12,17 @@
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
+#include "db/statement.h"
+#include "window/window_codes.h"
 #include "window/window_routines.h"
+#include "window/window_statements.h"
 
 namespace window {
 
 namespace {
 
-const char kOpenLocation[] = "001_012提醒_2003_008";
-const char kDispatchLocation[] = "001_012提醒_2003_003";
-const char kRowUnusable[] = "001_012_00037";
+using location::kDispatch;
+using location::kOpen;
 
 enum class Fourth { Id, Date };
 
@@ -36,7 +38,7 @@ struct Sibling {
 const Sibling kSiblings[] = {REMIND_SIBLING_ROUTINES(REMIND_SIBLING)};
 #undef REMIND_SIBLING
 
-// How many times "001_012提醒_2003_003" is reported after the call returned, by type.
+// How many times kDispatch is reported after the call returned, by type (the host's trail).
 int ReportsAfterCall(const Sibling& sibling) {
   static const char* const kReportingTypes[] = {"007", "008", "009", "010", "012"};
   for (const char* type : kReportingTypes)
@@ -66,10 +68,12 @@ std::int32_t TargetIdAsInteger(const std::string& text) {
   return static_cast<std::int32_t>(truncated);
 }
 
+// The host's answer as it came, whatever it is (the empty text and its failure text included):
+// the schedule module is handed exactly what the host answered.
 std::string ScheduleDate(const ModuleState& state, const std::string& targetId) {
-  return host::SingleQuery(state.host, state.connection,
-                           "select `日志日期` from zg_rc where `id`=" + db::Quoted(state.session, targetId),
-                           db::col::kScheduleDate);
+  return host::AsAnswered(host::SingleQuery(state.host, state.connection,
+                                            db::Fill(sql::kScheduleDate, {db::Quoted(state.session, targetId)}),
+                                            db::col::kScheduleDate));
 }
 
 // The entry point of the sibling at its tested path, or nullptr. The library stays loaded after
@@ -88,7 +92,7 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
   const char* third = sibling.fixedThird ? sibling.fixedThird : menuNumber.c_str();
   if (sibling.fourth == Fourth::Date) {
     const std::string date = ScheduleDate(state, targetId);
-    host::Report(state.host, kDispatchLocation, state.employeeNo);
+    host::Report(state.host, kDispatch, state.employeeNo);
     reinterpret_cast<contract::SiblingDateEntry>(entry)(state.connection, state.employeeNo.c_str(), third,
                                                         date.c_str());
   } else {
@@ -100,23 +104,22 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
 // The row read and the acknowledgement, while no other acknowledgement is underway. False when
 // nothing is to be opened.
 bool AcknowledgeForOpening(ModuleState& state, std::string& type, std::string& targetId, std::string& menuNumber) {
-  const std::string query =
-      "select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`='" + std::to_string(state.currentId) + "'";
+  const std::string query = db::Fill(sql::kOpenRow, {std::to_string(state.currentId)});
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, query));
-  host::Report(state.host, kOpenLocation, state.employeeNo);
+  host::Report(state.host, kOpen, state.employeeNo);
   if (row.get() == 0) return false;
   const bool read = db::ReadField(row.get(), db::col::kType, type) &&
                     db::ReadField(row.get(), db::col::kTargetId, targetId) &&
                     db::ReadField(row.get(), db::col::kMenuNumber, menuNumber);
   row.Reset();
   if (!read || type.empty() || menuNumber.empty()) {
-    host::Message(state.host, state.connection, kRowUnusable);
-    host::Report(state.host, kOpenLocation, state.employeeNo);
+    host::Message(state.host, state.connection, message::kRowUnusable);
+    host::Report(state.host, kOpen, state.employeeNo);
     return false;
   }
   // No transaction here: the acknowledgement stands on its own, whatever the jump does.
   if (AcknowledgeReminder(state)) return true;
-  host::Report(state.host, kOpenLocation, state.employeeNo);
+  host::Report(state.host, kOpen, state.employeeNo);
   return false;
 }
 
@@ -129,12 +132,12 @@ void OpenReferencedRecord(ModuleState& state, int /*unusedX*/, int /*unusedY*/, 
     // be rolled back with it, and still open the module: it is ignored until the message goes.
     const AcknowledgingGuard guard(state);
     if (!guard.held()) return;
-    host::Report(state.host, kOpenLocation, state.employeeNo);
+    host::Report(state.host, kOpen, state.employeeNo);
     if (!AcknowledgeForOpening(state, type, targetId, menuNumber)) return;
   }
   // The sibling's own loop may let the host open a new window whose clicks must work.
   DispatchReminderType(state, type, true, menuNumber, targetId);
-  host::Report(state.host, kOpenLocation, state.employeeNo);
+  host::Report(state.host, kOpen, state.employeeNo);
 }
 
 // DispatchReminderType has made the entry report of both its modes before it gets here.
@@ -155,7 +158,7 @@ void OpenOwningModule(ModuleState& state, const std::string& type, const std::st
   const Handle shown = state.window;
   platform.ui->hide(shown);
   CallSibling(state, *sibling, entry, menuNumber, targetId);
-  for (int i = 0; i < ReportsAfterCall(*sibling); ++i) host::Report(state.host, kDispatchLocation, state.employeeNo);
+  for (int i = 0; i < ReportsAfterCall(*sibling); ++i) host::Report(state.host, kDispatch, state.employeeNo);
   // The sibling may run a modal loop in which the countdown destroys the hidden window, or the
   // host opens a new one; only the window that was hidden is ours to close.
   if (state.window == shown) DestroyIfLoaded(state);

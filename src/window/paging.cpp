@@ -4,16 +4,18 @@
 
 #include "db/result_set.h"
 #include "window/layout.h"
+#include "window/window_codes.h"
 #include "window/window_routines.h"
 
 namespace window {
 namespace {
 
-const char kFirst[] = "001_012提醒_2003_012";
-const char kPrev[] = "001_012提醒_2003_013";
-const char kNext[] = "001_012提醒_2003_010";
-const char kLast[] = "001_012提醒_2003_011";
+using location::kFirst;
+using location::kLast;
+using location::kNext;
+using location::kPrev;
 
+// One entry of the host's trail; how many a click makes is part of its contract.
 void Report(const ModuleState& state, const char* location) { host::Report(state.host, location, state.employeeNo); }
 
 void ShowRow(ModuleState& state, std::int32_t row, const char* location) {

@@ -6,13 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "window/window_codes.h"
 #include "window/window_routines.h"
 
 namespace window {
 namespace {
 
 const char kPositionKey[] = "提醒窗口位置";
-const char kStartUp[] = "001_012提醒_2003_001";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -96,7 +96,7 @@ void PlaceIn(const ModuleState& state, Range range, double x, double y) {
 
 void PlaceWindow(ModuleState& state) {
   const std::string value = host::GetConfig(state.host, state.connection, kPositionKey, kPositionKey);
-  host::Report(state.host, kStartUp, state.employeeNo);
+  host::Report(state.host, location::kStartUp, state.employeeNo);
   double x = 0, y = 0;
   if (!ParsePosition(value, x, y)) return;
   const Rect bar = state.platform->screen->taskbarRect();

@@ -6,28 +6,30 @@
 #include "db/comma_list.h"
 #include "db/result_set.h"
 #include "db/schema.h"
+#include "db/statement.h"
+#include "window/window_codes.h"
 #include "window/window_routines.h"
+#include "window/window_statements.h"
 
 namespace window {
 namespace {
 
-const char kStartUp[] = "001_012提醒_2003_001";
-const char kLoad[] = "001_012提醒_2003_003";
+using location::kStartUp;
 
+// One entry of the host's trail; the repeated reports below are each one the host counts.
 void Report(const ModuleState& state, const char* location) { host::Report(state.host, location, state.employeeNo); }
 
 }  // namespace
 
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo) {
-  return std::string("select * from ") + db::kReminderTable + " where " +
-         db::MemberCondition(session, db::col::kRecipients, employeeNo) + ">0 and " +
-         db::MemberCondition(session, db::col::kAcknowledged, employeeNo) + "=0 order by `id`";
+  return db::Fill(sql::kUnread, {db::kReminderTable, db::MemberCondition(session, db::col::kRecipients, employeeNo),
+                                 db::MemberCondition(session, db::col::kAcknowledged, employeeNo)});
 }
 
 namespace {
 
 bool LoadReminders(ModuleState& state) {
-  Report(state, kLoad);
+  Report(state, location::kDispatch);
   state.records.Reset();  // rows of an earlier load are not read any more
   state.records.Reset(host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
   Report(state, kStartUp);

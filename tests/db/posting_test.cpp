@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,7 +234,7 @@ TEST_F(EverybodyTest, ListOtherEmployeesInQueryOrder) {
   testdb::Exec("delete from personnel_file");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "");
   hostsim_set("fail_match", "personnel_file");
-  EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "{wrong}");
+  EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), std::nullopt) << "failed, not a list";
 }
 
 TEST_F(PostingTest, StoredRowHoldsEveryValue) {

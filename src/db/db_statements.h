@@ -1,0 +1,19 @@
+// The statement texts of db/ itself, one template each (db::Fill): the pieces the window's
+// statements take in, and the two statements sent on the connection directly.
+#pragma once
+
+namespace db::sql {
+
+// The host's journal and the server's log: bytes, spacing and how often each is sent are their
+// contract; a tidy-up would break it.
+
+// E(,employee,) is a member of the column's list.
+inline constexpr char kMemberOf[] = "LOCATE(?, CONCAT(',', `?`, ','))";
+
+// The session question, straight to the client library.
+inline constexpr char kSessionQuestion[] = "select @@character_set_client, @@sql_mode, @@max_allowed_packet";
+
+// WriteBytesField: table, column, the hex literal, the condition.
+inline constexpr char kWriteBytes[] = "UPDATE `?` SET `?`=? WHERE ?";
+
+}  // namespace db::sql
