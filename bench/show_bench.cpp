@@ -1,6 +1,7 @@
 // How long 外部接口_提醒 takes, up to the shown window, for an employee with 3 unread reminders in
 // a reminder table of 100,000 rows: the one full scan of the table is what the time is made of.
-// Then a reminder of 1 MB content without a line break against its floor, one of 1 KB.
+// Each figure has its floor beside it: the statements it sends, run by the database alone. Then a
+// reminder of 1 MB content without a line break against its floor, one of 1 KB.
 // Native build: the real DLL's code path with the headless ui, the stand-in host, a real MariaDB.
 #include <algorithm>
 #include <chrono>
@@ -10,11 +11,16 @@
 #include <vector>
 
 #include "boundary/exports.h"
+#include "db/escape.h"
+#include "db/schema.h"
+#include "db/statement.h"
 #include "headless_ui.h"
 #include "hostsim_control.h"
 #include "support/db_fixture.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
+#include "window/window_routines.h"
+#include "window/window_statements.h"
 
 namespace {
 
@@ -43,6 +49,17 @@ void Summary(const char* what, std::vector<double> ms) {
   const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / ms.size();
   std::printf(u8"%-28s runs %zu  min %.2f ms  median %.2f ms  mean %.2f ms  max %.2f ms\n", what, ms.size(), ms.front(),
               ms[ms.size() / 2], mean, ms.back());
+}
+
+// The statement sent directly, all rows fetched, kRuns times.
+std::vector<double> StatementAlone(const std::string& sql) {
+  std::vector<double> ms;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto start = Clock::now();
+    testdb::Rows(sql);
+    ms.push_back(Ms(Clock::now() - start));
+  }
+  return ms;
 }
 
 // 外部接口_提醒 to the shown window for one unread reminder of bytes content, the two sizes in turn.
@@ -95,7 +112,11 @@ int main() {
     window::Destroy(state);
   }
   Summary(u8"外部接口_提醒 to shown window", show);
+  Summary(u8"floor: its load query alone", StatementAlone(window::UnreadRemindersQuery(db::Session(), "bench")));
   Summary(u8"下条 click", page);
+  Summary(u8"floor: its name lookup alone",
+          StatementAlone(db::Fill(window::sql::kSenderName,
+                                  {db::col::kName, db::col::kEmployeeNo, db::Quoted(db::Session(), "s10")})));
   std::printf(u8"statements per opening: %d\n", statements);
   LongContent(state);
   return 0;

@@ -662,7 +662,9 @@ TEST_F(WindowOpenTest, At144DpiTheLayoutScalesAndIsPlacedByItsScaledSize) {
                 near(c->clientRect.right - c->clientRect.left, r.right - r.left) &&
                 near(c->clientRect.bottom - c->clientRect.top, r.bottom - r.top));
     ASSERT_EQ(c->layout->font == nullptr, original.font == nullptr);
-    if (original.font) EXPECT_TRUE(near(c->layout->font->height, original.font->height));
+    if (original.font) {
+      EXPECT_TRUE(near(c->layout->font->height, original.font->height));
+    }
   }
 }
 
