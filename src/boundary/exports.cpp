@@ -20,39 +20,28 @@ namespace {
 
 std::string Copy(const char* text) { return text ? std::string(text) : std::string(); }
 
-// Holds remindUnderway for one call, and gives it back however the call ends.
-class RemindUnderway {
- public:
-  explicit RemindUnderway(ModuleState& state) : state_(state) { state_.remindUnderway = true; }
-  ~RemindUnderway() { state_.remindUnderway = false; }
-  RemindUnderway(const RemindUnderway&) = delete;
-  RemindUnderway& operator=(const RemindUnderway&) = delete;
-
- private:
-  ModuleState& state_;
-};
-
 Handle Remind(ModuleState& state, Handle connection, const std::string& employee) {
   host::Report(state.host, boundary::location::kRemind, employee);
   // A host routine or a message box of the running call pumps messages, and the host's timer
   // calls again: the nested call would replace the window the running one is still setting up.
-  if (state.remindUnderway) return 0;
-  const RemindUnderway underway(state);
+  const FlagHold underway(state.remindUnderway);
+  if (!underway.held()) return 0;
   if (connection == 0) {
     host::Message(state.host, 0, host::message::kUnusableConnection);
     return 0;
   }
-  // Asked before the state takes the connection, so that a refusal leaves an open window as it was.
+  // The state takes the call's values only once the session and the version check passed, so
+  // that a refused call leaves an open window acting as the employee and session it opened with.
   db::Session session;
   const std::string refused = db::AskSession(connection, session);
   if (!refused.empty()) {
     host::Message(state.host, connection, host::message::kUnusableConnection, refused);
     return 0;
   }
+  if (host::VersionCheck(state.host, connection, kRequirementText) == 0) return 0;
   state.connection = connection;
   state.employeeNo = employee;
   state.session = session;
-  if (host::VersionCheck(state.host, connection, kRequirementText) == 0) return 0;
   return window::Load(state);
 }
 

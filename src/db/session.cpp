@@ -1,6 +1,6 @@
 // The session question goes straight to the client library, like WriteBytesField, and not
-// through the host's query routines: the host's journal and fault counters see only the Parts'
-// statements. The answer is exact: the server's own @@character_set_client, not the client
+// through the host's query routines: the host's journal and fault counters see only the
+// statements they always saw. The answer is exact: the server's own @@character_set_client, not the client
 // library's idea of it, which a host's SET NAMES leaves stale.
 #include "db/session.h"
 

@@ -33,6 +33,7 @@
 //     delete from dxx_ts where `id`='I' and `内容` is null
 #include "posting/post_reminder.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -70,6 +71,12 @@ struct Post {
 void Report(const Post& post) { host::Report(post.host, location::kPost, post.sender); }
 
 std::string Literal(const Post& post, const std::string& text) { return db::Quoted(post.session, text); }
+
+// The filter's statements stay within the server's packet limit as well as its own.
+std::size_t FilterLimit(const db::Session& session) {
+  if (session.maxPacket == 0 || session.maxPacket > kMaxStatementBytes) return kMaxStatementBytes;
+  return static_cast<std::size_t>(session.maxPacket - 1);
+}
 
 // The first failing check's message, or nullptr when all pass.
 const char* FailedCheck(Handle connection, const std::string& recipients, const std::string& program,
@@ -139,6 +146,20 @@ std::string TooLarge(const Post& post, std::size_t contentBytes) {
          std::to_string(post.session.maxPacket) + "字节），未发送";
 }
 
+// The insert and the lookups by its values carry the kept list; a list of thousands must not make
+// the server drop the connection either. Measured once the time is known, before the insert.
+bool RowStatementsFit(const Post& post) {
+  const std::size_t longest =
+      std::max(InsertStatement(post).size(), db::Fill(sql::kNewestRow, {SameValues(post)}).size());
+  return db::FitsInPacket(post.session, longest);
+}
+
+std::string ListTooLong(const Post& post) {
+  return "收件人列表有" + std::to_string(post.kept.size()) +
+         "字节，插入提醒的语句超过服务器允许的max_allowed_packet（" + std::to_string(post.session.maxPacket) +
+         "字节），未发送";
+}
+
 // Only the row this post inserted and could not complete: one that has its content is left alone.
 void RemoveHalfWritten(const Post& post, const std::string& id) {
   host::Execute(post.host, post.connection, db::Fill(sql::kRemoveHalfWritten, {id, db::col::kContent}));
@@ -176,6 +197,11 @@ std::int32_t InsertAndWrite(Post& post, const std::string& content) {
   Report(post);
   if (!time) return kFailed;
   post.time = *time;
+  if (!RowStatementsFit(post)) {
+    host::Message(post.host, post.connection, message::kNotStored, ListTooLong(post));
+    Report(post);
+    return kFailed;
+  }
 
   Report(post);
   if (host::Execute(post.host, post.connection, InsertStatement(post)) == 0) {
@@ -231,7 +257,7 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
   }
 
   // Nobody checked is not nobody to notify: a failed lookup fails the post.
-  if (!list || !AcceptingRecipients(host, connection, post.session, *list, post.kept)) {
+  if (!list || !AcceptingRecipients(host, connection, post.session, *list, post.kept, FilterLimit(post.session))) {
     Report(post);
     host::Message(host, connection, message::kNotStored, host::MysqlError(host, connection));
     Report(post);

@@ -35,3 +35,21 @@ struct ModuleState {
   host::Host host;
   const Platform* platform = nullptr;
 };
+
+// Holds one of the state's underway flags for a call, unless another call holds it already (a
+// message box or a host routine of that one pumps messages): held() then says not to act. The
+// flag is given back however the call ends.
+class FlagHold {
+ public:
+  explicit FlagHold(bool& flag) : flag_(flag), held_(!flag) { flag_ = true; }
+  ~FlagHold() {
+    if (held_) flag_ = false;
+  }
+  FlagHold(const FlagHold&) = delete;
+  FlagHold& operator=(const FlagHold&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool& flag_;
+  bool held_;
+};

@@ -117,6 +117,9 @@ bool AcknowledgeAll(ModuleState& state) {
 
 void AcknowledgeClicked(ModuleState& state) {
   host::Report(state.host, kAckClick, state.employeeNo);
+  // A host routine that pumps messages may let another 外部接口_提醒 replace the window meanwhile;
+  // only the window clicked is this click's to close.
+  const Handle clicked = state.window;
   AckTransaction transaction(state);
   if (!state.platform->ui->isChecked(state.window, kAllCheck)) {
     if (!AcknowledgeReminder(state)) return transaction.GiveUp();
@@ -127,24 +130,16 @@ void AcknowledgeClicked(ModuleState& state) {
     return transaction.GiveUp();
   }
   transaction.Commit();
-  DestroyIfLoaded(state);
+  if (state.window == clicked) DestroyIfLoaded(state);
 }
 
 }  // namespace
 
-AcknowledgingGuard::AcknowledgingGuard(ModuleState& state) : state_(state), held_(!state.acknowledging) {
-  state_.acknowledging = true;
-}
-
-AcknowledgingGuard::~AcknowledgingGuard() {
-  if (held_) state_.acknowledging = false;
-}
-
 void OnAckClicked(ModuleState& state) {
   // A message shown on the way runs a modal loop in which the window still takes clicks. A second
   // click would begin a transaction inside this one, and the server would commit the first half.
-  const AcknowledgingGuard guard(state);
-  if (!guard.held()) return;
+  const FlagHold acknowledging(state.acknowledging);
+  if (!acknowledging.held()) return;
   AcknowledgeClicked(state);
 }
 

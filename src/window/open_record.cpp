@@ -130,8 +130,8 @@ void OpenReferencedRecord(ModuleState& state, int /*unusedX*/, int /*unusedY*/, 
   {
     // A click while a 知道了 message is up would acknowledge inside that click's transaction, to
     // be rolled back with it, and still open the module: it is ignored until the message goes.
-    const AcknowledgingGuard guard(state);
-    if (!guard.held()) return;
+    const FlagHold acknowledging(state.acknowledging);
+    if (!acknowledging.held()) return;
     host::Report(state.host, kOpen, state.employeeNo);
     if (!AcknowledgeForOpening(state, type, targetId, menuNumber)) return;
   }

@@ -15,9 +15,6 @@ using location::kLast;
 using location::kNext;
 using location::kPrev;
 
-// One entry of the host's trail; how many a click makes is part of its contract.
-void Report(const ModuleState& state, const char* location) { host::Report(state.host, location, state.employeeNo); }
-
 void ShowRow(ModuleState& state, std::int32_t row, const char* location) {
   state.currentRow = row;
   ShowCurrentRecord(state, state.records.get());

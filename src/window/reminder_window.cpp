@@ -65,9 +65,15 @@ void OnFailed(void* context, const char* what) {
   edge::ReportFailure(state, state.connection, "ReminderWindow procedure", what);
 }
 
-void OnScrolled(void* context) { StopCountdown(Of(context)); }
+void OnScrolled(void* context) {
+  ModuleState& state = Of(context);
+  Guarded(state, "ReminderWindow scrolled", [&] { StopCountdown(state); });
+}
 
-void OnCancelled(void* context) { OnCloseClicked(Of(context)); }
+void OnCancelled(void* context) {
+  ModuleState& state = Of(context);
+  Guarded(state, "ReminderWindow Esc", [&] { OnCloseClicked(state); });
+}
 
 // Only the window ModuleState knows about gives up its records: a replaced window's late
 // destroy must not take the rows of its successor.
@@ -85,6 +91,7 @@ void OnDestroyed(void* context, Handle window) {
 
 Handle Load(ModuleState& state) {
   Destroy(state);  // one window at a time: a new load replaces the open one
+  if (state.window != 0) return 0;  // it could not be destroyed from this thread
   const Ui& ui = *state.platform->ui;
   // The platforms copy them; kept in the state, where a function-static would be shared by every state.
   state.events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed, OnFailed, OnScrolled,
@@ -105,6 +112,9 @@ Handle Load(ModuleState& state) {
 
 void Destroy(ModuleState& state) {
   DestroyIfLoaded(state);
+  // A window of another thread (a host calling off its user-interface thread) cannot be destroyed
+  // from this one; its controls still read the rows and the layout, so both stay with it.
+  if (WindowLoaded(state)) return;
   state.window = 0;
   state.records.Reset();
 }

@@ -12,14 +12,8 @@
 #include "window/window_statements.h"
 
 namespace window {
-namespace {
 
 using location::kStartUp;
-
-// One entry of the host's trail; the repeated reports below are each one the host counts.
-void Report(const ModuleState& state, const char* location) { host::Report(state.host, location, state.employeeNo); }
-
-}  // namespace
 
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo) {
   return db::Fill(sql::kUnread, {db::kReminderTable, db::MemberCondition(session, db::col::kRecipients, employeeNo),

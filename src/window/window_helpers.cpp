@@ -1,16 +1,16 @@
 // Whether the reminder window still exists, and destroying it only then: every routine that may
-// run after a modal message loop (where ticks can destroy the window) goes through these.
+// run after a modal message loop (where ticks can destroy the window) goes through these. And the
+// window's location report.
 #include "window/window_routines.h"
 
 namespace window {
-namespace {
 
 bool WindowLoaded(const ModuleState& state) {
   return state.window != 0 && state.platform && state.platform->ui &&
          state.platform->ui->exists(state.window);
 }
 
-}  // namespace
+void Report(const ModuleState& state, const char* location) { host::Report(state.host, location, state.employeeNo); }
 
 void DestroyIfLoaded(ModuleState& state) {
   if (WindowLoaded(state)) state.platform->ui->destroy(state.window);

@@ -10,6 +10,9 @@
 
 namespace window {
 
+// One entry of the host's trail with the window's employee; each call is one the host counts.
+void Report(const ModuleState& state, const char* location);
+
 // Start-up and close guard.
 void WindowStartUp(ModuleState& state);
 // Puts state on the window as its context (SetWindowContext), where CloseGuardProc finds it.
@@ -39,20 +42,6 @@ void OnLastClicked(ModuleState& state);
 void StopCountdown(const ModuleState& state);
 
 // Acknowledging and closing.
-// Holds ModuleState::acknowledging for one 知道了 or content click; held() is false when another
-// one was already underway (its message box lets the window take clicks), which then must not act.
-class AcknowledgingGuard {
- public:
-  explicit AcknowledgingGuard(ModuleState& state);
-  ~AcknowledgingGuard();
-  AcknowledgingGuard(const AcknowledgingGuard&) = delete;
-  AcknowledgingGuard& operator=(const AcknowledgingGuard&) = delete;
-  bool held() const { return held_; }
-
- private:
-  ModuleState& state_;
-  bool held_;
-};
 void OnAckClicked(ModuleState& state);
 bool AcknowledgeReminder(ModuleState& state);
 void OnCloseClicked(ModuleState& state);
@@ -66,6 +55,7 @@ void OpenOwningModule(ModuleState& state, const std::string& type, const std::st
                       const std::string& targetId);
 
 // Destroys the window only while it exists: a modal message loop may have let a tick destroy it.
+bool WindowLoaded(const ModuleState& state);
 void DestroyIfLoaded(ModuleState& state);
 
 }  // namespace window

@@ -581,6 +581,25 @@ TEST_F(WindowOpenTest, OpeningAgainReplacesTheOpenWindow) {
   EXPECT_EQ(state().records.get(), 0);
 }
 
+// A call the host's version check refuses leaves the open window acting for whom it opened for.
+TEST_F(WindowOpenTest, ARefusedCallLeavesTheOpenWindowAsItWas) {
+  AddReminder(Reminder{});
+  Reminder other;
+  other.recipients = ",e2,";
+  AddReminder(other);
+  const Handle first = Open("e1");
+  ASSERT_NE(first, 0);
+  hostsim_set("version_check", "0");
+  EXPECT_EQ(ExportRemind(testdb::HostConnection(), "e2"), 0);
+  hostsim_set("version_check", "");
+  EXPECT_TRUE(headless::Window(first)->exists);
+  EXPECT_EQ(state().window, first);
+  EXPECT_EQ(state().employeeNo, "e1");
+  ASSERT_TRUE(headless::Click(first, window::kAckButton));
+  EXPECT_EQ(testdb::Value("SELECT COUNT(*) FROM dxx_ts"), "1");
+  EXPECT_EQ(testdb::Value("SELECT `收件人` FROM dxx_ts"), ",e2,");
+}
+
 TEST_F(WindowOpenTest, PlacementBesideTheTaskbar) {
   const Rect bottom{0, 738, 1024, 768}, right{964, 0, 1024, 768}, left{0, 0, 60, 768}, top{0, 0, 1024, 30},
       none{};

@@ -21,11 +21,12 @@ void RaiseScrolled(HWND edit) {
   if (data && data->events.scrolled) data->events.scrolled(data->events.context);
 }
 
-// The scroll bar, the wheel and the keys that move the text all count as reading.
+// The scroll bar, the wheel and the keys that move the text all count as reading, when the text
+// moved: a wheel turned over a content that fits must not keep the window up for good.
 LRESULT ScrollingMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT firstLine = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
   const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
-  if (message != WM_KEYDOWN || SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0) != firstLine) RaiseScrolled(edit);
+  if (SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0) != firstLine) RaiseScrolled(edit);
   return result;
 }
 
