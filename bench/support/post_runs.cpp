@@ -1,5 +1,6 @@
 // Each case is timed as the module runs it and beside it the floor: one multi-row query over
-// the same items, sent directly on the host's connection in the same run.
+// the same items (for everybody after the staff list's query), sent directly on the host's
+// connection in the same run.
 #include "support/post_runs.h"
 
 #include <mysql.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "hostsim_control.h"
+#include "posting/posting_statements.h"
 
 namespace bench {
 
@@ -48,20 +50,28 @@ std::string Numbers(int count, const char* quote) {
   return list;
 }
 
-// The database alone: the rows the filter needs for the same items, read to the end.
-double Floor(const PostTarget& target, int items) {
-  const std::string sql = "select `员工编号`, `短消息方式` from gxsz where `员工编号` in (" + Numbers(items, "'") + ")";
-  MYSQL* mysql = target.hostConnection();
+// The milliseconds sql takes on the host's connection, its rows read to the end; -1 when it fails.
+double TimeQuery(MYSQL* mysql, const std::string& sql) {
   const Clock::time_point start = Clock::now();
   if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) {
     std::printf("floor query failed: %s\n", mysql_error(mysql));
-    return 0;
+    return -1;
   }
   MYSQL_RES* rows = mysql_store_result(mysql);
   while (rows && mysql_fetch_row(rows)) {
   }
   mysql_free_result(rows);
   return MillisecondsSince(start);
+}
+
+// The database alone: the rows the filter needs for the same items, and for everybody first the
+// staff list the items come from.
+double Floor(const PostTarget& target, int items, bool everybody) {
+  MYSQL* mysql = target.hostConnection();
+  const double staff = everybody ? TimeQuery(mysql, posting::sql::kEveryEmployee) : 0;
+  const double modes = TimeQuery(
+      mysql, "select `员工编号`, `短消息方式` from gxsz where `员工编号` in (" + Numbers(items, "'") + ")");
+  return staff < 0 || modes < 0 ? 0 : staff + modes;
 }
 
 bool Measure(const PostTarget& target, const char* title, const std::string& recipients, int items, int runs) {
@@ -78,7 +88,7 @@ bool Measure(const PostTarget& target, const char* title, const std::string& rec
       std::printf("%s: the post answered %d\n", title, static_cast<int>(answer));
       return false;
     }
-    floors.push_back(Floor(target, items));
+    floors.push_back(Floor(target, items, recipients == "*"));
   }
   const double median = Median(times), floor = Median(floors);
   // The content is written on the connection itself, outside the host's statement count.

@@ -31,13 +31,16 @@ extern "C" {
 Handle HostsimConnect(const char* host, unsigned port, const char* user, const char* password,
                       const char* database) {
   MYSQL* mysql = mysql_init(nullptr);
-  last_connect_error = "mysql_init: out of memory";
-  if (!mysql) return 0;
+  if (!mysql) {
+    last_connect_error = "mysql_init: out of memory";
+    return 0;
+  }
   if (!mysql_real_connect(mysql, host, user, password, database, port, nullptr, 0) || !SetUpSession(mysql)) {
     last_connect_error = "error " + std::to_string(mysql_errno(mysql)) + ": " + mysql_error(mysql);
     mysql_close(mysql);
     return 0;
   }
+  last_connect_error.clear();
   return reinterpret_cast<Handle>(mysql);
 }
 

@@ -15,12 +15,12 @@ const Meaning kAnswers[] = {
 };
 
 const Meaning kMessages[] = {
-    {"001_002_00001", "no connection: the host passed connection 0"},
+    {"001_002_00001", "no usable connection: 0, or its session is not gbk"},
     {"001_006_00047", "the recipient list is empty"},
     {"001_006_00048", "the program number is empty"},
     {"001_006_00049", "the menu number is empty"},
     {"001_006_00050", "the record id is 0"},
-    {"001_012_00007", "the insert, or writing the content, failed"},
+    {"001_012_00007", "the post failed: the opt-in or staff lookup, the size check, the insert or the content write"},
     {"001_012_00035", "the new row was not found after the insert"},
     {"001_012_00037", "the reminder's row cannot be read, or acknowledging it failed"},
 };

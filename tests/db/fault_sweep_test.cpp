@@ -1,7 +1,10 @@
-// Every host statement of a job fails in turn (the stand-in host's fail_at makes the server answer
-// an error): posting, opening the window, "知道了", "全知道了" and the content click. After each
-// fault the rows are either as they were before the job or exactly as a run without faults left
-// them, never in between. A job's statements are counted from its own fault-free run.
+// Each statement a job sends through the host's query and statement routines (执行语句, 单项查询,
+// 多项查询) fails in turn (the stand-in host's fail_at makes the server answer an error): posting,
+// opening the window, "知道了", "全知道了" and the content click. Then the host's transaction
+// statements fail (fail_match): START TRANSACTION or COMMIT alone, and ROLLBACK together with each
+// failing statement, since only a failure makes the module roll back. After each fault the rows are
+// either as they were before the job or exactly as a run without faults left them, never in between.
+// A job's statements are counted from its own fault-free run.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,6 +57,7 @@ class FaultSweepTest : public ::testing::Test {
  protected:
   void TearDown() override {
     hostsim_set("fail_at", "");
+    hostsim_set("fail_match", "");
     fresh_.reset();
   }
 
@@ -69,6 +73,21 @@ class FaultSweepTest : public ::testing::Test {
     job.seed();
     job.prepare();
     hostsim_journal_clear();
+  }
+
+  // The job run afresh with statement failAt (0: none) and every statement containing failMatch
+  // ("": none) failing.
+  static void ExpectWholeOrUntouched(const Job& job, const Rows& before, const Rows& after, int failAt,
+                                     const std::string& failMatch) {
+    SCOPED_TRACE("statement " + std::to_string(failAt) + " fails, and each \"" + failMatch + "\"");
+    Fresh(job);
+    hostsim_set("fail_at", failAt ? std::to_string(failAt).c_str() : "");
+    hostsim_set("fail_match", failMatch.c_str());
+    job.act();
+    hostsim_set("fail_at", "");
+    hostsim_set("fail_match", "");
+    const Rows rows = Snapshot();
+    EXPECT_TRUE(rows == before || rows == after) << testing::PrintToString(rows);
   }
 
   static inline std::optional<testdb::FreshState> fresh_;  // what the exports act on
@@ -115,15 +134,9 @@ TEST_F(FaultSweepTest, EveryStatementFailingInTurnLeavesTheRowsWholeOrUntouched)
     const int statements = CountedStatements();
     ASSERT_GT(statements, 0);
     EXPECT_EQ(after != before, job.writes);
-    for (int n = 1; n <= statements; ++n) {
-      SCOPED_TRACE("statement " + std::to_string(n) + " of " + std::to_string(statements) + " fails");
-      Fresh(job);
-      hostsim_set("fail_at", std::to_string(n).c_str());
-      job.act();
-      hostsim_set("fail_at", "");
-      const Rows rows = Snapshot();
-      EXPECT_TRUE(rows == before || rows == after) << testing::PrintToString(rows);
-    }
+    for (int n = 1; n <= statements; ++n) ExpectWholeOrUntouched(job, before, after, n, "");
+    for (const char* statement : {"START TRANSACTION", "COMMIT"}) ExpectWholeOrUntouched(job, before, after, 0, statement);
+    for (int n = 1; n <= statements; ++n) ExpectWholeOrUntouched(job, before, after, n, "ROLLBACK");
   }
 }
 

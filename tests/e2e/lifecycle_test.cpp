@@ -3,6 +3,7 @@
 // installed so deep that its path is longer than MAX_PATH bytes in GBK.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,14 +112,17 @@ class DeepRunDirectory {
   DeepRunDirectory() {
     wchar_t temp[MAX_PATH];
     parent_ = std::wstring(temp, GetTempPathW(MAX_PATH, temp));
+    std::wstring name;
+    for (int i = 0; i < 10; ++i) name += L"很长的安装目录";
+    // Levels of up to 70 characters of two GBK bytes each, until the GBK path passes MAX_PATH by a
+    // few bytes: the wide path then stays far enough under it however long the temp folder is.
     std::wstring path = parent_;
-    for (int level = 0; level < 3; ++level) {
-      std::wstring part;
-      for (int i = 0; i < 10; ++i) part += L"很长的安装目录";
-      path += (level ? L"\\" : L"") + part;
+    do {
+      const int missing = MAX_PATH + 8 - static_cast<int>(e2e::Gbk(path).size());
+      path += (levels_.empty() ? L"" : L"\\") + name.substr(0, std::clamp(missing / 2, 1, 70));
       CreateDirectoryW(path.c_str(), nullptr);
       levels_.push_back(path);
-    }
+    } while (e2e::Gbk(path).size() <= MAX_PATH);
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((e2e::RunDirectory() + L"\\*.*").c_str(), &found);
     for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &found)) {

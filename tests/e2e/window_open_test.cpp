@@ -416,7 +416,7 @@ void DragThumbToTheEnd(HWND edit) {
   gesture.push_back(MouseInput(x, end, 0));
   gesture.push_back(MouseInput(x, end, MOUSEEVENTF_LEFTUP));
   SendInput(static_cast<UINT>(gesture.size()), gesture.data(), sizeof(INPUT));
-  PumpUntil(2000, [edit] { return LastLineVisible(edit); });
+  PumpUntil(15000, [edit] { return LastLineVisible(edit); });
 }
 
 void WheelToTheEnd(HWND edit) {

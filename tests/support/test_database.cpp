@@ -19,7 +19,8 @@ std::string Env(const char* name, const char* fallback, bool emptyCounts = false
 }
 
 [[noreturn]] void Fail(MYSQL* mysql, const std::string& what) {
-  throw SqlError(what + ": " + (mysql ? mysql_error(mysql) : "no connection"));
+  if (!mysql) throw SqlError(what + ": no connection");
+  throw SqlError(what + ": " + mysql_error(mysql), mysql_errno(mysql));
 }
 
 void Run(MYSQL* mysql, const std::string& sql) {

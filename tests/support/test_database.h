@@ -15,7 +15,9 @@ struct st_mysql;  // MYSQL; mysql.h stays out of headers that windows.h comes be
 namespace testdb {
 
 struct SqlError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit SqlError(const std::string& what, unsigned serverError = 0)
+      : std::runtime_error(what), serverError(serverError) {}
+  unsigned serverError;  // the server's error number, 0 when the server gave none
 };
 
 struct Settings {
