@@ -118,4 +118,41 @@ TEST(PostingPacketTest, ContentTooLargeForOnePacketFailsBeforeTheInsertAndKeepsT
   EXPECT_EQ(testdb::Value("select `内容` from dxx_ts") == fits, true);
 }
 
+// The recipients' statements carry the list too: the filter splits its queries to the session's
+// limit, and a kept list the insert could not carry fails the post before the insert.
+TEST(PostingPacketTest, RecipientStatementsStayWithinTheSessionsPacket) {
+  testdb::Reset();
+  testdb::Exec("insert into gxsz select concat('r', lpad(seq, 5, '0')), '1' from seq_1_to_12000");
+  const SmallPacketConnection connection(65536);
+  if (!connection.refused().empty())
+    GTEST_SKIP() << "the account may not SET GLOBAL max_allowed_packet (it needs SYSTEM_VARIABLES_ADMIN or SUPER): "
+                 << connection.refused();
+  ASSERT_NE(connection.get(), 0);
+  const auto recipients = [](int count) {
+    std::string list;
+    for (int i = 1; i <= count; ++i) list += "r" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i) + ",";
+    return list;
+  };
+  struct Case {
+    int count;
+    std::int32_t answer;
+  };
+  // 8,000 numbers take two filter queries and fit the insert; 12,000 (84 KB of list) do not fit it.
+  for (const Case& c : {Case{8000, posting::kPosted}, Case{12000, posting::kFailed}}) {
+    SCOPED_TRACE(c.count);
+    testdb::Exec("delete from dxx_ts");
+    hostsim_journal_clear();
+    EXPECT_EQ(posting::PostReminder(testdb::Routines(), connection.get(), "s", recipients(c.count), "", "x", "006",
+                                    "M1", 7),
+              c.answer);
+    for (const std::string& line : testdb::Journal()) EXPECT_LT(line.size(), 65536u) << line.substr(0, 80);
+    EXPECT_EQ(testdb::Value("select count(*) from dxx_ts"), c.answer == posting::kPosted ? "1" : "0");
+    EXPECT_TRUE(connection.AnswersSelectOne());
+  }
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("\t001_012_00007\t"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("max_allowed_packet"), std::string::npos) << messages[0];
+}
+
 }  // namespace
