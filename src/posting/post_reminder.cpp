@@ -8,12 +8,13 @@
 // their templates are in posting_statements.h, the codes reported and shown in posting_codes.h):
 //   everybody ("*" with 进销存是否提醒 = 1), through the multi-row query:
 //     select  `员工编号` from  personnel_file
-//   gxsz, per run of distinct non-empty items (no statement over kMaxStatementBytes), through the
-//   multi-row query (recipient_filter.cpp says when the second and third are sent):
+//   gxsz, per run of distinct non-empty items (no statement over kMaxStatementBytes or the session's
+//   packet limit), through the multi-row query (recipient_filter.cpp says when the second and
+//   third are sent):
 //     select `员工编号`, `短消息方式` from gxsz where `员工编号` in (E(item),...)
 //     select `员工编号` from gxsz where `员工编号` in (E(item without a row),...) limit 1
-//     select `员工编号` from gxsz where `员工编号` in (E(item with rows),...) group by `员工编号`
-//       having count(distinct cast(`员工编号` as binary)) > 1 limit 1
+//     select `员工编号` from gxsz where `员工编号` in (select `员工编号` from gxsz where `员工编号` in
+//       (E(item with rows),...) group by `员工编号` having count(distinct cast(`员工编号` as binary)) > 1)
 //   and, only for an item those rows cannot decide, once, through the single-value query:
 //     select `短消息方式` from gxsz where `员工编号`=E(item)
 //   the insert, through the statement service:

@@ -14,8 +14,11 @@ inline constexpr char kEveryEmployee[] = "select  `员工编号` from  personnel
 // E(item),... list. Then the per-item question for an item the rows cannot decide.
 inline constexpr char kModesIn[] = "select `?`, `?` from gxsz where `?` in (?)";  // 员工编号, 短消息方式
 inline constexpr char kAnyIn[] = "select `?` from gxsz where `?` in (?) limit 1";  // 员工编号 twice
-inline constexpr char kTwinsIn[] =  // 员工编号 four times
-    "select `?` from gxsz where `?` in (?) group by `?` having count(distinct cast(`?` as binary)) > 1 limit 1";
+// Every row of a number the run's found items hold in two byte forms or more (a case or trailing-
+// space twin): 员工编号 four times, the list, 员工编号 twice.
+inline constexpr char kTwinRowsIn[] =
+    "select `?` from gxsz where `?` in (select `?` from gxsz where `?` in (?) group by `?` "
+    "having count(distinct cast(`?` as binary)) > 1)";
 inline constexpr char kModeOf[] = "select `?` from gxsz where `?`=?";  // 短消息方式, 员工编号, E(item)
 
 // The insert: 发送人, 收件人, 类型, 时间, 目标id, 菜单编号, 删除人员, then

@@ -2,16 +2,18 @@
 //   select `员工编号`, `短消息方式` from gxsz where `员工编号` in (E(item), ...)
 // whose rows are exactly those comparing equal to some item of the run under the column's own
 // comparison, so every row the per-item query would see for an item of the run is among them.
-// An item's rows are then the rows with its very bytes, unless a collation twin is about: a row
-// that no item matches byte for byte, an item without such rows that still compares equal to
-// some row, or two different numbers among the rows that compare equal to each other. Items
-// touched by a twin, and an item whose rows disagree (their order is the server's), are asked
-// the per-item query, once each; all others are decided from the rows.
+// An item's rows are then the rows with its very bytes, unless a collation twin is about: an item
+// without such rows that still compares equal to some row, or an item whose number the table
+// holds in two byte forms or more (found by grouping the found items' rows under the column's
+// comparison). Twins only matter when the rows disagree. Items touched by a twin, and an item
+// whose own rows disagree (their order is the server's), are asked the per-item query, once
+// each; all others are decided from the rows.
 #include "posting/recipient_filter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "db/comma_list.h"
@@ -37,7 +39,8 @@ std::string RowsQuery(const std::string& in) {
 }
 std::string MatchQuery(const std::string& in) { return db::Fill(sql::kAnyIn, {kEmployeeNo, kEmployeeNo, in}); }
 std::string TwinQuery(const std::string& in) {
-  return db::Fill(sql::kTwinsIn, {kEmployeeNo, kEmployeeNo, in, kEmployeeNo, kEmployeeNo});
+  return db::Fill(sql::kTwinRowsIn,
+                  {kEmployeeNo, kEmployeeNo, kEmployeeNo, kEmployeeNo, in, kEmployeeNo, kEmployeeNo});
 }
 
 struct Row {
@@ -146,19 +149,21 @@ class Filter {
     std::unordered_map<std::string, Seen> seen;
     for (const std::size_t i : run) seen[items_[i]];
     bool agree = true;
+    bool strangers = false;  // rows no item holds byte for byte: twins of some item
     for (const Row& row : rows) {
+      agree = agree && row.on == rows.front().on;
       const auto item = seen.find(row.number);
-      if (item == seen.end()) return AskEach(run);  // a twin of some item, which one unknown
+      strangers = strangers || item == seen.end();
+      if (item == seen.end()) continue;  // the twin rows below say whose
       Seen& s = item->second;
       s.mixed = s.mixed || (s.any && s.on != row.on);
       s.on = row.on;
       s.any = true;
-      agree = agree && row.on == rows.front().on;
     }
 
     Indexes found, unfound;
     for (const std::size_t i : run) (seen[items_[i]].any ? found : unfound).push_back(i);
-    return DecideUnfound(unfound) && DecideFound(found, seen, agree);
+    return DecideUnfound(unfound) && DecideFound(found, seen, agree, strangers);
   }
 
   // Items without rows of their own stay off unless one of them compares equal to some row.
@@ -168,15 +173,22 @@ class Filter {
     return !twins || AskEach(unfound);
   }
 
-  // Twins among the found numbers only matter when their rows disagree.
-  bool DecideFound(const Indexes& found, const std::unordered_map<std::string, Seen>& seen, bool agree) {
-    bool twins = false;
-    if (found.size() > 1 && !agree && !AnyRow(TwinQuery(InList(found)), twins)) return false;
-    if (twins) return AskEach(found);
+  // Twins among the found numbers only matter when the rows disagree; then only the items whose
+  // number has a twin row are asked.
+  bool DecideFound(const Indexes& found, const std::unordered_map<std::string, Seen>& seen, bool agree,
+                   bool strangers) {
+    // A lone found item without strangers has only rows of its own bytes: it cannot have a twin.
+    const bool twinsPossible = !found.empty() && (strangers || found.size() > 1);
+    std::vector<Row> twinRows;
+    if (twinsPossible && !agree && !Fetch(TwinQuery(InList(found)), twinRows)) return false;
+    std::unordered_set<std::string> twinned;
+    for (const Row& row : twinRows) twinned.insert(row.number);
     for (const std::size_t i : found) {
       const Seen& s = seen.at(items_[i]);
-      if (s.mixed && !AskEach({i})) return false;
-      if (!s.mixed) on_[i] = s.on;
+      if (!s.mixed && twinned.count(items_[i]) == 0)
+        on_[i] = s.on;
+      else if (!AskEach({i}))
+        return false;
     }
     return true;
   }

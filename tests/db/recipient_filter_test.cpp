@@ -141,6 +141,24 @@ TEST_F(RecipientFilterTest, SplitsLongListsIntoStatementsWithinTheLimit) {
   }
 }
 
+// One case twin among fifty numbers whose rows disagree: only the twinned item is asked on its own.
+TEST_F(RecipientFilterTest, ATwinCostsOnlyTheItemsItTouches) {
+  Index(false);  // the key would refuse the twin
+  Rows rows{{"T7", "1"}};
+  std::string list;
+  for (int i = 1; i <= 50; ++i) {
+    rows.push_back({"t" + std::to_string(i), i % 2 ? "0" : "1"});
+    list += "t" + std::to_string(i) + ",";
+  }
+  ASSERT_TRUE(Insert(rows));
+  std::string kept;
+  ASSERT_TRUE(Filter(list, kept, posting::kMaxStatementBytes));
+  EXPECT_EQ(kept, PerItemRule(list));
+  const std::vector<std::string> sent = Statements();
+  EXPECT_EQ(sent.size(), 3u);  // the run's rows, the twin rows, t7 on its own
+  if (sent.size() == 3u) EXPECT_NE(sent[2].find("='t7'"), std::string::npos) << sent[2];
+}
+
 // A lookup that fails anywhere fails the post: the run's query or an item asked on its own.
 TEST_F(RecipientFilterTest, AFailedLookupFailsThePost) {
   Index(false);
