@@ -5,6 +5,7 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,14 +89,26 @@ std::vector<std::string> Messages() {
   return found;
 }
 
-TEST(PostingPacketTest, ContentTooLargeForOnePacketFailsBeforeTheInsertAndKeepsTheConnection) {
-  testdb::Reset();
+// Each case on a connection of its own whose session allows 64 KiB packets.
+class PostingPacketTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testdb::Reset();
+    small_.emplace(65536);
+    if (!small_->refused().empty())
+      GTEST_SKIP() << "the account may not SET GLOBAL max_allowed_packet (it needs SYSTEM_VARIABLES_ADMIN or SUPER): "
+                   << small_->refused();
+    ASSERT_NE(small_->get(), 0);
+  }
+  const SmallPacketConnection& connection() const { return *small_; }
+
+ private:
+  std::optional<SmallPacketConnection> small_;
+};
+
+TEST_F(PostingPacketTest, ContentTooLargeForOnePacketFailsBeforeTheInsertAndKeepsTheConnection) {
   testdb::Exec("insert into gxsz values ('a','1')");
-  const SmallPacketConnection connection(65536);
-  if (!connection.refused().empty())
-    GTEST_SKIP() << "the account may not SET GLOBAL max_allowed_packet (it needs SYSTEM_VARIABLES_ADMIN or SUPER): "
-                 << connection.refused();
-  ASSERT_NE(connection.get(), 0);
+  const SmallPacketConnection& connection = this->connection();
   const auto post = [&](const std::string& content) {
     return posting::PostReminder(testdb::Routines(), connection.get(), "s", "a", "", content, "006", "M1", 7);
   };
@@ -120,14 +133,9 @@ TEST(PostingPacketTest, ContentTooLargeForOnePacketFailsBeforeTheInsertAndKeepsT
 
 // The recipients' statements carry the list too: the filter splits its queries to the session's
 // limit, and a kept list the insert could not carry fails the post before the insert.
-TEST(PostingPacketTest, RecipientStatementsStayWithinTheSessionsPacket) {
-  testdb::Reset();
+TEST_F(PostingPacketTest, RecipientStatementsStayWithinTheSessionsPacket) {
   testdb::Exec("insert into gxsz select concat('r', lpad(seq, 5, '0')), '1' from seq_1_to_12000");
-  const SmallPacketConnection connection(65536);
-  if (!connection.refused().empty())
-    GTEST_SKIP() << "the account may not SET GLOBAL max_allowed_packet (it needs SYSTEM_VARIABLES_ADMIN or SUPER): "
-                 << connection.refused();
-  ASSERT_NE(connection.get(), 0);
+  const SmallPacketConnection& connection = this->connection();
   const auto recipients = [](int count) {
     std::string list;
     for (int i = 1; i <= count; ++i) list += "r" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i) + ",";
