@@ -457,6 +457,18 @@ TEST_F(WindowOpenE2e, ALongContentIsReadToItsEndByTheScrollBarAndTheWheel) {
   }
 }
 
+// Nothing to read further: the countdown goes on.
+TEST_F(WindowOpenE2e, AWheelOverAContentThatFitsLeavesTheCountdownRunning) {
+  AddReminder(Reminder{});
+  ASSERT_NE(Open(), nullptr);
+  HWND edit = Child(window_, window::kContentEdit);
+  ASSERT_FALSE(HasScrollBar(edit));
+  SendMessageW(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  e2e::PumpMessages();
+  EXPECT_TRUE(TimerWasRunning());
+  dll().destroy();
+}
+
 struct FoundTooltip {
   HWND owner, tooltip;
 };
