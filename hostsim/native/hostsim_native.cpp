@@ -8,14 +8,15 @@
 #include <cstring>
 #include <string>
 
+#include "contract/contract.h"
 #include "core/services.h"
 #include "core/siblings.h"
 #include "core/state.h"
 
 namespace {
 
-const char* const kHostLibraries[] = {"hostbase.dll", "hostcommon.dll", "hostutil.dll", "hosttheme.dll"};
-constexpr Handle kHostBase = 1;  // host libraries are 1..4
+using contract::kHostLibraries;
+constexpr Handle kHostBase = 1;  // host libraries are 1..4, in the contract's order
 constexpr Handle kSiblingBase = 101;  // sibling modules are 101..108
 
 std::string FileNameOf(const std::string& path) {
@@ -34,7 +35,7 @@ bool SiblingPresent(const hostsim::SiblingModule& m) {
 }
 
 Handle OpenHostLibrary(const char* fileName) {
-  for (Handle i = 0; i < 4; ++i)
+  for (Handle i = 0; i < contract::kHostLibraryCount; ++i)
     if (fileName && std::strcmp(fileName, kHostLibraries[i]) == 0) return kHostBase + i;
   return 0;
 }
@@ -49,7 +50,7 @@ Handle OpenPath(const std::string& fullPath) {
 
 void* Find(Handle library, const char* gbkName) {
   if (!gbkName) return nullptr;
-  if (library >= kHostBase && library < kHostBase + 4) {
+  if (library >= kHostBase && library < kHostBase + contract::kHostLibraryCount) {
     const char* file = kHostLibraries[library - kHostBase];
     for (int i = 0; i < hostsim::kHostExportCount; ++i) {
       const hostsim::Export& e = hostsim::kHostExports[i];

@@ -6,6 +6,7 @@
 #include <mysql.h>
 
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -90,8 +91,9 @@ std::wstring ProgramDirectory() {
 // The host has its service libraries loaded before any module, from its own directory.
 HMODULE LoadModule() {
   const std::wstring dir = ProgramDirectory();
-  for (const wchar_t* name : {L"hostbase.dll", L"hostcommon.dll", L"hostutil.dll", L"hosttheme.dll"})
-    if (!LoadLibraryW((dir + L"\\" + name).c_str())) Fail("cannot load " + ToUtf8(name));
+  for (const char* name : contract::kHostLibraries)  // file names are ASCII
+    if (!LoadLibraryW((dir + L"\\" + std::wstring(name, name + std::strlen(name))).c_str()))
+      Fail(std::string("cannot load ") + name);
   HMODULE module = LoadLibraryW((dir + L"\\mod_remind.dll").c_str());
   if (!module) Fail("cannot load mod_remind.dll (error " + std::to_string(GetLastError()) + ")");
   return module;

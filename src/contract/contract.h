@@ -50,8 +50,6 @@
   X("hosttheme.dll", "外部接口_界面色_取主程序禁止小按钮图片", themeSmallDisabled, HostThemeSmallDisabled, \
     const char*, ())
 
-// The host's libraries, in the order the module opens them.
-#define REMIND_HOST_LIBRARIES(X) X("hostbase.dll") X("hostcommon.dll") X("hostutil.dll") X("hosttheme.dll")
 
 // The sibling modules' entry points take four arguments; the fourth is the record id for all but
 // the schedule, which takes the date text. Their answer is ignored, so it is typed void here.
@@ -84,6 +82,10 @@
   X("系统接口_取接口信息", interfaceInfo, ExportInterfaceInfo, 5, const char*, ())
 
 namespace contract {
+
+// The host's libraries, in the order the module opens them (a host loads them before any module).
+inline constexpr const char* kHostLibraries[] = {"hostbase.dll", "hostcommon.dll", "hostutil.dll", "hosttheme.dll"};
+inline constexpr int kHostLibraryCount = sizeof kHostLibraries / sizeof kHostLibraries[0];
 
 using SiblingIdEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Id;
 using SiblingDateEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Date;

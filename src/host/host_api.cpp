@@ -30,11 +30,10 @@ void Find(const DynLib& dynlib, Handle library, const char* name, Fn& slot) {
 
 // Each host library opened once, in the contract's order.
 struct Libraries {
-  const char* names[4];
-  Handle handles[4];
+  Handle handles[contract::kHostLibraryCount];
   Handle Of(const char* library) const {
-    for (int i = 0; i < 4; ++i)
-      if (std::strcmp(names[i], library) == 0) return handles[i];
+    for (int i = 0; i < contract::kHostLibraryCount; ++i)
+      if (std::strcmp(contract::kHostLibraries[i], library) == 0) return handles[i];
     return 0;
   }
 };
@@ -44,12 +43,9 @@ struct Libraries {
 void Resolve(Host& host, const DynLib& dynlib) {
   if (host.resolved) return;
   host.resolved = true;
-  Libraries libraries{{
-#define REMIND_LIBRARY_NAME(file) file,
-      REMIND_HOST_LIBRARIES(REMIND_LIBRARY_NAME)
-#undef REMIND_LIBRARY_NAME
-  }, {}};
-  for (int i = 0; i < 4; ++i) libraries.handles[i] = dynlib.openHostLibrary(libraries.names[i]);
+  Libraries libraries{};
+  for (int i = 0; i < contract::kHostLibraryCount; ++i)
+    libraries.handles[i] = dynlib.openHostLibrary(contract::kHostLibraries[i]);
   Routines& r = host.r;
 #define REMIND_FIND_ROUTINE(library, name, member, symbol, result, parameters) \
   Find(dynlib, libraries.Of(library), name, r.member);

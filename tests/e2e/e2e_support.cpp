@@ -4,6 +4,8 @@
 
 #include <mysql.h>
 
+#include <cstring>
+
 #include "hostsim_connect.h"
 #include "hostsim_control.h"
 #include "win32/code_page.h"
@@ -67,8 +69,9 @@ void Resolve(HMODULE library, const char* gbkName, Fn& slot) {
 
 Module LoadModule() {
   const std::wstring dir = RunDirectory();
-  for (const wchar_t* name : {L"hostbase.dll", L"hostcommon.dll", L"hostutil.dll", L"hosttheme.dll"})
-    if (!LoadLibraryW((dir + L"\\" + name).c_str())) throw SqlError("cannot load " + Gbk(name));
+  for (const char* name : contract::kHostLibraries)  // file names are ASCII
+    if (!LoadLibraryW((dir + L"\\" + std::wstring(name, name + std::strlen(name))).c_str()))
+      throw SqlError(std::string("cannot load ") + name);
   Module m{};
   m.library = LoadLibraryW(ModulePath().c_str());
   if (!m.library) throw SqlError("cannot load " + Gbk(ModulePath()) + ", error " + std::to_string(GetLastError()));
