@@ -33,7 +33,7 @@ enum class Look { Normal = 0, Hot = 1, Disabled = 2 };
 enum class ColourRole { Background, Fill, Border, Text };
 
 // A Windows LOGFONT's fields, as the layout stores them.
-struct FontSpec {
+struct FontDesc {
   std::int32_t height, width, escapement, orientation, weight;
   std::uint8_t italic, underline, strikeOut, charSet;
   std::uint8_t outPrecision, clipPrecision, quality, pitchAndFamily;
@@ -42,13 +42,13 @@ struct FontSpec {
 
 constexpr std::uint32_t kDefaultColour = 0xFFFFFFFFu;  // "the system colour for that kind of control"
 
-struct ControlSpec {
+struct ControlLayout {
   int id;
   ControlKind kind;
   int container;  // id of the shape box holding it, 0 for the window
   int left, top, width, height;  // measured from the container's top-left corner
   const char* text;  // GBK caption or initial content; nullptr for none
-  const FontSpec* font;  // nullptr: the default user-interface font
+  const FontDesc* font;  // nullptr: the default user-interface font
   std::uint32_t textColour;
   std::uint32_t background;  // background or fill colour, kDefaultColour for the system's
   std::uint32_t border;  // shape boxes
@@ -62,14 +62,14 @@ struct ControlSpec {
 
 // A control's position in the window's client area: its own plus the offset of every container
 // around it. A chain of containers that loops ends after count steps.
-inline Rect ClientRectOf(const ControlSpec* controls, int count, const ControlSpec& control) {
-  auto find = [controls, count](int id) -> const ControlSpec* {
+inline Rect ClientRectOf(const ControlLayout* controls, int count, const ControlLayout& control) {
+  auto find = [controls, count](int id) -> const ControlLayout* {
     for (int i = 0; i < count; ++i)
       if (controls[i].id == id) return &controls[i];
     return nullptr;
   };
   int left = control.left, top = control.top;
-  const ControlSpec* box = find(control.container);
+  const ControlLayout* box = find(control.container);
   for (int depth = 0; box && depth < count; ++depth) {
     left += box->left;
     top += box->top;
@@ -78,7 +78,7 @@ inline Rect ClientRectOf(const ControlSpec* controls, int count, const ControlSp
   return Rect{left, top, left + control.width, top + control.height};
 }
 
-struct WindowSpec {
+struct WindowLayout {
   int left, top, outerWidth, outerHeight;
   const char* title;  // GBK
 };
@@ -105,7 +105,7 @@ struct Ui {
   // Creates the window hidden at layout's position with every control, starts the timers,
   // runs events.created and returns; answers the window handle, or 0 when creation failed.
   // The handle may already name a destroyed window when created destroyed it.
-  Handle (*load)(const WindowSpec& layout, const ControlSpec* controls, int count, const UiEvents& events);
+  Handle (*load)(const WindowLayout& layout, const ControlLayout* controls, int count, const UiEvents& events);
   bool (*exists)(Handle window);
   // Runs events.destroyed; no-op on a window that is gone or belongs to another thread, which
   // the system does not let this thread destroy.

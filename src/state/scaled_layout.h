@@ -1,5 +1,5 @@
 // The window's layout at the display's scale, as ModuleState keeps it for the window's life.
-// Plain data over the platform's specs; window/layout.h holds the table and makes one for a dpi.
+// Plain data over the platform's layout types; window/layout.h holds the table and makes one for a dpi.
 #pragma once
 #include <vector>
 
@@ -7,9 +7,9 @@
 
 // Its controls point at its own fonts, so it moves but is never copied.
 struct ScaledLayout {
-  WindowSpec window{};
-  std::vector<ControlSpec> controls;
-  std::vector<FontSpec> fonts;
+  WindowLayout window{};
+  std::vector<ControlLayout> controls;
+  std::vector<FontDesc> fonts;
 
   ScaledLayout() = default;
   ScaledLayout(ScaledLayout&&) = default;
@@ -17,8 +17,8 @@ struct ScaledLayout {
   ScaledLayout(const ScaledLayout&) = delete;
   ScaledLayout& operator=(const ScaledLayout&) = delete;
 
-  const ControlSpec* control(int id) const {
-    for (const ControlSpec& c : controls)
+  const ControlLayout* control(int id) const {
+    for (const ControlLayout& c : controls)
       if (c.id == id) return &c;
     return nullptr;
   }

@@ -47,7 +47,7 @@ std::string Counter(std::int32_t current, std::int32_t total) {
 }
 
 int LayoutLeft(const ModuleState& state, int id) {
-  const ControlSpec* control = state.layout.control(id);
+  const ControlLayout* control = state.layout.control(id);
   return control ? control->left : 0;
 }
 

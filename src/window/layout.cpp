@@ -9,18 +9,18 @@ constexpr std::uint32_t Rgb(unsigned r, unsigned g, unsigned b) { return r | (g 
 constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
 constexpr std::uint32_t D = kDefaultColour;
 
-const FontSpec kHeaderFont = {-21, 0, 0, 0, 700, 0, 0, 0, 134, 3, 2, 1, 2, "宋体"};
-const FontSpec kButtonFont = {-12, 0, 0, 0, 400, 0, 0, 0, 134, 3, 2, 1, 2, "宋体"};
+const FontDesc kHeaderFont = {-21, 0, 0, 0, 700, 0, 0, 0, 134, 3, 2, 1, 2, "宋体"};
+const FontDesc kButtonFont = {-12, 0, 0, 0, 400, 0, 0, 0, 134, 3, 2, 1, 2, "宋体"};
 
 #define PAGING_LOOKS {Rgb(236, 233, 216), Rgb(255, 252, 235), Rgb(236, 233, 216)}
 #define DEFAULT_LOOKS {D, D, D}
 
 }  // namespace
 
-const WindowSpec kWindowSpec = {50, 50, 293, 191, "请查看xxx"};
+const WindowLayout kWindowLayout = {50, 50, 293, 191, "请查看xxx"};
 
 // Shape boxes come first: they lie beneath every other control.
-const ControlSpec kControls[] = {
+const ControlLayout kControls[] = {
   // id, kind, container, left, top, width, height, text, font, textColour, background, border,
   // looks, tooltip, visible, focusable, handCursor, timerInterval
   {kShape1, ControlKind::ShapeBox, kWindow, -1, 0, 288, 132, nullptr, nullptr, kBlack, D, D, DEFAULT_LOOKS, nullptr, true, false, false, 0},

@@ -28,8 +28,8 @@ enum ControlId : int {
   kCloseButton,      // 超级按钮_关闭
 };
 
-extern const WindowSpec kWindowSpec;
-extern const ControlSpec kControls[];
+extern const WindowLayout kWindowLayout;
+extern const ControlLayout kControls[];
 extern const int kControlCount;
 
 // The layout for a display of dpi pixels per inch: every position, size and font height times

@@ -11,12 +11,12 @@ int Scaled(int value, int dpi) { return static_cast<int>(std::lround(static_cast
 ScaledLayout LayoutFor(int dpi) {
   if (dpi <= 0) dpi = 96;
   ScaledLayout layout;
-  layout.window = kWindowSpec;
-  layout.window.outerWidth = Scaled(kWindowSpec.outerWidth, dpi);
-  layout.window.outerHeight = Scaled(kWindowSpec.outerHeight, dpi);
+  layout.window = kWindowLayout;
+  layout.window.outerWidth = Scaled(kWindowLayout.outerWidth, dpi);
+  layout.window.outerHeight = Scaled(kWindowLayout.outerHeight, dpi);
   layout.controls.assign(kControls, kControls + kControlCount);
   layout.fonts.reserve(static_cast<std::size_t>(kControlCount));  // no reallocation: controls point into it
-  for (ControlSpec& c : layout.controls) {
+  for (ControlLayout& c : layout.controls) {
     c.left = Scaled(c.left, dpi);
     c.top = Scaled(c.top, dpi);
     c.width = Scaled(c.width, dpi);

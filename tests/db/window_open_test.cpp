@@ -547,9 +547,9 @@ TEST_F(WindowOpenTest, GuardRoutinesRefuseTheNullWindow) {
 // Each guarded window asks the state that guarded it, not the one the exports act on: a second
 // state's window stays shut to close requests while the test's own state allows closing.
 TEST_F(WindowOpenTest, CloseGuardAsksTheStateThatInstalledIt) {
-  const WindowSpec spec{0, 0, 10, 10, "t"};
-  const Handle own = HeadlessUi().load(spec, nullptr, 0, UiEvents{});
-  const Handle others = HeadlessUi().load(spec, nullptr, 0, UiEvents{});
+  const WindowLayout bare{0, 0, 10, 10, "t"};
+  const Handle own = HeadlessUi().load(bare, nullptr, 0, UiEvents{});
+  const Handle others = HeadlessUi().load(bare, nullptr, 0, UiEvents{});
   ModuleState other;
   other.platform = state().platform;
   window::InstallCloseGuard(other, others);
@@ -672,7 +672,7 @@ TEST_F(WindowOpenTest, At144DpiTheLayoutScalesAndIsPlacedByItsScaledSize) {
   }
   const auto near = [](int scaled, int original) { return std::abs(2 * scaled - 3 * original) <= 2; };
   for (int i = 0; i < window::kControlCount; ++i) {
-    const ControlSpec& original = window::kControls[i];
+    const ControlLayout& original = window::kControls[i];
     SCOPED_TRACE(original.id);
     const headless::ControlState* c = headless::Control(window_, original.id);
     ASSERT_NE(c, nullptr);

@@ -305,7 +305,7 @@ TEST_F(WindowOpenE2e, At144DpiTheWindowAndItsControlsAreOneAndAHalfTimesAsLarge)
   EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN)) << "placed by its own, scaled size";
   EXPECT_EQ(r.bottom, 738);
   for (int i = 0; i < window::kControlCount; ++i) {
-    const ControlSpec& layout = window::kControls[i];
+    const ControlLayout& layout = window::kControls[i];
     HWND control = GetDlgItem(window_, layout.id);
     if (!control) continue;  // the timer
     SCOPED_TRACE(layout.id);

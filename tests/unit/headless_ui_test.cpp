@@ -48,7 +48,7 @@ class HeadlessUiTest : public ::testing::Test {
  protected:
   void SetUp() override { headless::Reset(); }
   void TearDown() override { headless::Reset(); }
-  Handle Load() { return HeadlessUi().load(window::kWindowSpec, window::kControls, window::kControlCount, EventsFor(rec)); }
+  Handle Load() { return HeadlessUi().load(window::kWindowLayout, window::kControls, window::kControlCount, EventsFor(rec)); }
   Recorder rec;
 };
 

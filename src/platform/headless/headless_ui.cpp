@@ -5,7 +5,7 @@
 namespace headless {
 namespace {
 
-ControlState MakeControl(const ControlSpec* controls, int count, const ControlSpec& layout) {
+ControlState MakeControl(const ControlLayout* controls, int count, const ControlLayout& layout) {
   ControlState c;
   c.layout = &layout;
   c.id = layout.id;
@@ -27,7 +27,7 @@ std::intptr_t RM_STDCALL OriginalProc(Handle window, std::uint32_t message, std:
   return 0;
 }
 
-Handle Load(const WindowSpec& layout, const ControlSpec* controls, int count, const UiEvents& events) {
+Handle Load(const WindowLayout& layout, const ControlLayout* controls, int count, const UiEvents& events) {
   Store& store = TheStore();
   if (store.failNextLoad) {
     store.failNextLoad = false;

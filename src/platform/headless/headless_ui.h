@@ -14,7 +14,7 @@ const Screen& HeadlessScreen();
 namespace headless {
 
 struct ControlState {
-  const ControlSpec* layout = nullptr;  // the layout entry it was made from
+  const ControlLayout* layout = nullptr;  // the layout entry it was made from
   int id = 0;
   ControlKind kind = ControlKind::Label;
   Rect clientRect;  // in the window's client area, containers' offsets applied

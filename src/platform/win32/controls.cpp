@@ -97,9 +97,9 @@ KindClass ClassOf(ControlKind kind) {
   return {nullptr, 0};
 }
 
-HFONT FontFor(WindowData& data, const ControlSpec& layout) {
+HFONT FontFor(WindowData& data, const ControlLayout& layout) {
   if (!layout.font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  const FontSpec& f = *layout.font;
+  const FontDesc& f = *layout.font;
   LOGFONTW logFont{};
   logFont.lfHeight = f.height;
   logFont.lfWidth = f.width;
@@ -120,7 +120,7 @@ HFONT FontFor(WindowData& data, const ControlSpec& layout) {
 }
 
 HWND CreateChild(HWND window, WindowData& data, ControlData& control) {
-  const ControlSpec& layout = *control.layout;
+  const ControlLayout& layout = *control.layout;
   const KindClass kind = ClassOf(layout.kind);
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | kind.style;
   if (layout.visible) style |= WS_VISIBLE;
@@ -143,7 +143,7 @@ HWND CreateChild(HWND window, WindowData& data, ControlData& control) {
 }
 
 void InitialColours(ControlData& control) {
-  const ControlSpec& layout = *control.layout;
+  const ControlLayout& layout = *control.layout;
   const ColourRole ground = layout.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;
   control.colours[static_cast<int>(ground)] = layout.background;
   control.colours[static_cast<int>(ColourRole::Border)] = layout.border;
@@ -206,7 +206,7 @@ void SetTooltip(HWND window, WindowData& data, HWND control, std::wstring text) 
   SendMessageW(data.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-bool CreateControls(HWND window, WindowData& data, const ControlSpec* controls, int count) {
+bool CreateControls(HWND window, WindowData& data, const ControlLayout* controls, int count) {
   INITCOMMONCONTROLSEX common{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&common);
   data.controls.resize(static_cast<std::size_t>(count));

@@ -10,7 +10,7 @@ namespace win32 {
 
 // Every control of the table as a child of window, flat, at its position in the client area;
 // false when one could not be made.
-bool CreateControls(HWND window, WindowData& data, const ControlSpec* controls, int count);
+bool CreateControls(HWND window, WindowData& data, const ControlLayout* controls, int count);
 void StartTimers(HWND window, const WindowData& data);
 // An edit box's text, with a vertical scroll bar only while the text is longer than the box.
 void SetEditText(HWND edit, const std::wstring& text);

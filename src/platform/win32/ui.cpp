@@ -16,7 +16,7 @@ HWND AsWindow(Handle window) { return reinterpret_cast<HWND>(window); }
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_TOPMOST;
 
-Handle Load(const WindowSpec& layout, const ControlSpec* controls, int count, const UiEvents& events) {
+Handle Load(const WindowLayout& layout, const ControlLayout* controls, int count, const UiEvents& events) {
   if (!RegisterWindowClasses()) return 0;
   auto* data = new WindowData();
   HWND window = CreateWindowExW(kExStyle, kWindowClass, WideFromGbk(layout.title).c_str(), kStyle, layout.left, layout.top,

@@ -19,7 +19,7 @@ extern const wchar_t kShapeClass[];
 extern const wchar_t kLabelClass[];
 
 struct ControlData {
-  const ControlSpec* layout = nullptr;
+  const ControlLayout* layout = nullptr;
   HWND hwnd = nullptr;  // none for timers
   RECT clientRect{};  // in the top-level window's client area
   std::uint32_t colours[4] = {kDefaultColour, kDefaultColour, kDefaultColour, kDefaultColour};
