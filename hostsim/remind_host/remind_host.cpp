@@ -132,8 +132,8 @@ void PrintMessages() {
 }
 
 int Info(HMODULE module) {
-  const char* v = Export<InfoFn>(module, "系统接口_取版本信息")();
-  const char* i = Export<InfoFn>(module, "系统接口_取接口信息")();
+  const char* v = Export<InfoFn>(module, contract::exportName::versionInfo)();
+  const char* i = Export<InfoFn>(module, contract::exportName::interfaceInfo)();
   Print(GbkToUtf8(v ? v : "") + "\r\n" + GbkToUtf8(i ? i : ""));
   return 0;
 }
@@ -165,7 +165,7 @@ Post PostArguments(const Options& o) {
 int RunPost(HMODULE module, const Options& o) {
   const Post p = PostArguments(o);
   const Connection settings = ConnectionSettings(o);
-  const auto notify = Export<NotifyFn>(module, "外部接口_通知");
+  const auto notify = Export<NotifyFn>(module, contract::exportName::notify);
   HostConnection connection(settings);
   const std::int32_t answer = notify(connection.get(), p.sender.c_str(), p.to.c_str(), p.subject.c_str(),
                                      p.content.c_str(), p.program.c_str(), p.menu.c_str(), p.id);
@@ -260,7 +260,7 @@ int RunShow(HMODULE module, const Options& o) {
   if (o.has("taskbar") && taskbar != L"bottom") RefuseArgument("--taskbar: only bottom is known: " + ToUtf8(taskbar));
   const std::string employee = GbkOf("--employee", Required(o, "employee"));
   const Connection settings = ConnectionSettings(o);
-  const auto remind = Export<RemindFn>(module, "外部接口_提醒");
+  const auto remind = Export<RemindFn>(module, contract::exportName::remind);
   HostConnection connection(settings);
   RequireDisplay();
   if (o.has("taskbar")) MakeTaskbarAtBottom();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "contract/contract.h"
 #include "core/system.h"
 #include "win32/code_page.h"
 
@@ -45,9 +46,10 @@ void ShowMessage(const std::string& title, const std::string& text) {
 void RequestReminderWindowClose() { EnumThreadWindows(GetCurrentThreadId(), CloseIfReminderWindow, 0); }
 
 std::intptr_t RemindAgain(std::intptr_t connection, const std::string& employee) {
-  using Remind = std::intptr_t(__stdcall*)(std::intptr_t, const char*);
+  using Remind = decltype(contract::ModuleExports::remind);
   HMODULE module = GetModuleHandleW(L"mod_remind.dll");
-  auto remind = module ? reinterpret_cast<Remind>(reinterpret_cast<void*>(GetProcAddress(module, "外部接口_提醒")))
+  auto remind = module ? reinterpret_cast<Remind>(
+                             reinterpret_cast<void*>(GetProcAddress(module, contract::exportName::remind)))
                        : nullptr;
   return remind ? remind(connection, employee.c_str()) : -1;
 }

@@ -55,7 +55,7 @@ const char kRequirementText[] =
 
 extern "C" Handle RM_STDCALL ExportRemind(Handle connection, const char* employeeNo) {
   ModuleState& state = BoundState();
-  return edge::Guarded(state, connection, "外部接口_提醒", Handle{0},
+  return edge::Guarded(state, connection, contract::exportName::remind, Handle{0},
                        [&] { return Remind(state, connection, Copy(employeeNo)); });
 }
 
@@ -64,7 +64,7 @@ extern "C" std::int32_t RM_STDCALL ExportNotify(Handle connection, const char* s
                                                 const char* programNumber, const char* menuNumber,
                                                 std::int32_t recordId) {
   ModuleState& state = BoundState();
-  return edge::Guarded(state, connection, "外部接口_通知", std::int32_t{1}, [&] {
+  return edge::Guarded(state, connection, contract::exportName::notify, std::int32_t{1}, [&] {
     return posting::PostReminder(state.host, connection, Copy(sender), Copy(recipients), Copy(subject),
                                  Copy(content), Copy(programNumber), Copy(menuNumber), recordId);
   });
@@ -72,13 +72,13 @@ extern "C" std::int32_t RM_STDCALL ExportNotify(Handle connection, const char* s
 
 extern "C" void RM_STDCALL ExportDestroy() {
   ModuleState& state = BoundState();
-  edge::Guarded(state, state.connection, "外部接口_销毁", [&] { window::Destroy(state); });
+  edge::Guarded(state, state.connection, contract::exportName::destroy, [&] { window::Destroy(state); });
 }
 
 // The empty text is the failure answer of the information exports.
 extern "C" const char* RM_STDCALL ExportVersionInfo() {
   ModuleState& state = State();
-  return edge::Guarded(state, state.connection, "系统接口_取版本信息", "", [&] {
+  return edge::Guarded(state, state.connection, contract::exportName::versionInfo, "", [&] {
     state.versionText = module_info::VersionText();
     return state.versionText.c_str();
   });
@@ -86,7 +86,7 @@ extern "C" const char* RM_STDCALL ExportVersionInfo() {
 
 extern "C" const char* RM_STDCALL ExportInterfaceInfo() {
   ModuleState& state = State();
-  return edge::Guarded(state, state.connection, "系统接口_取接口信息", "", [&] {
+  return edge::Guarded(state, state.connection, contract::exportName::interfaceInfo, "", [&] {
     state.interfaceText = module_info::InterfaceText();
     return state.interfaceText.c_str();
   });

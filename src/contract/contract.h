@@ -90,6 +90,13 @@ inline constexpr int kHostLibraryCount = sizeof kHostLibraries / sizeof kHostLib
 using SiblingIdEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Id;
 using SiblingDateEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Date;
 
+// Each export's GBK name by its member, e.g. contract::exportName::remind.
+namespace exportName {
+#define REMIND_EXPORT_NAME(name, member, symbol, ordinal, result, parameters) inline constexpr char member[] = name;
+REMIND_MODULE_EXPORTS(REMIND_EXPORT_NAME)
+#undef REMIND_EXPORT_NAME
+}  // namespace exportName
+
 // The module's exports as typed pointers, for whoever loads mod_remind.dll.
 struct ModuleExports {
 #define REMIND_EXPORT_POINTER(name, member, symbol, ordinal, result, parameters) \

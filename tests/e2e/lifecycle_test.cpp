@@ -59,8 +59,9 @@ class ModuleCopy {
   HMODULE library() const { return library_; }
   bool loaded() const { return GetModuleHandleW(path_.c_str()) != nullptr; }
   HWND Remind(Handle connection, const char* employee) const {
-    using RemindFn = Handle(RM_STDCALL*)(Handle, const char*);
-    auto remind = reinterpret_cast<RemindFn>(reinterpret_cast<void*>(GetProcAddress(library_, "外部接口_提醒")));
+    using RemindFn = decltype(contract::ModuleExports::remind);
+    auto remind = reinterpret_cast<RemindFn>(
+        reinterpret_cast<void*>(GetProcAddress(library_, contract::exportName::remind)));
     return remind ? reinterpret_cast<HWND>(remind(connection, employee)) : nullptr;
   }
   void Reload() { library_ = LoadLibraryW(path_.c_str()); }
