@@ -3,12 +3,21 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "db/result_set.h"
 #include "db/session.h"
 #include "host/host_api.h"
 #include "platform/platform.h"
 #include "state/scaled_layout.h"
+
+// The ids of the employee's unread reminders, in the order they are paged through. Only the ids
+// are kept, 4 bytes a reminder whatever its content; each page fetches its row when shown.
+struct ReminderIds {
+  std::vector<std::int32_t> ids;
+  // Gives the memory back, not just the ids.
+  void Reset() { std::vector<std::int32_t>().swap(ids); }
+};
 
 struct ModuleState {
   Handle connection = 0;  // of the last accepted 外部接口_提醒
@@ -18,7 +27,7 @@ struct ModuleState {
   Handle guardedWindow = 0;
   Handle originalWndProc = 0;
   std::int32_t closeAllowed = 0;
-  db::ResultsOwner records;  // the unread reminders; released when the window goes
+  ReminderIds records;  // the unread reminders; released when the window goes
   std::int32_t totalRows = 0;
   std::int32_t currentRow = 0;
   std::string currentSender;
