@@ -1,7 +1,9 @@
 // How long 外部接口_提醒 takes under Wine, in the real DLL and the real window, to open one reminder
 // whose content has no line break: the edit box's wrapping is what grows with the length, so each
 // size is printed beside its floor, the same window with 1 KB of content measured in the same run.
-//   show_bench.exe [bytes ...]      (default: 1048576; run from build/win32/bin)
+// Then the long backlogs (wine/backlog_cases.cpp; they seed about 6 GB).
+//   show_bench.exe [bytes ...]      (default: 1048576, then the backlogs; run from build/win32/bin)
+//   show_bench.exe backlog          (the backlogs alone)
 #include <windows.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "wine/backlog_cases.h"
 
 namespace {
 
@@ -62,15 +65,17 @@ void Measure(long bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool backlogOnly = argc == 2 && std::string(argv[1]) == "backlog";
   std::vector<long> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
-  if (sizes.empty()) sizes.push_back(1048576);
+  for (int i = 1; i < argc && !backlogOnly; ++i) sizes.push_back(std::atol(argv[i]));
+  const bool backlog = backlogOnly || sizes.empty();
+  if (sizes.empty() && !backlogOnly) sizes.push_back(1048576);
   try {
     e2e::Dll();
     for (long bytes : sizes) Measure(bytes);
+    return backlog && BacklogCases() != 0 ? 1 : 0;
   } catch (const std::exception& e) {
     std::printf("%s\n", e.what());
     return 1;
   }
-  return 0;
 }
