@@ -1,7 +1,8 @@
 // How long 外部接口_提醒 takes, up to the shown window, for an employee with 3 unread reminders in
 // a reminder table of 100,000 rows: the one full scan of the table is what the time is made of.
 // Each figure has its floor beside it: the statements it sends, run by the database alone. Then a
-// reminder of 1 MB content without a line break against its floor, one of 1 KB.
+// reminder of 1 MB content without a line break against its floor, one of 1 KB. Then the long
+// backlogs (support/backlog_cases.cpp), whose pages must match what the load of all columns showed.
 // Native build: the real DLL's code path with the headless ui, the stand-in host, a real MariaDB.
 #include <algorithm>
 #include <initializer_list>

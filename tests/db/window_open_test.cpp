@@ -51,6 +51,17 @@ int AddReminder(const Reminder& r) {
   return r.id ? r.id : std::stoi(testdb::Value("SELECT LAST_INSERT_ID()"));
 }
 
+// count reminders for e1 whose contents say their place: 第1条, 第2条, ...; their ids.
+std::vector<int> AddNumbered(int count) {
+  std::vector<int> ids;
+  for (int i = 1; i <= count; ++i) {
+    Reminder r;
+    r.content = "第" + std::to_string(i) + "条";
+    ids.push_back(AddReminder(r));
+  }
+  return ids;
+}
+
 void AddPerson(const std::string& number, const std::string& name) {
   testdb::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES (" + Lit(number) + "," + Lit(name) + ")");
 }
@@ -295,12 +306,7 @@ TEST_F(WindowOpenTest, UnknownTypeKeepsTheTitleOfAnEarlierRow) {
 }
 
 TEST_F(WindowOpenTest, PagingThroughThreeRows) {
-  int ids[3];
-  for (int i = 0; i < 3; ++i) {
-    Reminder r;
-    r.content = "第" + std::to_string(i + 1) + "条";
-    ids[i] = AddReminder(r);
-  }
+  const std::vector<int> ids = AddNumbered(3);
   ASSERT_NE(Open(), 0);
   EXPECT_EQ(NavButtons(), (Buttons{false, false, true, true}));
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：1\\3");
@@ -433,12 +439,7 @@ TEST_F(WindowOpenTest, EveryRowGoneSinceTheOpeningClosesTheWindowAtTheNextPage) 
 // A page whose fetch fails is told with the database's error, and its row is kept: a failure
 // must not pass for a row that went. The window keeps the texts of the row shown before.
 TEST_F(WindowOpenTest, APageWhoseFetchFailsIsToldAndKeepsItsRow) {
-  int ids[3];
-  for (int i = 0; i < 3; ++i) {
-    Reminder r;
-    r.content = "第" + std::to_string(i + 1) + "条";
-    ids[i] = AddReminder(r);
-  }
+  const std::vector<int> ids = AddNumbered(3);
   ASSERT_NE(Open(), 0);
   hostsim_set("fail_match", ("`id`='" + std::to_string(ids[1]) + "'").c_str());
   hostsim_journal_clear();
