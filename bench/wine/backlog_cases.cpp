@@ -133,10 +133,9 @@ int Openings(const std::string& employee, int runs, const char* label) {
   std::vector<double> open, floor, alone;
   SIZE_T held = 0;
   WindowAlone solo;
-  for (int run = 0; run < runs; ++run) {
-    alone.push_back(solo.OpenMs());
+  const auto opening = [&] {
     const SIZE_T before = PrivateBytes();
-    double start = Now();
+    const double start = Now();
     const HWND window = reinterpret_cast<HWND>(e2e::Dll().remind(e2e::HostConnection(), employee.c_str()));
     e2e::PumpMessages();
     open.push_back(Now() - start);
@@ -144,11 +143,20 @@ int Openings(const std::string& employee, int runs, const char* label) {
     differences += window ? Differs(window, first) : 1;
     e2e::Dll().destroy();
     e2e::PumpMessages();
-    start = Now();
+  };
+  const auto queries = [&] {
+    const double start = Now();
     Direct("select `id` from dxx_ts where " + Membership(employee) + " order by `id`");
     Direct("select `收件人`,`发送人`,`删除人员`,`类型`,`id`,`内容`,`时间` from dxx_ts where `id`='" + first.id + "' and " +
            Membership(employee));
     floor.push_back(Now() - start);
+  };
+  // Each goes first every other run, so that neither inherits a cache the other warmed.
+  for (int run = 0; run < runs; ++run) {
+    alone.push_back(solo.OpenMs());
+    if (run % 2) queries();
+    opening();
+    if (run % 2 == 0) queries();
   }
   std::printf("%-44s median %8.1f ms   floor %8.1f ms + the window alone %6.1f ms   over both %+7.1f ms "
               "(goal <= +40)\n",
