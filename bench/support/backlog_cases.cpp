@@ -14,6 +14,7 @@
 #include "boundary/exports.h"
 #include "db/comma_list.h"
 #include "db/escape.h"
+#include "db/result_set.h"
 #include "db/schema.h"
 #include "db/statement.h"
 #include "headless_ui.h"
@@ -35,6 +36,8 @@ double Median(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   return ms.empty() ? 0 : ms[ms.size() / 2];
 }
+
+double Min(const std::vector<double>& ms) { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
 
 constexpr long kLong = 65536;
 
@@ -92,6 +95,23 @@ void Direct(const std::string& sql) {
     mysql_free_result(mysql_store_result(mysql));
 }
 
+// The module's own share of an opening that grows with the backlog: reading the stored ids into
+// the window's list, as the opening does, timed apart from the scan that produced them.
+double ReadIdsMs(const std::string& employee) {
+  MYSQL* mysql = reinterpret_cast<MYSQL*>(testdb::HostConnection());
+  const std::string sql = window::UnreadRemindersQuery(db::Session(), employee);
+  if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) return 0;
+  const db::ResultsOwner result(reinterpret_cast<Handle>(mysql_store_result(mysql)));
+  const auto start = Clock::now();
+  std::vector<std::int32_t> ids;
+  std::int32_t id = 0;
+  for (std::int32_t row = 0; row < db::RowCount(result.get()) && db::ReadField(result.get(), db::col::kId, id); ++row) {
+    ids.push_back(id);
+    db::NextRow(result.get());
+  }
+  return Ms(Clock::now() - start);
+}
+
 // The heap in use, for the memory the open window holds.
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
@@ -107,7 +127,7 @@ int Openings(ModuleState& state, const std::string& employee, int runs, const ch
     reference.Next(first);
     unread = reference.total();
   }
-  for (int run = 0; run < runs; ++run) {
+  const auto opening = [&] {
     const std::size_t before = HeapInUse();
     hostsim_journal_clear();
     const auto start = Clock::now();
@@ -116,15 +136,23 @@ int Openings(ModuleState& state, const std::string& employee, int runs, const ch
     held = std::max(held, HeapInUse() - std::min(HeapInUse(), before));
     differences += window ? Differs(window, first) : 1;
     window::Destroy(state);
-    const auto floorStart = Clock::now();
+  };
+  const auto queries = [&] {
+    const auto start = Clock::now();
     Direct(window::UnreadRemindersQuery(db::Session(), employee));
     Direct(PageQuery(employee, first.id));
-    floor.push_back(Ms(Clock::now() - floorStart));
+    floor.push_back(Ms(Clock::now() - start));
+  };
+  // Each goes first every other run, so that neither inherits a cache the other warmed.
+  for (int run = 0; run < runs; ++run) {
+    if (run % 2) queries();
+    opening();
+    if (run % 2 == 0) queries();
   }
-  std::printf(u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms (goal <= +40)\n", label,
-              Median(open), Median(floor), Median(open) - Median(floor));
-  std::printf(u8"%-44s memory held %zu bytes (goal <= 1 MB + 16 x %d = %ld)\n", "", held, unread,
-              1048576L + 16L * unread);
+  std::printf(u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms (goal <= +40); fastest %.2f, floor %.2f\n",
+              label, Median(open), Median(floor), Median(open) - Median(floor), Min(open), Min(floor));
+  std::printf(u8"%-44s memory held %zu bytes (goal <= 1 MB + 16 x %d = %ld); reading the ids %.2f ms\n", "", held,
+              unread, 1048576L + 16L * unread, ReadIdsMs(employee));
   return differences;
 }
 

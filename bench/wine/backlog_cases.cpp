@@ -20,6 +20,8 @@
 
 namespace {
 
+double Min(const std::vector<double>& ms) { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+
 constexpr long kLong = 65536;
 constexpr std::size_t kCompared = 1024;  // bytes of content compared; the window may cut what is longer
 
@@ -159,8 +161,9 @@ int Openings(const std::string& employee, int runs, const char* label) {
     if (run % 2 == 0) queries();
   }
   std::printf("%-44s median %8.1f ms   floor %8.1f ms + the window alone %6.1f ms   over both %+7.1f ms "
-              "(goal <= +40)\n",
-              label, Median(open), Median(floor), Median(alone), Median(open) - Median(floor) - Median(alone));
+              "(goal <= +40); fastest %.1f, floor %.1f + %.1f\n",
+              label, Median(open), Median(floor), Median(alone), Median(open) - Median(floor) - Median(alone), Min(open),
+              Min(floor), Min(alone));
   std::printf("%-44s committed private bytes grown %lu (goal <= 1 MB + 16 x %d = %ld)\n", "", static_cast<unsigned long>(held),
               unread, 1048576L + 16L * unread);
   return differences;
