@@ -1,5 +1,5 @@
-// The host's message codes that more than one folder shows, and the log's codes side by side,
-// named once; each folder keeps its own table for the rest (window/window_codes.h,
+// The host's message codes that more than one folder shows, the log's codes and the edge's
+// location side by side, named once; each folder keeps its own table for the rest (window/window_codes.h,
 // posting/posting_codes.h, boundary/boundary_codes.h).
 #pragma once
 
@@ -11,12 +11,16 @@ namespace message {
 inline constexpr char kUnusableConnection[] = "001_002_00001";
 }  // namespace message
 
-// The log (外部接口_日志报告): system, then message number. The acknowledgement's entries and the
-// edge's failures have numbers of their own so the two never mix.
+// The log (外部接口_日志报告): system, then message number.
 namespace log {
 inline constexpr char kSystem[] = "012";
 inline constexpr char kAcknowledgement[] = "00007";
-inline constexpr char kFailure[] = "00000";
 }  // namespace log
+
+// The trail (外部接口_错误报告): a failure caught at the module's edge, in an export or a window
+// event, has a group of its own beside the exports' 2001 and the window's 2003.
+namespace location {
+inline constexpr char kCaught[] = "001_012提醒_2009_001";
+}  // namespace location
 
 }  // namespace host

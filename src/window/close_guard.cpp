@@ -31,7 +31,7 @@ std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, st
   const auto* guarding = static_cast<const ModuleState*>(WindowContext(window));
   if (!guarding) return 0;
   const ModuleState& state = *guarding;
-  return edge::Guarded(state, state.connection, "CloseGuardProc", std::intptr_t{0}, [&]() -> std::intptr_t {
+  return edge::Guarded(state, state.employeeNo.c_str(), std::intptr_t{0}, [&]() -> std::intptr_t {
     if (window == state.guardedWindow && message == kWmClose && state.closeAllowed == 0) return 0;
     const WindowProc original = reinterpret_cast<WindowProc>(state.originalWndProc);
     if (!original) return 0;

@@ -3,6 +3,7 @@
 #include "window/reminder_window.h"
 
 #include "db/result_set.h"
+#include "db/session.h"
 #include "state/edge.h"
 #include "window/layout.h"
 #include "window/window_routines.h"
@@ -15,14 +16,14 @@ ModuleState& Of(void* context) { return *static_cast<ModuleState*>(context); }
 // Each event runs inside the edge's guard: the window procedure that raised it returns to the
 // system, never unwinds through it.
 template <typename Body>
-void Guarded(ModuleState& state, const char* where, Body&& body) {
-  edge::Guarded(state, state.connection, where, body);
+void Guarded(ModuleState& state, Body&& body) {
+  edge::Guarded(state, state.employeeNo.c_str(), body);
 }
 
 void OnCreated(void* context, Handle window) {
   ModuleState& state = Of(context);
   state.window = window;
-  const bool started = edge::Guarded(state, state.connection, "ReminderWindow created", false, [&] {
+  const bool started = edge::Guarded(state, state.employeeNo.c_str(), false, [&] {
     WindowStartUp(state);
     return true;
   });
@@ -45,34 +46,45 @@ void Clicked(ModuleState& state, int controlId) {
   }
 }
 
+// The host may have changed the session since the window opened (SET NAMES, sql_mode): a
+// click's statements are composed for the session as it is now, one round trip before them.
+void AskSessionAgain(ModuleState& state) { state.session = db::AskSession(state.connection); }
+
 void OnClicked(void* context, int controlId) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow click", [&] { Clicked(state, controlId); });
+  Guarded(state, [&] {
+    if (controlId != kCloseButton) AskSessionAgain(state);
+    Clicked(state, controlId);
+  });
 }
 
 void OnTimer(void* context, int timerId) {
   ModuleState& state = Of(context);
-  if (timerId == kTimer) Guarded(state, "ReminderWindow tick", [&] { OnTick(state); });
+  if (timerId == kTimer) Guarded(state, [&] { OnTick(state); });
 }
 
 void OnContentPressed(void* context, int x, int y, int keys) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow content pressed", [&] { OpenReferencedRecord(state, x, y, keys); });
+  Guarded(state, [&] {
+    AskSessionAgain(state);
+    OpenReferencedRecord(state, x, y, keys);
+  });
 }
 
-void OnFailed(void* context, const char* what) {
+// What failed is the platform's word; the trail has room only for where and whom.
+void OnFailed(void* context, const char* /*what*/) {
   const ModuleState& state = Of(context);
-  edge::ReportFailure(state, state.connection, "ReminderWindow procedure", what);
+  edge::ReportFailure(state, state.employeeNo.c_str());
 }
 
 void OnScrolled(void* context) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow scrolled", [&] { StopCountdown(state); });
+  Guarded(state, [&] { StopCountdown(state); });
 }
 
 void OnCancelled(void* context) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow Esc", [&] { OnCloseClicked(state); });
+  Guarded(state, [&] { OnCloseClicked(state); });
 }
 
 // Only the window ModuleState knows about gives up its records: a replaced window's late
