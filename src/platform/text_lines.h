@@ -21,7 +21,14 @@ inline bool BreaksAround(std::uint32_t c) {
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+// Every mark below lies in these ranges; most characters are ruled out here, before any list.
+inline bool MayBeMark(std::uint32_t c) {
+  return c == 0xB7 || (c >= 0x2018 && c <= 0x2026) || (c >= 0x3001 && c <= 0x3015) || c == 0x30FB ||
+         (c >= 0xFF01 && c <= 0xFF5D);
+}
+
 inline bool IsIn(std::uint32_t c, const char16_t* set) {
+  if (!MayBeMark(c)) return false;
   for (; *set; ++set)
     if (c == static_cast<std::uint32_t>(*set)) return true;
   return false;
