@@ -549,7 +549,23 @@ std::wstring Line(int n) { return hostsim::Widen("第" + std::to_string(n) + "�
 
 // Every way of reading moves the text and the thumb together; paging starts the next one at its
 // top. "内容：" stands before 第1行, so the box's line n (from 0) reads 第n+1行.
-TEST_F(WindowOpenE2e, TheBarFollowsTheTextAsItIsRead) {
+class ContentBoxE2e : public WindowOpenE2e {
+ protected:
+  void ReadAlongTheBar();
+};
+
+TEST_F(ContentBoxE2e, TheBarFollowsTheTextAsItIsRead) { ReadAlongTheBar(); }
+
+// The same with the scaled font, bar and box; run by scripts/test in the 144-DPI prefix.
+TEST_F(ContentBoxE2e, At144DpiTheBarFollowsTheTextAsItIsRead) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (dpi != 144) GTEST_SKIP() << "the display has " << dpi << " DPI";
+  ReadAlongTheBar();
+}
+
+void ContentBoxE2e::ReadAlongTheBar() {
   Reminder r;
   r.content = Lines(1, 200);
   AddReminder(r);
