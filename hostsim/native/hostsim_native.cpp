@@ -90,11 +90,24 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 const DynLib& HostsimDynLib() {
-  static const DynLib dynlib{OpenHostLibrary, OpenPath, Find, Close};
+  static const DynLib dynlib = [] {
+    DynLib t{};
+    t.openHostLibrary = OpenHostLibrary;
+    t.openPath = OpenPath;
+    t.find = Find;
+    t.close = Close;
+    return t;
+  }();
   return dynlib;
 }
 
 const Files& HostsimFiles() {
-  static const Files files{RunDirectory, Exists, ReadAll};
+  static const Files files = [] {
+    Files t{};
+    t.runDirectory = RunDirectory;
+    t.exists = Exists;
+    t.readAll = ReadAll;
+    return t;
+  }();
   return files;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "callconv.h"
+#include "platform/slots.h"
 
 // Connection, result set, window and library handles are pointer-sized integers in the core;
 // on win32 that is exactly the host ABI's 32-bit integer (checked in win32_platform.h).
@@ -159,6 +160,12 @@ struct Platform {
   const Files* files;
   const DynLib* dynlib;
 };
+
+// The platform and each of its tables with every slot set.
+inline bool PlatformComplete(const Platform& p) {
+  return EverySlotFilled(p) && EverySlotFilled(*p.ui) && EverySlotFilled(*p.screen) && EverySlotFilled(*p.files) &&
+         EverySlotFilled(*p.dynlib);
+}
 
 // The platform this build runs on (win32: the real system; native: posix files and dynlib
 // with the headless ui and screen). Tests may hand the core another one.

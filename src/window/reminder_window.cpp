@@ -94,8 +94,16 @@ Handle Load(ModuleState& state) {
   if (state.window != 0) return 0;  // it could not be destroyed from this thread
   const Ui& ui = *state.platform->ui;
   // The platforms copy them; kept in the state, where a function-static would be shared by every state.
-  state.events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed, OnFailed, OnScrolled,
-                          OnCancelled};
+  state.events = UiEvents{};
+  state.events.context = &state;
+  state.events.created = OnCreated;
+  state.events.clicked = OnClicked;
+  state.events.tick = OnTimer;
+  state.events.contentPressed = OnContentPressed;
+  state.events.destroyed = OnDestroyed;
+  state.events.failed = OnFailed;
+  state.events.scrolled = OnScrolled;
+  state.events.cancelled = OnCancelled;
   state.layout = LayoutFor(state.platform->screen->dpi());
   const Handle window = ui.load(state.layout.window, state.layout.controls.data(),
                                 static_cast<int>(state.layout.controls.size()), state.events);

@@ -108,12 +108,27 @@ void* Find(Handle library, const char* name) {
                                              : reinterpret_cast<void*>(&IdEntry);
 }
 
-const DynLib kWrappedDynLib{[](const char* name) { return HostsimDynLib().openHostLibrary(name); }, OpenPath, Find,
-                            [](Handle library) { HostsimDynLib().close(library); }};
-
-const Files kWrappedFiles{[] { return Hooks().noRunDirectory ? std::string() : HostsimFiles().runDirectory(); },
-                          [](const std::string& path) { return HostsimFiles().exists(path); },
-                          [](const std::string& path) { return HostsimFiles().readAll(path); }};
+// The test platform with the interceptions in the slots they need; every other slot is the stand-in host's.
+const Platform& WrappedPlatform() {
+  static const DynLib dynlib = [] {
+    DynLib d = HostsimDynLib();
+    d.openPath = OpenPath;
+    d.find = Find;
+    return d;
+  }();
+  static const Files files = [] {
+    Files f = HostsimFiles();
+    f.runDirectory = [] { return Hooks().noRunDirectory ? std::string() : HostsimFiles().runDirectory(); };
+    return f;
+  }();
+  static const Platform platform = [] {
+    Platform p = testdb::TestPlatform();
+    p.files = &files;
+    p.dynlib = &dynlib;
+    return p;
+  }();
+  return platform;
+}
 
 // ---- Journal lines ----
 
@@ -158,8 +173,7 @@ class WindowAckTest : public ::testing::Test {
     hostsim_set("disconnect_at", "");
     hostsim_set("sibling.present.mod_mail.dll", "");
     Hooks() = Interceptions();
-    static const Platform platform{&HeadlessUi(), &HeadlessScreen(), &kWrappedFiles, &kWrappedDynLib};
-    fresh_.emplace(platform);
+    fresh_.emplace(WrappedPlatform());
     state().connection = testdb::HostConnection();
     Hooks().state = &state();
   }

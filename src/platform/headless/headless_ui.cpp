@@ -177,14 +177,39 @@ void* WindowContext(Handle window) {
 
 const Ui& HeadlessUi() {
   using namespace headless;
-  static const Ui ui = {Load,     Exists,    DestroyWindow, Show,        Hide,
-                        SetTitle, SetText,   SetEnabled,    IsChecked,   SetColour,
-                        SetPicture, SetTimer, OuterRect,    MoveTo,      ReplaceWindowProc,
-                        CallWindowProc, WarningBoxShown, ControlTextWidth, SetTooltip};
+  static const Ui ui = [] {
+    Ui t{};
+    t.load = Load;
+    t.exists = Exists;
+    t.destroy = DestroyWindow;
+    t.show = Show;
+    t.hide = Hide;
+    t.setTitle = SetTitle;
+    t.setText = SetText;
+    t.setEnabled = SetEnabled;
+    t.isChecked = IsChecked;
+    t.setColour = SetColour;
+    t.setPicture = SetPicture;
+    t.setTimer = SetTimer;
+    t.outerRect = OuterRect;
+    t.moveTo = MoveTo;
+    t.replaceWindowProc = ReplaceWindowProc;
+    t.callWindowProc = CallWindowProc;
+    t.warningBox = WarningBoxShown;
+    t.textWidth = ControlTextWidth;
+    t.setTooltip = SetTooltip;
+    return t;
+  }();
   return ui;
 }
 
 const Screen& HeadlessScreen() {
-  static const Screen screen = {headless::ScreenSize, headless::TaskbarRect, headless::Dpi};
+  static const Screen screen = [] {
+    Screen t{};
+    t.size = headless::ScreenSize;
+    t.taskbarRect = headless::TaskbarRect;
+    t.dpi = headless::Dpi;
+    return t;
+  }();
   return screen;
 }

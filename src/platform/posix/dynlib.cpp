@@ -33,7 +33,14 @@ void Close(Handle library) {
 }  // namespace
 
 const DynLib& PosixDynLib() {
-  static const DynLib dynlib = {OpenHostLibrary, OpenPath, Find, Close};
+  static const DynLib dynlib = [] {
+    DynLib t{};
+    t.openHostLibrary = OpenHostLibrary;
+    t.openPath = OpenPath;
+    t.find = Find;
+    t.close = Close;
+    return t;
+  }();
   return dynlib;
 }
 

@@ -27,7 +27,13 @@ int Dpi() {
 }  // namespace
 
 const Screen& WinScreen() {
-  static const Screen screen = {Size, TaskbarRect, Dpi};
+  static const Screen screen = [] {
+    Screen t{};
+    t.size = Size;
+    t.taskbarRect = TaskbarRect;
+    t.dpi = Dpi;
+    return t;
+  }();
   return screen;
 }
 

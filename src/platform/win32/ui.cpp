@@ -174,10 +174,29 @@ void SetControlTooltip(Handle window, int controlId, const std::string& text) {
 }  // namespace
 
 const Ui& WinUi() {
-  static const Ui ui = {Load,       Exists,  Destroy,  Show,      Hide,           SetTitle,
-                        SetText,    SetEnabled, IsChecked, SetColour, SetPicture, SetTimerInterval,
-                        OuterRect,  MoveTo,  ReplaceWindowProc, CallProc, WarningBox,
-                        TextWidth,  SetControlTooltip};
+  static const Ui ui = [] {
+    Ui t{};
+    t.load = Load;
+    t.exists = Exists;
+    t.destroy = Destroy;
+    t.show = Show;
+    t.hide = Hide;
+    t.setTitle = SetTitle;
+    t.setText = SetText;
+    t.setEnabled = SetEnabled;
+    t.isChecked = IsChecked;
+    t.setColour = SetColour;
+    t.setPicture = SetPicture;
+    t.setTimer = SetTimerInterval;
+    t.outerRect = OuterRect;
+    t.moveTo = MoveTo;
+    t.replaceWindowProc = ReplaceWindowProc;
+    t.callWindowProc = CallProc;
+    t.warningBox = WarningBox;
+    t.textWidth = TextWidth;
+    t.setTooltip = SetControlTooltip;
+    return t;
+  }();
   return ui;
 }
 
