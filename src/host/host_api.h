@@ -10,7 +10,7 @@
 #include <string>
 
 #include "contract/contract.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace host {
 

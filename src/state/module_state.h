@@ -7,8 +7,8 @@
 #include "db/result_set.h"
 #include "db/session.h"
 #include "host/host_api.h"
-#include "platform/platform.h"
-#include "state/scaled_layout.h"
+#include "layout/scaled_layout.h"
+#include "platform/system.h"
 
 struct ModuleState {
   Handle connection = 0;  // of the last accepted 外部接口_提醒

@@ -1,10 +1,8 @@
 // The reminder window as designed: its settings and its sixteen named controls with stable ids.
 // Screen readers, UI automation and the end-to-end tests find controls by these ids.
 #pragma once
-#include <vector>
 
-#include "platform/platform.h"
-#include "state/scaled_layout.h"
+#include "layout/layout_types.h"
 
 namespace window {
 
@@ -31,10 +29,5 @@ enum ControlId : int {
 extern const WindowLayout kWindowLayout;
 extern const ControlLayout kControls[];
 extern const int kControlCount;
-
-// The layout for a display of dpi pixels per inch: every position, size and font height times
-// dpi / 96, rounded.
-ScaledLayout LayoutFor(int dpi);
-int Scaled(int value, int dpi);
 
 }  // namespace window

@@ -104,7 +104,7 @@ Handle Load(ModuleState& state) {
   state.events.failed = OnFailed;
   state.events.scrolled = OnScrolled;
   state.events.cancelled = OnCancelled;
-  state.layout = LayoutFor(state.platform->screen->dpi());
+  state.layout = layout::ScaledTo(kWindowLayout, kControls, kControlCount, state.platform->screen->dpi());
   const Handle window = ui.load(state.layout.window, state.layout.controls.data(),
                                 static_cast<int>(state.layout.controls.size()), state.events);
   if (window != 0 && ui.exists(window)) {

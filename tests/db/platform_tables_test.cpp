@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "hostsim_native.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace {
 

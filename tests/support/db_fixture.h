@@ -14,7 +14,7 @@
 
 #include "boundary/instance.h"
 #include "host/host_api.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "support/test_database.h"
 
 namespace testdb {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 const Ui& HeadlessUi();
 const Screen& HeadlessScreen();

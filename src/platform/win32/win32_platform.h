@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 // The host passes connections, result sets and windows as 32-bit integers.
 static_assert(sizeof(Handle) == 4, "a handle is the host ABI's 32-bit integer");

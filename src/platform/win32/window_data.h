@@ -10,7 +10,7 @@
 
 #include "gdi.h"
 #include "stacking.h"
-#include "platform/platform.h"
+#include "platform/ui.h"
 
 namespace win32 {
 
