@@ -72,7 +72,7 @@ bool ParsePosition(const std::string& value, double& x, double& y) {
 }
 
 // (span × percent ÷ 100) in double precision, truncated toward zero, kept inside 32 bits.
-int Scaled(std::int64_t span, double percent) {
+int PercentOf(std::int64_t span, double percent) {
   const double value = std::trunc(static_cast<double>(span) * percent / 100.0);
   if (std::isnan(value)) return 0;
   if (value <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
@@ -89,7 +89,7 @@ void PlaceIn(const ModuleState& state, Range range, double x, double y) {
   const Rect outer = ui.outerRect(state.window);
   const std::int64_t width = std::int64_t{outer.right} - outer.left;
   const std::int64_t height = std::int64_t{outer.bottom} - outer.top;
-  ui.moveTo(state.window, Scaled(range.right - width, x), Scaled(range.bottom - height, y));
+  ui.moveTo(state.window, PercentOf(range.right - width, x), PercentOf(range.bottom - height, y));
 }
 
 }  // namespace
