@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "db/schema.h"
 #include "host/host_codes.h"
 
 namespace host {
@@ -11,7 +12,6 @@ const char kModuleVersion[] = "2.0.00.07.0116";
 
 namespace {
 
-const char kDxxTs[] = "dxx_ts";
 
 // The host's answer to a query that failed; only this file knows it.
 const char kWrong[] = "{wrong}";
@@ -93,15 +93,15 @@ std::string GetConfig(const Host& h, Handle connection, const char* key, const c
 }
 
 void BeginTransaction(const Host& h, Handle connection) {
-  if (h.r.beginTransaction) h.r.beginTransaction(connection, kDxxTs);
+  if (h.r.beginTransaction) h.r.beginTransaction(connection, db::kReminderTable);
 }
 
 void RollbackTransaction(const Host& h, Handle connection) {
-  if (h.r.rollbackTransaction) h.r.rollbackTransaction(connection, kDxxTs);
+  if (h.r.rollbackTransaction) h.r.rollbackTransaction(connection, db::kReminderTable);
 }
 
 void CommitTransaction(const Host& h, Handle connection) {
-  if (h.r.commitTransaction) h.r.commitTransaction(connection, kDxxTs);
+  if (h.r.commitTransaction) h.r.commitTransaction(connection, db::kReminderTable);
 }
 
 void LogReport(const Host& h, Handle connection, const std::string& employee, const std::string& text) {

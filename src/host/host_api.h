@@ -17,8 +17,7 @@ namespace host {
 extern const char kModuleVersion[];  // "2.0.00.07.0116"
 
 struct Routines {
-#define REMIND_HOST_POINTER(library, name, member, symbol, result, parameters) \
-  result(RM_STDCALL* member) parameters;
+#define REMIND_HOST_POINTER(library, name, member, symbol, result, parameters) contract::hostType::member member;
   REMIND_HOST_ROUTINES(REMIND_HOST_POINTER)
 #undef REMIND_HOST_POINTER
 };

@@ -38,6 +38,7 @@
 #include <optional>
 #include <string>
 
+#include "contract/contract.h"
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
@@ -52,7 +53,6 @@ namespace posting {
 namespace {
 
 const char kEverybody[] = "*";
-const char kEverybodyKey[] = "进销存是否提醒";
 
 // What a post needs from its arguments once they passed the checks.
 struct Post {
@@ -251,7 +251,7 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
 
   std::optional<std::string> list;
   if (recipients == kEverybody) {
-    if (host::GetConfig(host, connection, kEverybodyKey, kEverybody) != "1") return kNobody;
+    if (host::GetConfig(host, connection, contract::configKey::kEverybodyReminded, kEverybody) != "1") return kNobody;
     list = ListOtherEmployees(host, connection, sender);
   } else {
     list = Enclosed(recipients);

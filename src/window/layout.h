@@ -2,6 +2,8 @@
 // Screen readers, UI automation and the end-to-end tests find controls by these ids.
 #pragma once
 
+#include <string>
+
 #include "layout/layout_types.h"
 
 namespace window {
@@ -25,6 +27,12 @@ enum ControlId : int {
   kAckButton,        // 超级按钮_知道
   kCloseButton,      // 超级按钮_关闭
 };
+
+// The close button counts the seconds down from kCountdownStart: its caption is the prefix, the
+// seconds left, and ")"; the layout's caption is the first of them.
+inline constexpr int kCountdownStart = 15;
+inline constexpr char kCloseCaptionPrefix[] = "关闭(";
+inline std::string CloseCaption(int seconds) { return kCloseCaptionPrefix + std::to_string(seconds) + ")"; }
 
 extern const WindowLayout kWindowLayout;
 extern const ControlLayout kControls[];

@@ -6,13 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "contract/contract.h"
 #include "window/window_codes.h"
 #include "window/window_routines.h"
 
 namespace window {
 namespace {
 
-const char kPositionKey[] = "提醒窗口位置";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -95,7 +95,7 @@ void PlaceIn(const ModuleState& state, Range range, double x, double y) {
 }  // namespace
 
 void PlaceWindow(ModuleState& state) {
-  const std::string value = host::GetConfig(state.host, state.connection, kPositionKey, kPositionKey);
+  const std::string value = host::GetConfig(state.host, state.connection, contract::configKey::kWindowPosition, contract::configKey::kWindowPosition);
   host::Report(state.host, location::kStartUp, state.employeeNo);
   double x = 0, y = 0;
   if (!ParsePosition(value, x, y)) return;

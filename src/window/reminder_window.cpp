@@ -5,6 +5,7 @@
 #include "db/result_set.h"
 #include "state/edge.h"
 #include "window/layout.h"
+#include "window/window_codes.h"
 #include "window/window_routines.h"
 
 namespace window {
@@ -22,7 +23,7 @@ void Guarded(ModuleState& state, const char* where, Body&& body) {
 void OnCreated(void* context, Handle window) {
   ModuleState& state = Of(context);
   state.window = window;
-  const bool started = edge::Guarded(state, state.connection, "ReminderWindow created", false, [&] {
+  const bool started = edge::Guarded(state, state.connection, event::kCreated, false, [&] {
     WindowStartUp(state);
     return true;
   });
@@ -47,32 +48,32 @@ void Clicked(ModuleState& state, int controlId) {
 
 void OnClicked(void* context, int controlId) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow click", [&] { Clicked(state, controlId); });
+  Guarded(state, event::kClick, [&] { Clicked(state, controlId); });
 }
 
 void OnTimer(void* context, int timerId) {
   ModuleState& state = Of(context);
-  if (timerId == kTimer) Guarded(state, "ReminderWindow tick", [&] { OnTick(state); });
+  if (timerId == kTimer) Guarded(state, event::kTick, [&] { OnTick(state); });
 }
 
 void OnContentPressed(void* context, int x, int y, int keys) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow content pressed", [&] { OpenReferencedRecord(state, x, y, keys); });
+  Guarded(state, event::kContentPressed, [&] { OpenReferencedRecord(state, x, y, keys); });
 }
 
 void OnFailed(void* context, const char* what) {
   const ModuleState& state = Of(context);
-  edge::ReportFailure(state, state.connection, "ReminderWindow procedure", what);
+  edge::ReportFailure(state, state.connection, event::kProcedure, what);
 }
 
 void OnScrolled(void* context) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow scrolled", [&] { StopCountdown(state); });
+  Guarded(state, event::kScrolled, [&] { StopCountdown(state); });
 }
 
 void OnCancelled(void* context) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow Esc", [&] { OnCloseClicked(state); });
+  Guarded(state, event::kEsc, [&] { OnCloseClicked(state); });
 }
 
 // Only the window ModuleState knows about gives up its records: a replaced window's late

@@ -7,6 +7,7 @@
 #include "db/result_set.h"
 #include "db/schema.h"
 #include "db/statement.h"
+#include "window/layout.h"
 #include "window/window_codes.h"
 #include "window/window_routines.h"
 #include "window/window_statements.h"
@@ -51,7 +52,7 @@ void WindowStartUp(ModuleState& state) {
     DestroyIfLoaded(state);
     return;
   }
-  state.countdown = 15;
+  state.countdown = kCountdownStart;
   PlaceWindow(state);
   ApplyTheme(state);
   Report(state, kStartUp);

@@ -30,10 +30,10 @@ using window::kNextButton;
 using window::kTimer;
 
 const char kVersion[] = "2.0.00.07.0116";
-const char kScheduleEntry[] = "外部接口_最新日程提醒";
-const char* const kSiblingEntries[] = {"外部接口_最新_邮件",   "外部接口_显示并选中",   kScheduleEntry,
-                                       "外部接口_最新公告",    "外部接口_最新新闻",     "外部接口_最新短消息",
-                                       "外部接口_资金计划最新", "外部接口_资金入帐最新"};
+const char* const kScheduleEntry = contract::siblingEntry::SiblingSchedule;
+#define SIBLING_ENTRY(type, file, name, symbol, fourth, third) name,
+const char* const kSiblingEntries[] = {REMIND_SIBLING_ROUTINES(SIBLING_ENTRY)};
+#undef SIBLING_ENTRY
 
 // ---- The wrapper around the stand-in host's libraries ----
 
@@ -57,7 +57,6 @@ Interceptions& Hooks() {
   return hooks;
 }
 
-using MessageFn = decltype(host::Routines::messageBox);
 
 void SeeSiblingCall() {
   Interceptions& h = Hooks();
@@ -68,20 +67,20 @@ void SeeSiblingCall() {
   if (h.insideSibling) h.insideSibling();
 }
 
-void RM_STDCALL IdEntry(Handle c, const char* e, const char* third, std::int32_t id) {
-  SeeSiblingCall();
-  reinterpret_cast<contract::SiblingIdEntry>(Hooks().realEntry)(c, e, third, id);
-}
-
-void RM_STDCALL DateEntry(Handle c, const char* e, const char* third, const char* date) {
-  SeeSiblingCall();
-  reinterpret_cast<contract::SiblingDateEntry>(Hooks().realEntry)(c, e, third, date);
-}
-
-void RM_STDCALL MessageBoxEntry(Handle c, const char* code, const char* extra) {
-  reinterpret_cast<MessageFn>(Hooks().realMessage)(c, code, extra);
-  if (Hooks().insideMessage) Hooks().insideMessage();
-}
+// A routine of the contract's type that runs before, or after, the real one it stands in front of.
+template <typename Entry>
+struct Watched;
+template <typename... Arguments>
+struct Watched<void(RM_STDCALL*)(Arguments...)> {
+  static void RM_STDCALL SiblingFirst(Arguments... arguments) {
+    SeeSiblingCall();
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realEntry)(arguments...);
+  }
+  static void RM_STDCALL MessageThen(Arguments... arguments) {
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realMessage)(arguments...);
+    if (Hooks().insideMessage) Hooks().insideMessage();
+  }
+};
 
 bool IsSiblingEntry(const std::string& name) {
   for (const char* entry : kSiblingEntries)
@@ -97,15 +96,15 @@ Handle OpenPath(const std::string& path) {
 void* Find(Handle library, const char* name) {
   void* real = HostsimDynLib().find(library, name);
   if (!real || !name) return real;
-  if (std::string(name) == "外部接口_信息框") {
+  if (std::string(name) == contract::hostName::messageBox) {
     Hooks().realMessage = real;
-    return reinterpret_cast<void*>(&MessageBoxEntry);
+    return reinterpret_cast<void*>(&Watched<contract::hostType::messageBox>::MessageThen);
   }
   if (!IsSiblingEntry(name)) return real;
   if (Hooks().siblingWithoutEntry) return nullptr;
   Hooks().realEntry = real;
-  return std::string(name) == kScheduleEntry ? reinterpret_cast<void*>(&DateEntry)
-                                             : reinterpret_cast<void*>(&IdEntry);
+  return std::string(name) == kScheduleEntry ? reinterpret_cast<void*>(&Watched<contract::SiblingDateEntry>::SiblingFirst)
+                                             : reinterpret_cast<void*>(&Watched<contract::SiblingIdEntry>::SiblingFirst);
 }
 
 // The test platform with the interceptions in the slots they need; every other slot is the stand-in host's.
