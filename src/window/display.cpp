@@ -94,7 +94,7 @@ bool ShowCurrentRecord(ModuleState& state, Handle records) {
 
 void DispatchReminderType(ModuleState& state, const std::string& type, bool open, const std::string& menuNumber,
                           const std::string& targetId) {
-  host::Report(state.host, location::kDispatch, state.employeeNo);
+  Report(state, location::kDispatch);
   if (open) return OpenOwningModule(state, type, menuNumber, targetId);
   // An unknown type keeps the title the window has, a previous row's or the layout's.
   if (const char* name = ModuleNameOfType(type)) state.platform->ui->setTitle(state.window, std::string("请查看：") + name);

@@ -92,7 +92,7 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
   const char* third = sibling.fixedThird ? sibling.fixedThird : menuNumber.c_str();
   if (sibling.fourth == Fourth::Date) {
     const std::string date = ScheduleDate(state, targetId);
-    host::Report(state.host, kDispatch, state.employeeNo);
+    Report(state, kDispatch);
     reinterpret_cast<contract::SiblingDateEntry>(entry)(state.connection, state.employeeNo.c_str(), third,
                                                         date.c_str());
   } else {
@@ -106,7 +106,7 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
 bool AcknowledgeForOpening(ModuleState& state, std::string& type, std::string& targetId, std::string& menuNumber) {
   const std::string query = db::Fill(sql::kOpenRow, {std::to_string(state.currentId)});
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, query));
-  host::Report(state.host, kOpen, state.employeeNo);
+  Report(state, kOpen);
   if (row.get() == 0) return false;
   const bool read = db::ReadField(row.get(), db::col::kType, type) &&
                     db::ReadField(row.get(), db::col::kTargetId, targetId) &&
@@ -114,12 +114,12 @@ bool AcknowledgeForOpening(ModuleState& state, std::string& type, std::string& t
   row.Reset();
   if (!read || type.empty() || menuNumber.empty()) {
     host::Message(state.host, state.connection, message::kRowUnusable);
-    host::Report(state.host, kOpen, state.employeeNo);
+    Report(state, kOpen);
     return false;
   }
   // No transaction here: the acknowledgement stands on its own, whatever the jump does.
   if (AcknowledgeReminder(state)) return true;
-  host::Report(state.host, kOpen, state.employeeNo);
+  Report(state, kOpen);
   return false;
 }
 
@@ -132,12 +132,12 @@ void OpenReferencedRecord(ModuleState& state, int /*unusedX*/, int /*unusedY*/, 
     // be rolled back with it, and still open the module: it is ignored until the message goes.
     const FlagHold acknowledging(state.acknowledging);
     if (!acknowledging.held()) return;
-    host::Report(state.host, kOpen, state.employeeNo);
+    Report(state, kOpen);
     if (!AcknowledgeForOpening(state, type, targetId, menuNumber)) return;
   }
   // The sibling's own loop may let the host open a new window whose clicks must work.
   DispatchReminderType(state, type, true, menuNumber, targetId);
-  host::Report(state.host, kOpen, state.employeeNo);
+  Report(state, kOpen);
 }
 
 // DispatchReminderType has made the entry report of both its modes before it gets here.
@@ -158,7 +158,7 @@ void OpenOwningModule(ModuleState& state, const std::string& type, const std::st
   const Handle shown = state.window;
   platform.ui->hide(shown);
   CallSibling(state, *sibling, entry, menuNumber, targetId);
-  for (int i = 0; i < ReportsAfterCall(*sibling); ++i) host::Report(state.host, kDispatch, state.employeeNo);
+  for (int i = 0; i < ReportsAfterCall(*sibling); ++i) Report(state, kDispatch);
   // The sibling may run a modal loop in which the countdown destroys the hidden window, or the
   // host opens a new one; only the window that was hidden is ours to close.
   if (state.window == shown) DestroyIfLoaded(state);

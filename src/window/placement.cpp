@@ -96,7 +96,7 @@ void PlaceIn(const ModuleState& state, Range range, double x, double y) {
 
 void PlaceWindow(ModuleState& state) {
   const std::string value = host::GetConfig(state.host, state.connection, contract::configKey::kWindowPosition, contract::configKey::kWindowPosition);
-  host::Report(state.host, location::kStartUp, state.employeeNo);
+  Report(state, location::kStartUp);
   double x = 0, y = 0;
   if (!ParsePosition(value, x, y)) return;
   const Rect bar = state.platform->screen->taskbarRect();
