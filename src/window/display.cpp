@@ -85,17 +85,15 @@ bool ShowCurrentRecord(ModuleState& state, Handle records) {
   state.shownId = row.id;
   const Ui& ui = *state.platform->ui;
   ShowSender(state, name);
-  DispatchReminderType(state, row.type, false, std::string(), std::string());
+  ShowReminderType(state, row.type);
   ui.setText(state.window, kTimeLabel, row.time);
   ui.setText(state.window, kContentEdit, "内容：" + ShownContent(row.content.c_str()));  // up to a NUL
   ui.setText(state.window, kCountLabel, Counter(state.currentRow, state.totalRows));
   return true;
 }
 
-void DispatchReminderType(ModuleState& state, const std::string& type, bool open, const std::string& menuNumber,
-                          const std::string& targetId) {
+void ShowReminderType(ModuleState& state, const std::string& type) {
   Report(state, location::kDispatch);
-  if (open) return OpenOwningModule(state, type, menuNumber, targetId);
   // An unknown type keeps the title the window has, a previous row's or the layout's.
   if (const char* name = ModuleNameOfType(type)) state.platform->ui->setTitle(state.window, std::string("请查看：") + name);
 }

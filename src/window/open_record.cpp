@@ -136,13 +136,13 @@ void OpenReferencedRecord(ModuleState& state, int /*unusedX*/, int /*unusedY*/, 
     if (!AcknowledgeForOpening(state, type, targetId, menuNumber)) return;
   }
   // The sibling's own loop may let the host open a new window whose clicks must work.
-  DispatchReminderType(state, type, true, menuNumber, targetId);
+  OpenOwningModule(state, type, menuNumber, targetId);
   Report(state, kOpen);
 }
 
-// DispatchReminderType has made the entry report of both its modes before it gets here.
 void OpenOwningModule(ModuleState& state, const std::string& type, const std::string& menuNumber,
                       const std::string& targetId) {
+  Report(state, kDispatch);
   const Sibling* sibling = SiblingOfType(type);
   if (!sibling) return DestroyIfLoaded(state);
   const Platform& platform = *state.platform;

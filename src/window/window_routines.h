@@ -30,8 +30,8 @@ void ApplyTheme(ModuleState& state);
 // Display and paging.
 bool ShowCurrentRecord(ModuleState& state, Handle records);
 void UpdateNavButtons(ModuleState& state);
-void DispatchReminderType(ModuleState& state, const std::string& type, bool open,
-                          const std::string& menuNumber, const std::string& targetId);
+// Showing a row: its type's entry report, and the title names the module the type belongs to.
+void ShowReminderType(ModuleState& state, const std::string& type);
 // The module name of a type code, nullptr when the table has none.
 const char* ModuleNameOfType(const std::string& type);
 void OnFirstClicked(ModuleState& state);
@@ -50,7 +50,7 @@ void OnTick(ModuleState& state);
 // Opening the referenced record.
 // The press's position and keys come with the event but do not matter: any press on the text opens.
 void OpenReferencedRecord(ModuleState& state, int unusedX, int unusedY, int unusedKeys);
-// DispatchReminderType with open true.
+// Opening a row's record: its type's entry report (the same as showing it makes), then the module.
 void OpenOwningModule(ModuleState& state, const std::string& type, const std::string& menuNumber,
                       const std::string& targetId);
 
