@@ -9,6 +9,7 @@
 #include "guarded_proc.h"
 #include "keyboard.h"
 #include "text.h"
+#include "owners.h"
 #include "win32_platform.h"
 
 namespace win32 {
@@ -162,15 +163,12 @@ void ShapeBoxesToBottom(const WindowData& data) {
 }
 
 int LineHeight(HWND edit) {
-  HDC dc = GetDC(edit);
+  const WindowDc dc(edit);
   if (!dc) return 0;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
+  const Selected selected(dc.get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICW metrics{};
-  {
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
-    Selected selected(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
-    GetTextMetricsW(dc, &metrics);
-  }
-  ReleaseDC(edit, dc);
+  GetTextMetricsW(dc.get(), &metrics);
   return metrics.tmHeight;
 }
 

@@ -1,6 +1,7 @@
 // The host's run directory and whole-file reads. Paths are GBK, the host's own ANSI paths.
 #include <string>
 
+#include "owners.h"
 #include "win32_platform.h"
 
 namespace win32 {
@@ -42,18 +43,6 @@ bool Exists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE h) : h_(h) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_); }
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
 
 std::string ReadAll(const std::string& path) {
   if (path.empty()) return std::string();

@@ -152,16 +152,14 @@ void WarningBox(const std::string& text, const std::string& title) {
 
 int TextWidth(Handle window, int controlId, const std::string& text) {
   HWND child = ChildOf(window, controlId);
-  HDC dc = child ? GetDC(child) : nullptr;
+  if (!child) return 0;  // a null window's DC would be the screen's
+  const std::wstring wide = WideFromGbk(text);
+  const WindowDc dc(child);
   if (!dc) return 0;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+  const Selected selected(dc.get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
   SIZE size{};
-  {
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
-    Selected selected(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
-    const std::wstring wide = WideFromGbk(text);
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-  }
-  ReleaseDC(child, dc);
+  GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
   return size.cx;
 }
 

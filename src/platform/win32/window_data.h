@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "gdi.h"
+#include "owners.h"
 #include "stacking.h"
 #include "platform/ui.h"
 
