@@ -56,6 +56,15 @@ inline Rect ClientRectOf(const ControlLayout* controls, int count, const Control
   return Rect{left, top, left + control.width, top + control.height};
 }
 
+// A control's colours by ColourRole as its layout entry gives them: a shape box's background
+// colour is its fill, every other kind's its background. Both platforms start a control from it.
+inline void InitialColours(const ControlLayout& layout, std::uint32_t (&colours)[4]) {
+  const ColourRole ground = layout.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;
+  colours[static_cast<int>(ground)] = layout.background;
+  colours[static_cast<int>(ColourRole::Border)] = layout.border;
+  colours[static_cast<int>(ColourRole::Text)] = layout.textColour;
+}
+
 struct WindowLayout {
   int left, top, outerWidth, outerHeight;
   const char* title;  // GBK

@@ -14,10 +14,7 @@ ControlState MakeControl(const ControlLayout* controls, int count, const Control
   c.clientRect = ClientRectOf(controls, count, layout);
   c.text = layout.text ? layout.text : "";
   c.visible = layout.visible && layout.kind != ControlKind::Timer;
-  const ColourRole ground = layout.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;
-  c.colours[static_cast<int>(ground)] = layout.background;
-  c.colours[static_cast<int>(ColourRole::Border)] = layout.border;
-  c.colours[static_cast<int>(ColourRole::Text)] = layout.textColour;
+  InitialColours(layout, c.colours);
   for (int look = 0; look < 3; ++look) c.lookColours[look] = layout.looks[look];
   if (layout.kind == ControlKind::Timer) c.timerInterval = layout.timerInterval;
   return c;
