@@ -2,6 +2,7 @@
 // a host library is taken from the run directory or not at all.
 #include <dlfcn.h>
 
+#include "platform/library_search.h"
 #include "posix_platform.h"
 
 namespace posix {
@@ -12,13 +13,9 @@ Handle OpenPath(const std::string& fullPath) {
   return reinterpret_cast<Handle>(dlopen(NativePath(fullPath).c_str(), RTLD_NOW));
 }
 
+// The process's own list is not consulted: a test's host library comes from the run directory.
 Handle OpenHostLibrary(const char* fileName) {
-  if (!fileName || !*fileName) return 0;
-  const std::string directory = PosixFiles().runDirectory();
-  if (directory.empty()) return 0;
-  const std::string path = directory + "/" + fileName;
-  if (!PosixFiles().exists(path)) return 0;
-  return OpenPath(path);
+  return OpenHostLibraryBySearchPolicy(fileName, nullptr, PosixFiles(), OpenPath);
 }
 
 void* Find(Handle library, const char* gbkName) {

@@ -1,7 +1,7 @@
-// Libraries by full path only: the host's own already-loaded copy, else the run directory's.
-// The current directory and the search order never pick a DLL for the module.
+// Libraries by full path only, under the one search policy (library_search.h).
 #include <string>
 
+#include "platform/library_search.h"
 #include "win32_platform.h"
 
 namespace win32 {
@@ -12,14 +12,10 @@ Handle OpenPath(const std::string& fullPath) {
   return reinterpret_cast<Handle>(LoadLibraryExA(fullPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
+Handle Loaded(const char* fileName) { return reinterpret_cast<Handle>(GetModuleHandleA(fileName)); }
+
 Handle OpenHostLibrary(const char* fileName) {
-  if (!fileName || !*fileName) return 0;
-  if (HMODULE loaded = GetModuleHandleA(fileName)) return reinterpret_cast<Handle>(loaded);
-  const std::string directory = WinFiles().runDirectory();
-  if (directory.empty()) return 0;
-  const std::string path = directory + "\\" + fileName;
-  if (!WinFiles().exists(path)) return 0;
-  return OpenPath(path);
+  return OpenHostLibraryBySearchPolicy(fileName, Loaded, WinFiles(), OpenPath);
 }
 
 void* Find(Handle library, const char* gbkName) {
