@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/base_types.h"
+#include "base/types.h"
 
 // X(library, name, member, symbol, result, parameters): member is the module's name for the
 // routine (host::Routines), symbol the stand-in host's definition.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/base_types.h"
+#include "base/types.h"
 
 namespace db {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/base_types.h"
+#include "base/types.h"
 
 enum class ControlKind { ShapeBox, Label, TransparentLabel, EditBox, CheckBox, PictureButton, Timer };
 enum class Look { Normal = 0, Hot = 1, Disabled = 2 };

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "platform/base_types.h"
+#include "base/types.h"
 #include "platform/slots.h"
 #include "platform/ui.h"
 

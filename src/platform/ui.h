@@ -6,7 +6,7 @@
 #include <string>
 
 #include "layout/layout_types.h"
-#include "platform/base_types.h"
+#include "base/types.h"
 
 // The core's handlers; the platform calls them on the user-interface thread, one at a time.
 struct UiEvents {

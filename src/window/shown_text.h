@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 namespace window {
 

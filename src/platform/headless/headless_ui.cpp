@@ -1,7 +1,7 @@
 // The headless Ui and Screen tables: every call changes or reads the in-memory state the way
 // the real window system would, including doing nothing on a window that is gone.
 #include "headless_store.h"
-#include "platform/gbk.h"
+#include "base/gbk.h"
 
 namespace headless {
 namespace {
