@@ -8,14 +8,15 @@
 
 // loaded finds a library the process already holds by bare file name (nullptr where the system
 // keeps no such list); openPath loads one full path.
-inline Handle OpenHostLibraryBySearchPolicy(const char* fileName, Handle (*loaded)(const char* fileName),
-                                            const Files& files, Handle (*openPath)(const std::string& fullPath)) {
-  if (!fileName || !*fileName) return 0;
+inline LibraryHandle OpenHostLibraryBySearchPolicy(const char* fileName, LibraryHandle (*loaded)(const char* fileName),
+                                                   const Files& files,
+                                                   LibraryHandle (*openPath)(const std::string& fullPath)) {
+  if (!fileName || !*fileName) return LibraryHandle();
   if (loaded)
-    if (const Handle library = loaded(fileName)) return library;
+    if (const LibraryHandle library = loaded(fileName)) return library;
   const std::string directory = files.runDirectory();
-  if (directory.empty()) return 0;
+  if (directory.empty()) return LibraryHandle();
   const std::string path = directory + "\\" + fileName;
-  if (!files.exists(path)) return 0;
+  if (!files.exists(path)) return LibraryHandle();
   return openPath(path);
 }

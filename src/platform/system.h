@@ -25,10 +25,10 @@ struct Files {
 struct DynLib {
   // A host service library by bare file name: the one the host already loaded, otherwise the
   // run directory's by full path; never the current directory or the search order. 0 if none.
-  Handle (*openHostLibrary)(const char* fileName);
-  Handle (*openPath)(const std::string& fullPath);  // a library whose path the caller tested
-  void* (*find)(Handle library, const char* gbkName);
-  void (*close)(Handle library);  // for libraries from openPath
+  LibraryHandle (*openHostLibrary)(const char* fileName);
+  LibraryHandle (*openPath)(const std::string& fullPath);  // a library whose path the caller tested
+  void* (*find)(LibraryHandle library, const char* gbkName);
+  void (*close)(LibraryHandle library);  // for libraries from openPath
 };
 
 struct Platform {

@@ -11,7 +11,7 @@
 #include "platform/system.h"
 
 struct ModuleState {
-  Handle connection = 0;  // of the last accepted 外部接口_提醒
+  ConnectionHandle connection;  // of the last accepted 外部接口_提醒
   std::string employeeNo;  // the window's user
   db::Session session;  // of connection, asked by that call; every literal the window composes follows it
   std::int32_t countdown = 0;

@@ -102,7 +102,7 @@ class AckTransaction {
 bool AcknowledgeAll(ModuleState& state) {
   db::ResultsOwner unread(
       host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
-  if (unread.get() == 0) {
+  if (!unread.get()) {
     host::Message(state.host, state.connection, kRowUnusable);
     return false;
   }
@@ -150,7 +150,7 @@ bool AcknowledgeReminder(ModuleState& state) {
                   std::string(db::kReminderTable) + "|" + RowQuery(id));
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, RowQuery(id)));
   Report(state, kAcknowledge);
-  if (row.get() == 0) return false;
+  if (!row.get()) return false;
   std::string recipientsText;
   std::string acknowledgedText;
   if (!db::ReadField(row.get(), db::col::kRecipients, recipientsText) ||

@@ -24,7 +24,7 @@ struct ReminderRow {
 };
 
 // Every column the window shows or keeps, in one pass that stops at the first failing read.
-bool ReadRow(Handle records, ReminderRow& row) {
+bool ReadRow(ResultsHandle records, ReminderRow& row) {
   return db::ReadField(records, db::col::kRecipients, row.recipients) &&
          db::ReadField(records, db::col::kSender, row.sender) &&
          db::ReadField(records, db::col::kAcknowledged, row.acknowledged) &&
@@ -75,7 +75,7 @@ void SetNavButtons(const ModuleState& state, bool first, bool prev, bool next, b
 
 // Read into locals first: currentSender and currentId change only together with what the user
 // sees, so acknowledging never acts on a row whose show failed.
-bool ShowCurrentRecord(ModuleState& state, Handle records) {
+bool ShowCurrentRecord(ModuleState& state, ResultsHandle records) {
   ReminderRow row;
   if (!ReadRow(records, row)) return false;
   std::string name;

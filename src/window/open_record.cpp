@@ -80,8 +80,8 @@ std::string ScheduleDate(const ModuleState& state, const std::string& targetId) 
 // the call: the sibling may leave windows of its own open whose code must not be unmapped, and
 // the system keeps one copy however often it is opened.
 void* FindEntry(const DynLib& dynlib, const std::string& path, const Sibling& sibling) {
-  const Handle library = dynlib.openPath(path);
-  if (library == 0) return nullptr;
+  const LibraryHandle library = dynlib.openPath(path);
+  if (!library) return nullptr;
   void* entry = dynlib.find(library, sibling.entry);
   if (!entry) dynlib.close(library);
   return entry;
@@ -93,10 +93,10 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
   if (sibling.fourth == Fourth::Date) {
     const std::string date = ScheduleDate(state, targetId);
     Report(state, kDispatch);
-    reinterpret_cast<contract::SiblingDateEntry>(entry)(state.connection, state.employeeNo.c_str(), third,
+    reinterpret_cast<contract::SiblingDateEntry>(entry)(state.connection.raw(), state.employeeNo.c_str(), third,
                                                         date.c_str());
   } else {
-    reinterpret_cast<contract::SiblingIdEntry>(entry)(state.connection, state.employeeNo.c_str(), third,
+    reinterpret_cast<contract::SiblingIdEntry>(entry)(state.connection.raw(), state.employeeNo.c_str(), third,
                                                       TargetIdAsInteger(targetId));
   }
 }
@@ -107,7 +107,7 @@ bool AcknowledgeForOpening(ModuleState& state, std::string& type, std::string& t
   const std::string query = db::Fill(sql::kOpenRow, {std::to_string(state.currentId)});
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, query));
   Report(state, kOpen);
-  if (row.get() == 0) return false;
+  if (!row.get()) return false;
   const bool read = db::ReadField(row.get(), db::col::kType, type) &&
                     db::ReadField(row.get(), db::col::kTargetId, targetId) &&
                     db::ReadField(row.get(), db::col::kMenuNumber, menuNumber);

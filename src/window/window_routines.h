@@ -28,7 +28,7 @@ void PlaceWindow(ModuleState& state);
 void ApplyTheme(ModuleState& state);
 
 // Display and paging.
-bool ShowCurrentRecord(ModuleState& state, Handle records);
+bool ShowCurrentRecord(ModuleState& state, ResultsHandle records);
 void UpdateNavButtons(ModuleState& state);
 // Showing a row: its type's entry report, and the title names the module the type belongs to.
 void ShowReminderType(ModuleState& state, const std::string& type);

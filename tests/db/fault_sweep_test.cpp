@@ -105,7 +105,7 @@ TEST_F(FaultSweepTest, EveryStatementFailingInTurnLeavesTheRowsWholeOrUntouched)
   const Job jobs[] = {
       {"post", [] {}, [] {},
        [] {
-         posting::PostReminder(testdb::Routines(), testdb::HostConnection(), "s", "a", "主题", "内容", "006", "M1", 7);
+         posting::PostReminder(testdb::Routines(), testdb::Connection(), "s", "a", "主题", "内容", "006", "M1", 7);
        },
        true},
       {"open", [] { AddReminder(",a,b,", "", "006"); }, [] {}, open, false},

@@ -88,12 +88,12 @@ bool IsSiblingEntry(const std::string& name) {
   return false;
 }
 
-Handle OpenPath(const std::string& path) {
+LibraryHandle OpenPath(const std::string& path) {
   Hooks().openedPaths.push_back(path);
-  return Hooks().siblingUnloadable ? 0 : HostsimDynLib().openPath(path);
+  return Hooks().siblingUnloadable ? LibraryHandle() : HostsimDynLib().openPath(path);
 }
 
-void* Find(Handle library, const char* name) {
+void* Find(LibraryHandle library, const char* name) {
   void* real = HostsimDynLib().find(library, name);
   if (!real || !name) return real;
   if (std::string(name) == contract::hostName::messageBox) {
@@ -173,12 +173,12 @@ class WindowAckTest : public ::testing::Test {
     hostsim_set("sibling.present.mod_mail.dll", "");
     Hooks() = Interceptions();
     fresh_.emplace(WrappedPlatform());
-    state().connection = testdb::HostConnection();
+    state().connection = testdb::Connection();
     Hooks().state = &state();
   }
 
   ModuleState& state() { return fresh_->get(); }
-  std::string Conn() { return std::to_string(state().connection); }
+  std::string Conn() { return std::to_string(state().connection.raw()); }
   std::string Report(const char* location) { return Line({"外部接口_错误报告", location, employee_, kVersion}); }
 
   int Insert(const std::string& recipients, const std::string& acknowledged, const std::string& type = "006",

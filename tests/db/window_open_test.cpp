@@ -409,7 +409,7 @@ TEST_F(WindowOpenTest, NothingToShowLeavesNoWindow) {
                                                    Code("2003_001"), Code("2003_001")}));
     EXPECT_EQ(JournalCount("外部接口_信息框"), 0);
     EXPECT_EQ(JournalCount("外部接口_取配置"), 0);  // neither placed nor themed
-    EXPECT_EQ(state().records.get(), 0);
+    EXPECT_FALSE(state().records.get());
     EXPECT_EQ(state().window, 0);
     EXPECT_EQ(state().countdown, 7);
     EXPECT_EQ(state().closeAllowed, 1);
@@ -427,7 +427,7 @@ TEST_F(WindowOpenTest, FirstRowThatCannotBeShownClosesTheWindow) {
                                                  Code("2003_001"), Code("2003_001"), Code("2003_001")}));
   EXPECT_EQ(state().currentId, -5);  // a row that was never shown is never acted on
   EXPECT_EQ(state().currentSender, "before");
-  EXPECT_EQ(state().records.get(), 0);
+  EXPECT_FALSE(state().records.get());
 }
 
 TEST_F(WindowOpenTest, KeptWindowReportsInOrderAndStartsItsCountdown) {
@@ -476,7 +476,7 @@ TEST_F(WindowOpenTest, CloseRequestIsRefusedDuringStartUpAndPassesAfter) {
   headless::RequestClose(window_);
   EXPECT_FALSE(Win().exists);
   EXPECT_EQ(state().window, 0);
-  EXPECT_EQ(state().records.get(), 0);
+  EXPECT_FALSE(state().records.get());
 }
 
 // The host's routine pumps messages during the start-up and its timer calls 外部接口_提醒 again.
@@ -515,14 +515,14 @@ TEST_F(WindowOpenTest, ACallDuringTheStartUpAnswersZeroAndLeavesTheWindowAlone) 
   EXPECT_EQ(state().window, shown);
   EXPECT_EQ(state().employeeNo, "e1");
   EXPECT_EQ(state().totalRows, 1);
-  EXPECT_NE(state().records.get(), 0);
+  EXPECT_TRUE(state().records.get());
   EXPECT_EQ(state().closeAllowed, 1);
   // Still the module's: the countdown and 关闭 reach it, and its rows go with it.
   ASSERT_TRUE(headless::Tick(shown, window::kTimer));
   EXPECT_EQ(Text(window::kCloseButton), "关闭(14)");
   ASSERT_TRUE(headless::Click(shown, window::kCloseButton));
   EXPECT_TRUE(headless::LiveWindows().empty());
-  EXPECT_EQ(state().records.get(), 0);
+  EXPECT_FALSE(state().records.get());
   // Once the first call is over, the next one works as ever.
   EXPECT_NE(Open("e2"), 0);
 }
@@ -578,7 +578,7 @@ TEST_F(WindowOpenTest, OpeningAgainReplacesTheOpenWindow) {
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：2\\2");
   headless::RequestClose(second);
   EXPECT_FALSE(headless::Window(second)->exists);
-  EXPECT_EQ(state().records.get(), 0);
+  EXPECT_FALSE(state().records.get());
 }
 
 // A call the host's version check refuses leaves the open window acting for whom it opened for.
@@ -779,10 +779,10 @@ TEST_F(WindowOpenTest, PictureThatCannotBeReadLeavesTheButtonWithout) {
 TEST_F(WindowOpenTest, DestroyReleasesTheRowsAndIsHarmlessTwice) {
   AddReminder(Reminder{});
   ASSERT_NE(Open(), 0);
-  EXPECT_NE(state().records.get(), 0);
+  EXPECT_TRUE(state().records.get());
   ExportDestroy();
   EXPECT_FALSE(Win().exists);
-  EXPECT_EQ(state().records.get(), 0);
+  EXPECT_FALSE(state().records.get());
   EXPECT_EQ(state().window, 0);
   ExportDestroy();
   EXPECT_TRUE(headless::LiveWindows().empty());

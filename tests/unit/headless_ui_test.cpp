@@ -229,9 +229,9 @@ TEST(NativePlatform, FilesReadWindowsStylePaths) {
 
 TEST(NativePlatform, HostLibrariesComeFromTheRunDirectoryOnly) {
   // The C library is loadable through the search order but is not in the test's directory.
-  EXPECT_EQ(posix::PosixDynLib().openHostLibrary("libc.so.6"), 0);
-  EXPECT_EQ(posix::PosixDynLib().openHostLibrary(""), 0);
-  EXPECT_EQ(posix::PosixDynLib().openPath(""), 0);
+  EXPECT_FALSE(posix::PosixDynLib().openHostLibrary("libc.so.6"));
+  EXPECT_FALSE(posix::PosixDynLib().openHostLibrary(""));
+  EXPECT_FALSE(posix::PosixDynLib().openPath(""));
 }
 
 }  // namespace

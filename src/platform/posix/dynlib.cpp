@@ -8,23 +8,23 @@
 namespace posix {
 namespace {
 
-Handle OpenPath(const std::string& fullPath) {
-  if (fullPath.empty()) return 0;  // dlopen would answer the program itself
-  return reinterpret_cast<Handle>(dlopen(NativePath(fullPath).c_str(), RTLD_NOW));
+LibraryHandle OpenPath(const std::string& fullPath) {
+  if (fullPath.empty()) return LibraryHandle();  // dlopen would answer the program itself
+  return LibraryHandle(reinterpret_cast<Handle>(dlopen(NativePath(fullPath).c_str(), RTLD_NOW)));
 }
 
 // The process's own list is not consulted: a test's host library comes from the run directory.
-Handle OpenHostLibrary(const char* fileName) {
+LibraryHandle OpenHostLibrary(const char* fileName) {
   return OpenHostLibraryBySearchPolicy(fileName, nullptr, PosixFiles(), OpenPath);
 }
 
-void* Find(Handle library, const char* gbkName) {
+void* Find(LibraryHandle library, const char* gbkName) {
   if (!library || !gbkName) return nullptr;
-  return dlsym(reinterpret_cast<void*>(library), gbkName);
+  return dlsym(reinterpret_cast<void*>(library.raw()), gbkName);
 }
 
-void Close(Handle library) {
-  if (library) dlclose(reinterpret_cast<void*>(library));
+void Close(LibraryHandle library) {
+  if (library) dlclose(reinterpret_cast<void*>(library.raw()));
 }
 
 }  // namespace

@@ -7,24 +7,25 @@
 namespace win32 {
 namespace {
 
-Handle OpenPath(const std::string& fullPath) {
-  if (fullPath.empty()) return 0;
-  return reinterpret_cast<Handle>(LoadLibraryExA(fullPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+LibraryHandle OpenPath(const std::string& fullPath) {
+  if (fullPath.empty()) return LibraryHandle();
+  return LibraryHandle(
+      reinterpret_cast<Handle>(LoadLibraryExA(fullPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)));
 }
 
-Handle Loaded(const char* fileName) { return reinterpret_cast<Handle>(GetModuleHandleA(fileName)); }
+LibraryHandle Loaded(const char* fileName) { return LibraryHandle(reinterpret_cast<Handle>(GetModuleHandleA(fileName))); }
 
-Handle OpenHostLibrary(const char* fileName) {
+LibraryHandle OpenHostLibrary(const char* fileName) {
   return OpenHostLibraryBySearchPolicy(fileName, Loaded, WinFiles(), OpenPath);
 }
 
-void* Find(Handle library, const char* gbkName) {
+void* Find(LibraryHandle library, const char* gbkName) {
   if (!library || !gbkName) return nullptr;
-  return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(library), gbkName));
+  return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(library.raw()), gbkName));
 }
 
-void Close(Handle library) {
-  if (library) FreeLibrary(reinterpret_cast<HMODULE>(library));
+void Close(LibraryHandle library) {
+  if (library) FreeLibrary(reinterpret_cast<HMODULE>(library.raw()));
 }
 
 }  // namespace
