@@ -16,7 +16,7 @@ struct ModuleState {
   db::Session session;  // of connection, asked by that call; every literal the window composes follows it
   std::int32_t countdown = 0;
   Handle guardedWindow = 0;
-  Handle originalWndProc = 0;
+  WindowProc originalWndProc = nullptr;  // the guarded window's own, put back when the guard goes
   std::int32_t closeAllowed = 0;
   db::ResultsOwner records;  // the unread reminders; released when the window goes
   std::int32_t totalRows = 0;

@@ -18,11 +18,11 @@ void InstallCloseGuard(ModuleState& state, Handle window) {
     return;
   }
   if (state.guardedWindow != 0)
-    ui.replaceWindowProc(state.guardedWindow, reinterpret_cast<WindowProc>(state.originalWndProc));
+    ui.replaceWindowProc(state.guardedWindow, state.originalWndProc);
   state.closeAllowed = 0;
   state.guardedWindow = window;
   SetWindowContext(window, &state);
-  state.originalWndProc = reinterpret_cast<Handle>(ui.replaceWindowProc(window, &CloseGuardProc));
+  state.originalWndProc = ui.replaceWindowProc(window, &CloseGuardProc);
 }
 
 // The system calls this with the window alone: its state is the context the install put on it.
@@ -33,7 +33,7 @@ std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, st
   const ModuleState& state = *guarding;
   return edge::Guarded(state, state.connection, "CloseGuardProc", std::intptr_t{0}, [&]() -> std::intptr_t {
     if (window == state.guardedWindow && message == kWmClose && state.closeAllowed == 0) return 0;
-    const WindowProc original = reinterpret_cast<WindowProc>(state.originalWndProc);
+    const WindowProc original = state.originalWndProc;
     if (!original) return 0;
     return state.platform->ui->callWindowProc(original, window, message, wParam, lParam);
   });

@@ -531,7 +531,7 @@ TEST_F(WindowOpenTest, GuardRoutinesRefuseTheNullWindow) {
   AddReminder(Reminder{});
   ASSERT_NE(Open(), 0);
   const Handle guarded = state().guardedWindow;
-  const Handle original = state().originalWndProc;
+  const WindowProc original = state().originalWndProc;
   window::InstallCloseGuard(state(), 0);
   window::AllowClose(state(), 0);
   ASSERT_EQ(headless::Warnings().size(), 2u);
