@@ -28,6 +28,7 @@ class TypedHandle {
 using ConnectionHandle = TypedHandle<struct ConnectionKind>;  // the host's MYSQL*
 using ResultsHandle = TypedHandle<struct ResultsKind>;  // a stored MYSQL_RES*
 using LibraryHandle = TypedHandle<struct LibraryKind>;  // a loaded DLL or shared object
+using WindowHandle = TypedHandle<struct WindowKind>;  // a window the platform made (an HWND on win32)
 
 struct Rect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;

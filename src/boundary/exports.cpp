@@ -42,7 +42,7 @@ Handle Remind(ModuleState& state, ConnectionHandle connection, const std::string
   state.connection = connection;
   state.employeeNo = employee;
   state.session = session;
-  return window::Load(state);
+  return window::Load(state).raw();
 }
 
 }  // namespace

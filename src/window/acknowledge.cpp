@@ -119,7 +119,7 @@ void AcknowledgeClicked(ModuleState& state) {
   Report(state, kAckClick);
   // A host routine that pumps messages may let another 外部接口_提醒 replace the window meanwhile;
   // only the window clicked is this click's to close.
-  const Handle clicked = state.window;
+  const WindowHandle clicked = state.window;
   AckTransaction transaction(state);
   if (!state.platform->ui->isChecked(state.window, kAllCheck)) {
     if (!AcknowledgeReminder(state)) return transaction.GiveUp();

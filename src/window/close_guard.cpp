@@ -11,13 +11,13 @@ const char kNoWindowTitle[] = "警告";
 
 }  // namespace
 
-void InstallCloseGuard(ModuleState& state, Handle window) {
+void InstallCloseGuard(ModuleState& state, WindowHandle window) {
   const Ui& ui = *state.platform->ui;
-  if (window == 0) {
+  if (!window) {
     ui.warningBox(kNoWindowText, kNoWindowTitle);
     return;
   }
-  if (state.guardedWindow != 0)
+  if (state.guardedWindow)
     ui.replaceWindowProc(state.guardedWindow, state.originalWndProc);
   state.closeAllowed = 0;
   state.guardedWindow = window;
@@ -26,8 +26,9 @@ void InstallCloseGuard(ModuleState& state, Handle window) {
 }
 
 // The system calls this with the window alone: its state is the context the install put on it.
-std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
+std::intptr_t RM_STDCALL CloseGuardProc(Handle rawWindow, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam) {
+  const WindowHandle window(rawWindow);
   const auto* guarding = static_cast<const ModuleState*>(WindowContext(window));
   if (!guarding) return 0;
   const ModuleState& state = *guarding;
@@ -39,8 +40,8 @@ std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, st
   });
 }
 
-void AllowClose(ModuleState& state, Handle window) {
-  if (window == 0) {
+void AllowClose(ModuleState& state, WindowHandle window) {
+  if (!window) {
     state.platform->ui->warningBox(kNoWindowText, kNoWindowTitle);
     return;
   }

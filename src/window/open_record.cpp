@@ -155,7 +155,7 @@ void OpenOwningModule(ModuleState& state, const std::string& type, const std::st
   void* entry = FindEntry(*platform.dynlib, path, *sibling);
   if (!entry) return DestroyIfLoaded(state);
 
-  const Handle shown = state.window;
+  const WindowHandle shown = state.window;
   platform.ui->hide(shown);
   CallSibling(state, *sibling, entry, menuNumber, targetId);
   for (int i = 0; i < ReportsAfterCall(*sibling); ++i) Report(state, kDispatch);

@@ -44,7 +44,7 @@ bool LoadReminders(ModuleState& state) {
 
 void WindowStartUp(ModuleState& state) {
   Report(state, kStartUp);
-  const Handle window = state.window;
+  const WindowHandle window = state.window;
   InstallCloseGuard(state, window);
   if (!LoadReminders(state)) {
     Report(state, kStartUp);

@@ -30,7 +30,7 @@ const PictureStep kPictureSteps[] = {
 
 void ApplyBackground(const ModuleState& state, std::uint32_t colour) {
   const Ui& ui = *state.platform->ui;
-  const Handle w = state.window;
+  const WindowHandle w = state.window;
   ui.setColour(w, kWindow, ColourRole::Background, colour);
   ui.setColour(w, kCountLabel, ColourRole::Background, colour);
   ui.setColour(w, kTimeLabel, ColourRole::Background, colour);

@@ -16,10 +16,10 @@ void Report(const ModuleState& state, const char* location);
 // Start-up and close guard.
 void WindowStartUp(ModuleState& state);
 // Puts state on the window as its context (SetWindowContext), where CloseGuardProc finds it.
-void InstallCloseGuard(ModuleState& state, Handle window);
+void InstallCloseGuard(ModuleState& state, WindowHandle window);
 std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam);
-void AllowClose(ModuleState& state, Handle window);
+void AllowClose(ModuleState& state, WindowHandle window);
 // The query of the employee's unread reminders, ascending by id (start-up and acknowledge-all).
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo);
 

@@ -93,10 +93,10 @@ class FaultSweepTest : public ::testing::Test {
   static inline std::optional<testdb::FreshState> fresh_;  // what the exports act on
 };
 
-Handle OpenFor(const char* employee) { return ExportRemind(testdb::HostConnection(), employee); }
+WindowHandle OpenFor(const char* employee) { return WindowHandle(ExportRemind(testdb::HostConnection(), employee)); }
 
 TEST_F(FaultSweepTest, EveryStatementFailingInTurnLeavesTheRowsWholeOrUntouched) {
-  static Handle window = 0;
+  static WindowHandle window;
   const auto open = [] { window = OpenFor("a"); };
   const auto openAll = [] {
     window = OpenFor("a");
