@@ -28,6 +28,7 @@ inline constexpr char kContentPressed[] = "ReminderWindow content pressed";
 inline constexpr char kProcedure[] = "ReminderWindow procedure";
 inline constexpr char kScrolled[] = "ReminderWindow scrolled";
 inline constexpr char kEsc[] = "ReminderWindow Esc";
+inline constexpr char kCloseGuard[] = "CloseGuardProc";
 }  // namespace event
 
 // The host's catalogue: each code's bytes, and how often it is shown, are its contract.
