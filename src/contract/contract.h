@@ -99,7 +99,8 @@ REMIND_HOST_ROUTINES(REMIND_HOST_NAME)
 
 // Each host routine's pointer type by its member, e.g. contract::hostType::messageBox.
 namespace hostType {
-#define REMIND_HOST_TYPE(library, name, member, symbol, result, parameters) using member = result(RM_STDCALL*) parameters;
+#define REMIND_HOST_TYPE(library, name, member, symbol, result, parameters) \
+  using member = result(RM_STDCALL*) parameters;
 REMIND_HOST_ROUTINES(REMIND_HOST_TYPE)
 #undef REMIND_HOST_TYPE
 }  // namespace hostType

@@ -105,7 +105,8 @@ void CommitTransaction(const Host& h, ConnectionHandle connection) {
 }
 
 void LogReport(const Host& h, ConnectionHandle connection, const std::string& employee, const std::string& text) {
-  if (h.r.logReport) h.r.logReport(connection.raw(), employee.c_str(), log::kSystem, log::kAcknowledgement, text.c_str());
+  if (h.r.logReport)
+    h.r.logReport(connection.raw(), employee.c_str(), log::kSystem, log::kAcknowledgement, text.c_str());
 }
 
 bool ThemeBackground(const Host& h, std::uint32_t& colour) {

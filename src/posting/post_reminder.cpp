@@ -269,7 +269,8 @@ std::int32_t PostReminder(const host::Host& host, ConnectionHandle connection, c
   return InsertAndWrite(post, content);
 }
 
-std::optional<std::string> ListOtherEmployees(const host::Host& host, ConnectionHandle connection, const std::string& sender) {
+std::optional<std::string> ListOtherEmployees(const host::Host& host, ConnectionHandle connection,
+                                              const std::string& sender) {
   const db::ResultsOwner results(host::MultiQuery(host, connection, sql::kEveryEmployee));
   if (!results.get()) return std::nullopt;
   std::string list;

@@ -19,6 +19,7 @@ std::int32_t PostReminder(const host::Host& host, ConnectionHandle connection, c
 
 // Every employee number of personnel_file but the sender's, each followed by a comma; nothing
 // when the query failed.
-std::optional<std::string> ListOtherEmployees(const host::Host& host, ConnectionHandle connection, const std::string& sender);
+std::optional<std::string> ListOtherEmployees(const host::Host& host, ConnectionHandle connection,
+                                              const std::string& sender);
 
 }  // namespace posting

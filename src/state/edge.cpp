@@ -8,7 +8,8 @@
 
 namespace edge {
 
-void ReportFailure(const ModuleState& state, ConnectionHandle connection, const char* where, const char* what) noexcept {
+void ReportFailure(const ModuleState& state, ConnectionHandle connection, const char* where,
+                   const char* what) noexcept {
   try {
     if (!state.host.r.logReport) return;
     const std::string text = std::string(where) + "|" + (what ? what : "");

@@ -13,7 +13,9 @@ LibraryHandle OpenPath(const std::string& fullPath) {
       reinterpret_cast<Handle>(LoadLibraryExA(fullPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)));
 }
 
-LibraryHandle Loaded(const char* fileName) { return LibraryHandle(reinterpret_cast<Handle>(GetModuleHandleA(fileName))); }
+LibraryHandle Loaded(const char* fileName) {
+  return LibraryHandle(reinterpret_cast<Handle>(GetModuleHandleA(fileName)));
+}
 
 LibraryHandle OpenHostLibrary(const char* fileName) {
   return OpenHostLibraryBySearchPolicy(fileName, Loaded, WinFiles(), OpenPath);
