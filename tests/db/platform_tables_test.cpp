@@ -3,8 +3,11 @@
 // and the check notices the one slot a copy left empty, wherever it is.
 #include <gtest/gtest.h>
 
+#include "headless_ui.h"
 #include "hostsim_native.h"
 #include "platform/system.h"
+#include "support/db_fixture.h"
+#include "window/reminder_window.h"
 
 namespace {
 
@@ -36,6 +39,14 @@ TEST(PlatformTables, AnEmptySlotIsFoundFirstMiddleOrLast) {
   Platform noScreen = SystemPlatform();
   noScreen.screen = nullptr;
   EXPECT_FALSE(EverySlotFilled(noScreen));
+}
+
+// The window's handlers are a table too, filled by the window when it loads.
+TEST(PlatformTables, TheWindowFillsEveryEventSlot) {
+  headless::Reset();
+  testdb::FreshState fresh;
+  window::Load(fresh.get());  // no connection: the start-up ends at once, the handlers are set all the same
+  EXPECT_TRUE(EverySlotFilled(fresh.get().events));
 }
 
 }  // namespace
