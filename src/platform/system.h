@@ -24,7 +24,8 @@ struct Files {
 
 struct DynLib {
   // A host service library by bare file name: the one the host already loaded, otherwise the
-  // run directory's by full path; never the current directory or the search order. 0 if none.
+  // run directory's by full path; never the current directory or the search order
+  // (library_search.h). None when there is no such library.
   LibraryHandle (*openHostLibrary)(const char* fileName);
   LibraryHandle (*openPath)(const std::string& fullPath);  // a library whose path the caller tested
   void* (*find)(LibraryHandle library, const char* gbkName);

@@ -29,7 +29,7 @@ using WindowProc = std::intptr_t(RM_STDCALL*)(Handle window, std::uint32_t messa
 
 struct Ui {
   // Creates the window hidden at layout's position with every control, starts the timers,
-  // runs events.created and returns; answers the window handle, or 0 when creation failed.
+  // runs events.created and returns; answers the window handle, or none when creation failed.
   // The handle may already name a destroyed window when created destroyed it.
   WindowHandle (*load)(const WindowLayout& layout, const ControlLayout* controls, int count, const UiEvents& events);
   bool (*exists)(WindowHandle window);

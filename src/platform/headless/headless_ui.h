@@ -55,7 +55,7 @@ struct WarningBox {
 const WindowState* Window(WindowHandle window);  // nullptr for a handle this ui never made
 const ControlState* Control(WindowHandle window, int controlId);
 std::vector<WindowHandle> LiveWindows();  // in creation order
-WindowHandle LastWindow();  // the most recently loaded window, alive or not; 0 if none
+WindowHandle LastWindow();  // the most recently loaded window, alive or not; none if none
 const std::vector<WarningBox>& Warnings();
 // Window-level operations in order: "load", "created", "show", "hide", "move <left> <top>",
 // "destroy", "destroyed", "warning"; each but "warning" followed by " <handle>".
@@ -81,7 +81,7 @@ WindowProc OriginalWindowProc();
 void SetScreenSize(int width, int height);  // default 1024 x 768
 void SetTaskbarRect(const Rect& rect);  // default all zeros (no taskbar)
 void SetDpi(int dpi);  // default 96
-void FailNextLoad();  // the next load answers 0 and creates nothing
+void FailNextLoad();  // the next load answers none and creates nothing
 
 // Forgets every window, warning and journal entry and restores the defaults. Handles keep
 // counting up, so a stale handle from an earlier test never names a new window.
