@@ -19,7 +19,7 @@ constexpr std::size_t HolesIn(std::string_view text) {
 template <std::size_t Holes>
 class Template {
  public:
-  // Only ever evaluated while compiling: a text whose holes differ stops the build here.
+  // Templates are constexpr, so this runs while compiling: a text whose holes differ stops the build.
   constexpr explicit Template(const char* text) : text_(text) {
     if (HolesIn(text_) != Holes) throw "a statement template whose text has another number of holes than it states";
   }
