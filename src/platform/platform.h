@@ -164,6 +164,10 @@ struct Platform {
 // with the headless ui and screen). Tests may hand the core another one.
 const Platform& SystemPlatform();
 
+// Waits on the calling thread, without pumping messages: the short back-off before a deadlocked
+// acknowledgement runs again.
+void PauseMilliseconds(int milliseconds);
+
 // What the library's unload runs (win32: FreeLibrary's DllMain, not at process exit), set by the
 // boundary when it makes the module's state; the native build is never unloaded.
 void SetUnloadHandler(void (*handler)());

@@ -134,6 +134,10 @@ int CountOf(const std::string& routine) { return static_cast<int>(LinesOf(routin
 
 std::string Id(int id) { return "'" + std::to_string(id) + "'"; }
 std::string RowQuery(int id) { return "select `收件人`,`删除人员`,`id` from dxx_ts where `id`=" + Id(id); }
+std::string LockedRowQuery(int id) { return RowQuery(id) + " for update"; }
+const char kUnreadOfA[] =
+    "select `id`,`收件人`,`删除人员` from dxx_ts where LOCATE(',a,', CONCAT(',', `收件人`, ','))>0 and "
+    "LOCATE(',a,', CONCAT(',', `删除人员`, ','))=0 order by `id` for update";
 std::string Delete(int id) { return "delete from  dxx_ts  where `id`=" + Id(id) + " "; }
 std::string Update(int id, const std::string& text) {
   return "update dxx_ts set `删除人员`='" + text + "' where `id`=" + Id(id);
@@ -262,7 +266,7 @@ TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction)
       Report("001_012提醒_2003_006"),
       Line({"外部接口_日志报告", Conn(), "b", "012", "00007",
             "dxx_ts|select `收件人`,`删除人员`,`id` from dxx_ts where `id`='1'"}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(id)}),
+      Line({"外部接口_多项查询", Conn(), LockedRowQuery(id)}),
       Report("001_012提醒_2003_006"),
       Line({"外部接口_执行语句", Conn(), Update(id, ",b,")}),
       Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
@@ -339,38 +343,41 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
   EXPECT_EQ(Acknowledged(later), ",a,");
   EXPECT_FALSE(Alive(w));
 
-  // Begun before the first statement, committed once after the last, nothing rolled back.
+  // One locking query, the deletes and the new lists in one statement each, every row logged
+  // before the first change; begun before the first statement, committed once after the last.
   std::vector<std::string> outline;
   for (const std::string& line : testdb::Journal()) {
-    const std::string routine = line.substr(0, line.find('\t'));
-    if (routine != "外部接口_错误报告" && routine != "外部接口_日志报告") outline.push_back(line);
+    if (line.rfind("外部接口_错误报告", 0) != 0) outline.push_back(line);
   }
+  auto logged = [this](int id) { return Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)}); };
   const std::vector<std::string> expected = {
       Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
-      Line({"外部接口_多项查询", Conn(), window::UnreadRemindersQuery(db::Session{}, "a")}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(shared)}),
-      Line({"外部接口_执行语句", Conn(), Update(shared, ",a,")}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(alone)}),
-      Line({"外部接口_执行语句", Conn(), Delete(alone)}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(later)}),
-      Line({"外部接口_执行语句", Conn(), Update(later, ",a,")}),
+      Line({"外部接口_多项查询", Conn(), kUnreadOfA}),
+      logged(shared),
+      logged(alone),
+      logged(later),
+      Line({"外部接口_执行语句", Conn(), "delete from dxx_ts where `id` in (" + std::to_string(alone) + ")"}),
+      Line({"外部接口_执行语句", Conn(),
+            "update dxx_ts set `删除人员`=case `id` when " + std::to_string(shared) + " then ',a,' when " +
+                std::to_string(later) + " then ',a,' end where `id` in (" + std::to_string(shared) + "," +
+                std::to_string(later) + ")"}),
       Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
   };
   EXPECT_EQ(outline, expected);
 }
 
 TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStaysCurrent) {
-  // Rows 1 (,a,b,), 2 (,a,) and 3 (,a,c, posted later): statements 1 the query of all, then per
-  // row its query and its change, so statement 5 is the delete of row 2.
+  // Rows 1 (,a,b,), 2 (,a,) and 3 (,a,c, posted later): statement 1 the locking query, 2 the
+  // delete of row 2, 3 the new lists of rows 1 and 3.
   struct Case {
     const char* key;
     std::string value;
     bool message;
   } cases[] = {
-      {"fail_match", Update(1, ",a,"), true},
-      {"fail_match", Delete(2), true},
-      {"fail_at", "5", true},
-      {"fail_match", RowQuery(3), false},
+      {"fail_match", "update dxx_ts", true},
+      {"fail_match", "delete from", true},
+      {"fail_at", "2", true},
+      {"fail_at", "1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
@@ -423,8 +430,8 @@ TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDon
   Insert(",a,c,", "");
   const Handle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-  // The server drops the connection after the first row's update, before the delete of row 2.
-  hostsim_set("disconnect_at", "5");
+  // The server drops the connection after the delete of row 2, before the new lists.
+  hostsim_set("disconnect_at", "3");
   ASSERT_TRUE(headless::Click(w, kAckButton));
 
   EXPECT_TRUE(Alive(w));
@@ -462,7 +469,7 @@ TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
   Insert(",a,", "");
   const Handle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-  hostsim_set("fail_match", Delete(2).c_str());
+  hostsim_set("fail_match", "delete from");
   bool clicked = false;
   Hooks().insideMessage = [w, &clicked] {
     if (clicked) return;
@@ -483,7 +490,7 @@ TEST_F(WindowAckTest, PagingWhileTheFailureMessageIsShownMakesTheNewRowCurrent) 
   const int second = Insert(",a,", "");
   const Handle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-  hostsim_set("fail_match", Delete(second).c_str());
+  hostsim_set("fail_match", "delete from");
   Hooks().insideMessage = [w] { EXPECT_TRUE(headless::Click(w, kNextButton)); };
   ASSERT_TRUE(headless::Click(w, kAckButton));
   Hooks().insideMessage = nullptr;
@@ -646,11 +653,13 @@ TEST_F(WindowAckTest, TheContentClickHandsTheRecordToItsModule) {
         Report("001_012提醒_2003_008"),
         Line({"外部接口_多项查询", Conn(), "select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`=" + Id(id)}),
         Report("001_012提醒_2003_008"),
+        Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
         Report("001_012提醒_2003_006"),
         Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)}),
-        Line({"外部接口_多项查询", Conn(), RowQuery(id)}),
+        Line({"外部接口_多项查询", Conn(), LockedRowQuery(id)}),
         Report("001_012提醒_2003_006"),
         Line({"外部接口_执行语句", Conn(), Update(id, ",a,")}),
+        Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
         Report("001_012提醒_2003_003"),
     };
     if (std::string(c.type) == "008") {
@@ -768,7 +777,11 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
     EXPECT_FALSE(Hidden(w));
     EXPECT_EQ(Hooks().siblingCalls, 0);
     EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), c.message ? 1 : 0);
-    EXPECT_EQ(CountOf("外部接口_开始事务"), 0);
+    // Only the acknowledgement runs in a transaction, rolled back when it fails.
+    const int acknowledging = std::string(c.what) == "acknowledgement fails" ? 1 : 0;
+    EXPECT_EQ(CountOf("外部接口_开始事务"), acknowledging);
+    EXPECT_EQ(CountOf("外部接口_回滚事务"), acknowledging);
+    EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
     EXPECT_EQ(Acknowledged(id), c.deletes ? std::nullopt : std::optional<std::string>(""));
   }
 }

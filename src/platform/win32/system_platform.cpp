@@ -5,3 +5,5 @@ const Platform& SystemPlatform() {
   static const Platform platform = {&win32::WinUi(), &win32::WinScreen(), &win32::WinFiles(), &win32::WinDynLib()};
   return platform;
 }
+
+void PauseMilliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
