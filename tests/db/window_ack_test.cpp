@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "boundary/exports.h"
+#include "db/session.h"
 #include "headless_ui.h"
 #include "hostsim_control.h"
 #include "contract/contract.h"
 #include "hostsim_native.h"
 #include "support/db_fixture.h"
+#include "support/packet_limit.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 #include "window/window_routines.h"
@@ -43,12 +45,18 @@ struct Interceptions {
   bool noRunDirectory = false;  // the host's run directory cannot be had
   std::function<void()> insideSibling;  // a modal loop of the sibling
   std::function<void()> insideMessage;  // the modal loop of a message box
+  std::function<void()> insideLog;  // a host routine that pumps messages, the audit log's
+  std::function<void()> beforeCommit;  // the moment the host's commit routine runs
+  std::function<void()> afterRollback;
   std::vector<std::string> openedPaths;
   int siblingCalls = 0;
   bool visibleAtCall = true;
   bool existedAtCall = false;
   void* realEntry = nullptr;
   void* realMessage = nullptr;
+  void* realLog = nullptr;
+  void* realCommit = nullptr;
+  void* realRollback = nullptr;
   ModuleState* state = nullptr;  // the fixture's, whose window a sibling call sees
 };
 
@@ -58,6 +66,8 @@ Interceptions& Hooks() {
 }
 
 using MessageFn = decltype(host::Routines::messageBox);
+using LogFn = decltype(host::Routines::logReport);
+using TransactionFn = decltype(host::Routines::commitTransaction);
 
 void SeeSiblingCall() {
   Interceptions& h = Hooks();
@@ -83,6 +93,21 @@ void RM_STDCALL MessageBoxEntry(Handle c, const char* code, const char* extra) {
   if (Hooks().insideMessage) Hooks().insideMessage();
 }
 
+void RM_STDCALL LogEntry(Handle c, const char* e, const char* system, const char* message, const char* text) {
+  reinterpret_cast<LogFn>(Hooks().realLog)(c, e, system, message, text);
+  if (Hooks().insideLog) Hooks().insideLog();
+}
+
+void RM_STDCALL CommitEntry(Handle c, const char* table) {
+  if (Hooks().beforeCommit) Hooks().beforeCommit();
+  reinterpret_cast<TransactionFn>(Hooks().realCommit)(c, table);
+}
+
+void RM_STDCALL RollbackEntry(Handle c, const char* table) {
+  reinterpret_cast<TransactionFn>(Hooks().realRollback)(c, table);
+  if (Hooks().afterRollback) Hooks().afterRollback();
+}
+
 bool IsSiblingEntry(const std::string& name) {
   for (const char* entry : kSiblingEntries)
     if (name == entry) return true;
@@ -97,9 +122,20 @@ Handle OpenPath(const std::string& path) {
 void* Find(Handle library, const char* name) {
   void* real = HostsimDynLib().find(library, name);
   if (!real || !name) return real;
-  if (std::string(name) == "外部接口_信息框") {
-    Hooks().realMessage = real;
-    return reinterpret_cast<void*>(&MessageBoxEntry);
+  struct Wrapped {
+    const char* name;
+    void* Interceptions::*real;
+    void* wrapper;
+  } const wrapped[] = {
+      {"外部接口_信息框", &Interceptions::realMessage, reinterpret_cast<void*>(&MessageBoxEntry)},
+      {"外部接口_日志报告", &Interceptions::realLog, reinterpret_cast<void*>(&LogEntry)},
+      {"外部接口_保存事务", &Interceptions::realCommit, reinterpret_cast<void*>(&CommitEntry)},
+      {"外部接口_回滚事务", &Interceptions::realRollback, reinterpret_cast<void*>(&RollbackEntry)},
+  };
+  for (const Wrapped& w : wrapped) {
+    if (std::string(name) != w.name) continue;
+    Hooks().*w.real = real;
+    return w.wrapper;
   }
   if (!IsSiblingEntry(name)) return real;
   if (Hooks().siblingWithoutEntry) return nullptr;
@@ -814,6 +850,179 @@ TEST_F(WindowAckTest, AWindowTheHostOpensDuringTheSiblingCallSurvivesIt) {
   ASSERT_NE(replacement, 0);
   EXPECT_TRUE(Alive(replacement));
   EXPECT_EQ(state().window, replacement);
+}
+
+// ---- Rows held, messages after the rollback, the commit's outcome ----
+
+// The checker connection holds the row, as another employee's unfinished acknowledgement would.
+void HoldRow(int id) {
+  testdb::Exec("START TRANSACTION");
+  testdb::Exec("select `id` from dxx_ts where `id`=" + std::to_string(id) + " for update");
+}
+void ReleaseRow() { testdb::Exec("COMMIT"); }
+
+// A host routine that pumps messages while the user pages: the acknowledgement still writes the
+// row it read, and the sibling gets that row's record.
+TEST_F(WindowAckTest, PagingWhileAHostRoutineRunsLeavesTheAcknowledgementOnItsRow) {
+  for (const bool content : {false, true}) {
+    SCOPED_TRACE(content ? "content click" : "知道了");
+    Fresh();
+    const int first = Insert(",a,b,", "", "006", "M1", "41");
+    const int second = Insert(",a,b,", "", "006", "M2", "42");
+    const Handle w = Open("a");
+    bool paged = false;
+    Hooks().insideLog = [w, &paged] {
+      if (!paged) paged = headless::Click(w, kNextButton);
+    };
+    ASSERT_TRUE(content ? headless::PressContent(w, 0, 0) : headless::Click(w, kAckButton));
+    EXPECT_TRUE(paged);
+    EXPECT_EQ(Acknowledged(first), ",a,");
+    EXPECT_EQ(Acknowledged(second), "");
+    if (content) {
+      EXPECT_EQ(LinesOf("外部接口_最新_邮件"), std::vector<std::string>{Line({"外部接口_最新_邮件", Conn(), "a", "M1", "41"})});
+    }
+  }
+}
+
+// No message is up while a row is held: the rollback comes first, so another employee's
+// acknowledgement of the same row goes through at once (a held lock would time out in 1 s).
+TEST_F(WindowAckTest, AnotherEmployeeAcknowledgesWhileTheFailureMessageIsUp) {
+  struct Case {
+    const char* what;
+    bool all;
+    const char* failing;
+  } cases[] = {
+      {"全知道了, its update fails", true, "update dxx_ts"},
+      {"全知道了, its delete fails", true, "delete from"},
+      {"知道了, its update fails", false, "update dxx_ts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const int shared = Insert(",a,b,", "");
+    Insert(",a,", "");
+    const Handle w = Open("a");
+    ASSERT_TRUE(headless::SetChecked(w, kAllCheck, c.all));
+    hostsim_set("fail_match", c.failing);
+    bool acknowledged = false;
+    Hooks().insideMessage = [&] {
+      testdb::Exec("SET SESSION innodb_lock_wait_timeout=1");
+      testdb::Exec("START TRANSACTION");
+      testdb::Exec("select `删除人员` from dxx_ts where `id`=" + std::to_string(shared) + " for update");
+      testdb::Exec("update dxx_ts set `删除人员`=',b,' where `id`=" + std::to_string(shared));
+      testdb::Exec("COMMIT");
+      acknowledged = true;
+    };
+    ASSERT_TRUE(headless::Click(w, kAckButton));
+    hostsim_set("fail_match", "");
+    EXPECT_TRUE(acknowledged);
+    EXPECT_EQ(Acknowledged(shared), ",b,");
+    EXPECT_TRUE(Alive(w));
+    // The order the trail shows: rolled back, then the message.
+    const std::vector<std::string> journal = testdb::Journal();
+    std::vector<std::string> ends;
+    for (const std::string& line : journal) {
+      if (line.rfind("外部接口_回滚事务", 0) == 0 || line.rfind("外部接口_信息框", 0) == 0) ends.push_back(line);
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{Line({"外部接口_回滚事务", Conn(), "dxx_ts"}),
+                                              Line({"外部接口_信息框", Conn(), "001_012_00037", ""})}));
+    testdb::Exec("SET SESSION innodb_lock_wait_timeout=DEFAULT");
+  }
+}
+
+// A lock wait that times out is run again whole; the user hears of it only when it keeps failing.
+TEST_F(WindowAckTest, ALockWaitTimeoutIsRetriedBeforeTheUserHearsOfIt) {
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released after the first try" : "held throughout");
+    Fresh();
+    testdb::HostExec("SET SESSION innodb_lock_wait_timeout=1");
+    const int id = Insert(",a,b,", "");
+    const Handle w = Open("a");
+    HoldRow(id);
+    Hooks().afterRollback = [released] {
+      if (released) ReleaseRow();
+    };
+    ASSERT_TRUE(headless::Click(w, kAckButton));
+    if (!released) ReleaseRow();
+    const int tries = CountOf("外部接口_开始事务");
+    if (released) {
+      EXPECT_EQ(tries, 2);
+      EXPECT_EQ(CountOf("外部接口_信息框"), 0);
+      EXPECT_EQ(Acknowledged(id), ",a,");
+      EXPECT_FALSE(Alive(w));
+    } else {
+      EXPECT_EQ(tries, 5);
+      EXPECT_EQ(CountOf("外部接口_回滚事务"), 5);
+      EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+      EXPECT_EQ(Acknowledged(id), "");
+      EXPECT_TRUE(Alive(w));
+    }
+  }
+}
+
+// The host's commit routine answers nothing; a commit the server refused, or a connection lost at
+// the commit, must not pass for an acknowledgement: message, the window stays, nothing changed.
+TEST_F(WindowAckTest, ACommitThatFailsIsNoAcknowledgement) {
+  struct Case {
+    const char* what;
+    bool lost;  // the connection is killed from another session as the commit starts
+    int path;  // 0 知道了, 1 全知道了, 2 the content click
+  } cases[] = {
+      {"refused, 知道了", false, 0}, {"refused, 全知道了", false, 1}, {"refused, content click", false, 2},
+      {"lost, 知道了", true, 0},     {"lost, 全知道了", true, 1},     {"lost, content click", true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const int id = Insert(",a,b,", "");
+    const Handle w = Open("a");
+    ASSERT_TRUE(headless::SetChecked(w, kAllCheck, c.path == 1));
+    if (c.lost) {
+      Hooks().beforeCommit = [this] {
+        testdb::Exec("KILL CONNECTION " + std::to_string(mysql_thread_id(reinterpret_cast<MYSQL*>(state().connection))));
+      };
+    } else {
+      hostsim_set("fail_match", "COMMIT");
+    }
+    ASSERT_TRUE(c.path == 2 ? headless::PressContent(w, 0, 0) : headless::Click(w, kAckButton));
+    hostsim_set("fail_match", "");
+    Hooks().beforeCommit = nullptr;
+    EXPECT_TRUE(Alive(w));
+    EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+    EXPECT_EQ(Hooks().siblingCalls, 0);
+    EXPECT_EQ(Acknowledged(id), "");
+  }
+}
+
+// ---- "全知道了" in a few statements ----
+
+TEST_F(WindowAckTest, AcknowledgingAllSendsAFewStatementsWithinASmallPacket) {
+  testdb::SmallPacketConnection small(1024);
+  if (!small.refused().empty()) GTEST_SKIP() << small.refused();
+  ASSERT_NE(small.get(), 0);
+  constexpr int kRows = 300;
+  for (int i = 0; i < kRows; ++i) Insert(i % 3 == 0 ? ",a," : ",a,b" + std::to_string(i) + ",", i % 5 == 0 ? ",x," : "");
+  state().connection = small.get();
+  ASSERT_EQ(db::AskSession(small.get(), state().session), "");
+  ASSERT_EQ(state().session.maxPacket, 1024u);
+  const Handle w = Open("a");
+  ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  EXPECT_FALSE(Alive(w));
+  EXPECT_EQ(CountOf("外部接口_信息框"), 0);
+
+  const std::vector<std::string> statements = LinesOf("外部接口_执行语句");
+  EXPECT_GE(statements.size(), 3u);  // more than one batch each
+  EXPECT_LE(statements.size(), static_cast<std::size_t>(kRows / 10));
+  for (const std::string& line : statements) {
+    const std::string statement = line.substr(line.find('\t', line.find('\t') + 1) + 1);
+    EXPECT_LT(statement.size(), 1024u) << statement.substr(0, 60);
+  }
+  EXPECT_EQ(CountOf("外部接口_日志报告"), kRows);
+  EXPECT_EQ(testdb::Value("select count(*) from dxx_ts"), std::to_string(kRows - (kRows + 2) / 3));
+  EXPECT_EQ(testdb::Value("select count(*) from dxx_ts where `删除人员` in (',a,', ',x,a,')"),
+            std::to_string(kRows - (kRows + 2) / 3));
+  EXPECT_TRUE(small.AnswersSelectOne());
 }
 
 }  // namespace
