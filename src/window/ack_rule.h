@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace window {
 
@@ -16,8 +15,8 @@ struct RowChange {
 // recipients and acknowledged are the row's 收件人 and 删除人员 as read.
 RowChange DecideRowChange(const std::string& recipients, const std::string& acknowledged, const std::string& employee);
 
-// Every non-empty recipient item counts once for each non-empty acknowledged item equal to it
-// (an employee listed twice matches twice). Linear in the lists' lengths.
-std::int64_t CountMatches(const std::vector<std::string>& recipients, const std::vector<std::string>& acknowledged);
+// Over two ,a,b, lists: every non-empty recipient item counts once for each non-empty
+// acknowledged item equal to it (an employee listed twice matches twice). Linear in their lengths.
+std::int64_t CountMatches(const std::string& recipients, const std::string& acknowledged);
 
 }  // namespace window

@@ -28,8 +28,9 @@ Node NodeOf(int worker, const testdb::Settings& settings);
 std::string Employee(int worker);  // e0, e1, ...
 
 // The rows for a crowd of size workers: for kAckAll three rows all of them share and a fourth
-// that one more recipient never acknowledges; otherwise the first half's row with that extra
-// recipient, and the second half's row. 目标id tags each row "keep" or "gone", since ids under a
+// that one more recipient never acknowledges; for kDirect only that fourth, everybody's one row
+// (seed it for kAck too to have the whole crowd on one row); otherwise the first half's row with
+// that extra recipient, and the second half's row. 目标id tags each row "keep" or "gone", since ids under a
 // cluster are not 1, 2, 3.
 std::vector<std::string> SeedStatements(Action action, int workers);
 // The row worker acknowledges alone (kAck, kContent, kDirect), by its tag.

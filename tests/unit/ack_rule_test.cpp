@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "window/ack_rule.h"
 
@@ -56,11 +55,16 @@ TEST(AckRule, RowLife) {
 }
 
 TEST(AckRule, DuplicatesCountOncePerEqualPair) {
-  using Items = std::vector<std::string>;
-  EXPECT_EQ(window::CountMatches({"", "a", "a"}, {"", "a", "a", "a"}), 6);
-  EXPECT_EQ(window::CountMatches({"a", "b", "", "c"}, {"c", "", "b", "x"}), 2);
-  EXPECT_EQ(window::CountMatches({"a"}, Items{}), 0);
-  EXPECT_EQ(window::CountMatches({"A"}, {"a"}), 0);  // bytes, not a collation
+  struct Case {
+    const char* recipients;
+    const char* acknowledged;
+    std::int64_t matches;
+  } const cases[] = {
+      {",a,a,", ",a,a,a,", 6}, {"a,b,,c", "c,,b,x", 2}, {",a,", "", 0}, {",A,", ",a,", 0},  // bytes, not a collation
+      {",a,", ",a", 1},        {",ab,", ",a,b,", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(window::CountMatches(c.recipients, c.acknowledged), c.matches) << c.recipients << " / " << c.acknowledged;
 }
 
 // ,e0,e1,...,e<n-1>, with the first `acknowledged` of them listed in 删除人员.
