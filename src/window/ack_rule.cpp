@@ -4,7 +4,6 @@
 #include "window/ack_rule.h"
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -17,12 +16,14 @@ namespace {
 // The items of a ,a,b, list, in order, as db::SplitCommaList makes them, without copying.
 template <typename Fn>
 void ForEachItem(std::string_view list, Fn fn) {
-  std::size_t start = 0;
-  while (start < list.size()) {
-    const std::size_t comma = std::min(list.find(',', start), list.size());
-    fn(list.substr(start, comma - start));
-    start = comma + 1;
+  const char* start = list.data();
+  const char* const end = start + list.size();
+  for (const char* at = start; at != end; ++at) {
+    if (*at != ',') continue;
+    fn(std::string_view(start, static_cast<std::size_t>(at - start)));
+    start = at + 1;
   }
+  if (start != end) fn(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 // How often each non-empty item stands in a list: an open-addressing table of small slots that
@@ -55,9 +56,15 @@ class ItemCounts {
   }
   std::size_t Find(std::string_view item) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = std::hash<std::string_view>{}(item) & mask;
+    std::size_t at = Hash(item) & mask;
     while (slots_[at].count != 0 && !Holds(slots_[at], item)) at = (at + 1) & mask;
     return at;
+  }
+  // FNV-1a, inline: the items are short, and a call per item would cost more than the hashing.
+  static std::size_t Hash(std::string_view item) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : item) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
   }
   std::string_view list_;
   std::vector<Slot> slots_;
