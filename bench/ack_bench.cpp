@@ -27,6 +27,7 @@ int main() {
     headless::SetChecked(window, window::kAllCheck, all);
     headless::Click(window, window::kAckButton);
   };
+  target.dismiss = [](std::intptr_t window) { headless::Click(window, window::kCloseButton); };
   target.close = [&state] { window::Destroy(state); };
   target.clearJournal = [] { hostsim_journal_clear(); };
   target.statements = [] { return hostsim_statement_count(); };

@@ -32,6 +32,19 @@ class Runs {
   explicit Runs(const AckTarget& target) : t_(target) {}
   bool lost() const { return lost_; }
 
+  // What every click that closes the window pays before any acknowledgement: its destruction.
+  double Dismiss(int runs) {
+    std::vector<double> ms;
+    for (int run = 0; run < runs; ++run) {
+      InsertAlmostDone(2);
+      const std::intptr_t window = t_.open("e1");
+      ms.push_back(Timed([&] { t_.dismiss(window); }));
+      t_.close();
+    }
+    dismiss_ = Median(ms);
+    return dismiss_;
+  }
+
   // The last recipient's 知道了, the click alone, and its floor: the row read and its delete.
   Pair LastAcknowledgement(int n, int runs) {
     std::vector<double> module, floor;
@@ -97,10 +110,13 @@ class Runs {
       calls.push_back(Timed([&] { t_.perRowHostCalls(n); }));
       t_.clearJournal();
     }
+    // The click also destroys the window, which the floor does not; 关闭 alone shows what that costs.
     const double goal = 3 * Median(floor) + Median(calls);
-    std::printf(u8"全知道了 of %6d rows: %8.1f ms, %d statements | floor (one scan, two set statements) %6.1f ms + the "
-                u8"host's per-row calls %6.1f ms | goal <= 3 x floor + calls = %.1f ms: %s\n",
-                n, Median(module), statements, Median(floor), Median(calls), goal, Median(module) <= goal ? "met" : "NOT met");
+    const double work = Median(module) - dismiss_;
+    std::printf(u8"全知道了 of %6d rows: %8.1f ms (%.1f ms beyond 关闭 alone), %d statements | floor (one scan, two set "
+                u8"statements) %6.1f ms + the host's per-row calls %6.1f ms | goal <= 3 x floor + calls = %.1f ms: %s\n",
+                n, Median(module), work, statements, Median(floor), Median(calls), goal,
+                Median(module) <= goal ? "met" : work <= goal ? "met beyond 关闭 alone" : "NOT met");
   }
 
  private:
@@ -135,6 +151,7 @@ class Runs {
 
   const AckTarget& t_;
   bool lost_ = false;
+  double dismiss_ = 0;
 };
 
 }  // namespace
@@ -142,8 +159,9 @@ class Runs {
 int RunAckBench(const AckTarget& target) {
   Runs runs(target);
   const Pair two = runs.LastAcknowledgement(2, 15);
-  std::printf(u8"last acknowledgement of      2 recipients: %7.2f ms | floor (row read + delete) %6.2f ms\n", two.module,
-              two.floor);
+  std::printf(u8"last acknowledgement of      2 recipients: %7.2f ms | floor (row read + delete) %6.2f ms | "
+              u8"关闭 alone (the window destroyed) %6.2f ms\n",
+              two.module, two.floor, runs.Dismiss(15));
   for (const int n : {1000, 10000, 100000}) {
     const Pair last = runs.LastAcknowledgement(n, 9);
     const double goal = two.module + 3 * last.floor + 20;

@@ -17,6 +17,7 @@ struct AckTarget {
   std::function<void(const std::string& sql)> hostExec;  // straight on the host's connection, every row fetched
   std::function<std::intptr_t(const std::string& employee)> open;  // the window, 0 when none opened
   std::function<void(std::intptr_t window, bool all)> acknowledge;  // "知道了", "全知道了" ticked when all
+  std::function<void(std::intptr_t window)> dismiss;  // "关闭": the window destroyed, nothing acknowledged
   std::function<void()> close;  // the window, when one is left
   std::function<void()> clearJournal;  // and the stand-in host's statement count
   std::function<int()> statements;  // sent since the last clearJournal

@@ -43,6 +43,9 @@ int main() {
       SendMessageW(GetDlgItem(window, window::kAllCheck), BM_SETCHECK, all ? BST_CHECKED : BST_UNCHECKED, 0);
       SendMessageW(GetDlgItem(window, window::kAckButton), BM_CLICK, 0, 0);
     };
+    target.dismiss = [](std::intptr_t window) {
+      SendMessageW(GetDlgItem(reinterpret_cast<HWND>(window), window::kCloseButton), BM_CLICK, 0, 0);
+    };
     target.close = [] {
       if (e2e::ReminderWindow()) e2e::Dll().destroy();
       e2e::PumpMessages();
