@@ -88,6 +88,7 @@ std::int64_t CountNonEmpty(std::string_view list) {
 // ",E," splits into "" and E: the employee is the only recipient. The empty first item keeps
 // "x,E", written by others without the enclosing commas, from passing for it and losing x's reminder.
 bool SoleRecipient(std::string_view recipients, const std::string& employee) {
+  if (employee.find(',') != std::string::npos) return false;  // it would split into more items
   return recipients == "," + employee + "," || recipients == "," + employee;
 }
 

@@ -45,6 +45,8 @@ TEST(AckRule, RowLife) {
       {",a,b,c,", "a", "b", "a,b,", true},  // a closing comma is added first
       {",a,b,", ",x,", "a", ",x,a,", true},  // a stranger's entry counts for nobody
       {",a,,b,", ",a,", "b", std::nullopt, true},  // empty items count neither side
+      {",a", "", "a", std::nullopt, false},         // the sole recipient without the closing comma
+      {",a,b,", "", "a,b", ",a,b,", false},         // a number with a comma is no sole recipient
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.recipients) + " with " + c.before + " acknowledged by " + c.employee);
