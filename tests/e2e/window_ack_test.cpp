@@ -191,6 +191,22 @@ TEST_F(WindowAckE2e, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone
   EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}}));
 }
 
+// The module reads the commit's outcome on the connection the host's libraries share with it.
+TEST_F(WindowAckE2e, ACommitTheServerRefusesIsNoAcknowledgement) {
+  const std::string id = std::to_string(Insert(",a,b,"));
+  HWND window = Open("a");
+  hostsim_set("fail_match", "COMMIT");
+  Click(window, window::kAckButton);
+  hostsim_set("fail_match", "");
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{id, ""}}));
+
+  Click(window, window::kAckButton);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{id, ",a,"}}));
+}
+
 TEST_F(WindowAckE2e, ClosingRunsNoStatement) {
   Insert(",a,");
   HWND window = Open("a");
