@@ -74,7 +74,8 @@ class Runs {
         t_.exec("delete from dxx_ts");
         for (const std::string& statement : crowd::SeedStatements(crowd::Action::kDirect, workers)) t_.exec(statement);
         const crowd::Tally tally = t_.crowd(action, workers);
-        const std::string wrong = crowd::Verify(crowd::Action::kDirect, workers, t_.rows("select `目标id`,`删除人员` from dxx_ts"));
+        const std::string wrong =
+            crowd::Verify(crowd::Action::kDirect, workers, t_.rows("select `目标id`,`删除人员` from dxx_ts"));
         const bool whole = wrong.empty() && tally.closed == workers;
         (action == crowd::Action::kAck ? module : floor).push_back(tally.ms);
         (action == crowd::Action::kAck ? kept : keptDirect) += whole ? workers : 0;
@@ -102,7 +103,8 @@ class Runs {
       SeedUnread(n);
       floor.push_back(Timed([&] {
         t_.hostExec("START TRANSACTION");
-        t_.hostExec(std::string("select `id`,`收件人`,`删除人员` from dxx_ts where ") + kUnreadOfAll + " order by `id` for update");
+        t_.hostExec(std::string("select `id`,`收件人`,`删除人员` from dxx_ts where ") + kUnreadOfAll +
+                    " order by `id` for update");
         t_.hostExec("delete from dxx_ts where `收件人`=',all,'");
         t_.hostExec(std::string("update dxx_ts set `删除人员`=',all,' where ") + kUnreadOfAll);
         t_.hostExec("COMMIT");

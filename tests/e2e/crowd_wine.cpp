@@ -16,7 +16,9 @@ namespace {
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 // Named after this process, so that two runs never share a release.
-std::wstring ObjectName(const wchar_t* what) { return std::wstring(L"remind-crowd-") + what + L"-" + std::to_wstring(GetCurrentProcessId()); }
+std::wstring ObjectName(const wchar_t* what) {
+  return std::wstring(L"remind-crowd-") + what + L"-" + std::to_wstring(GetCurrentProcessId());
+}
 
 HANDLE Start(Action action, int worker, int workers, const std::string& database) {
   std::wstring command = L"\"" + e2e::RunDirectory() + L"\\crowd_worker.exe\" " + Wide(NameOf(action)) + L" " +

@@ -22,7 +22,8 @@ std::vector<Row> RowsOf(Action action, int workers) {
     all.push_back(i);
     (i < workers / 2 ? first : second).push_back(i);
   }
-  if (action == Action::kAckAll) return {{"gone", all, false}, {"gone", all, false}, {"gone", all, false}, {"keep", all, true}};
+  if (action == Action::kAckAll)
+    return {{"gone", all, false}, {"gone", all, false}, {"gone", all, false}, {"keep", all, true}};
   if (action == Action::kDirect) return {{"keep", all, true}};
   return {{"keep", first, true}, {"gone", second, false}};
 }

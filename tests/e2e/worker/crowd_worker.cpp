@@ -19,8 +19,10 @@ namespace {
 using crowd::Action;
 
 HANDLE Open(const wchar_t* what, const char* parent, bool event) {
-  const std::wstring name = std::wstring(L"remind-crowd-") + what + L"-" + std::wstring(parent, parent + std::strlen(parent));
-  return event ? OpenEventW(SYNCHRONIZE, FALSE, name.c_str()) : OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, name.c_str());
+  const std::wstring name =
+      std::wstring(L"remind-crowd-") + what + L"-" + std::wstring(parent, parent + std::strlen(parent));
+  return event ? OpenEventW(SYNCHRONIZE, FALSE, name.c_str())
+               : OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, name.c_str());
 }
 
 std::string RowId(Handle connection, const std::string& tag) {
