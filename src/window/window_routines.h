@@ -43,7 +43,6 @@ void StopCountdown(const ModuleState& state);
 
 // Acknowledging and closing.
 void OnAckClicked(ModuleState& state);
-bool AcknowledgeReminder(ModuleState& state);
 void OnCloseClicked(ModuleState& state);
 void OnTick(ModuleState& state);
 
