@@ -5,7 +5,9 @@
 // SET NAMES leaves stale.
 #include "db/session.h"
 
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <cstdlib>
 
@@ -32,9 +34,9 @@ Charset CharsetNamed(const std::string& name) {
   return Charset::Bytes;
 }
 
-Session AskSession(Handle connection) {
+Session AskSession(ConnectionHandle connection) {
   Session session;
-  MYSQL* mysql = reinterpret_cast<MYSQL*>(connection);
+  MYSQL* mysql = reinterpret_cast<MYSQL*>(connection.raw());
   if (!mysql || mysql_real_query(mysql, sql::kSessionQuestion, sizeof sql::kSessionQuestion - 1) != 0)
     return session;
   MYSQL_RES* res = mysql_store_result(mysql);
@@ -49,6 +51,15 @@ Session AskSession(Handle connection) {
   }
   mysql_free_result(res);
   return session;
+}
+
+unsigned LastServerError(ConnectionHandle connection) {
+  MYSQL* mysql = reinterpret_cast<MYSQL*>(connection.raw());
+  return mysql ? mysql_errno(mysql) : CR_UNKNOWN_ERROR;
+}
+
+bool IsTransient(unsigned serverError) {
+  return serverError == ER_LOCK_DEADLOCK || serverError == ER_LOCK_WAIT_TIMEOUT;
 }
 
 bool FitsInPacket(const Session& session, std::size_t statementLength) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "base/types.h"
 
 namespace db {
 
@@ -33,10 +33,16 @@ struct Session {
 // calls stays as it is. Never refuses: a failed question (a dropped connection, a pending
 // result) answers the session that was not asked, and the host's routines then meet the
 // connection as they would have.
-Session AskSession(Handle connection);
+Session AskSession(ConnectionHandle connection);
 
 // The set's class by the server's name for it.
 Charset CharsetNamed(const std::string& name);
+
+// The error number of the last statement on the connection (mysql_errno), 0 after a success:
+// the host's routines answer only "failed", and a deadlock must be told from a lost connection.
+unsigned LastServerError(ConnectionHandle connection);
+// A deadlock (1213) or a lock wait that timed out (1205): the transaction is worth running again.
+bool IsTransient(unsigned serverError);
 
 // Whether the server takes a statement of this length in one packet (the command byte counted).
 bool FitsInPacket(const Session& session, std::size_t statementLength);

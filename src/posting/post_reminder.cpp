@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 
+#include "contract/contract.h"
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/session.h"
@@ -54,12 +55,11 @@ namespace posting {
 namespace {
 
 const char kEverybody[] = "*";
-const char kEverybodyKey[] = "进销存是否提醒";
 
 // What a post needs from its arguments once they passed the checks.
 struct Post {
   const host::Host& host;
-  Handle connection;
+  ConnectionHandle connection;
   const std::string& sender;
   const std::string& program;
   const std::string& menu;
@@ -83,9 +83,9 @@ std::size_t FilterLimit(const db::Session& session) {
 }
 
 // The first failing check's message, or nullptr when all pass.
-const char* FailedCheck(Handle connection, const std::string& recipients, const std::string& program,
+const char* FailedCheck(ConnectionHandle connection, const std::string& recipients, const std::string& program,
                         const std::string& menu, std::int32_t recordId) {
-  if (connection == 0) return host::message::kUnusableConnection;
+  if (!connection) return host::message::kUnusableConnection;
   if (recipients.empty()) return message::kNoRecipients;
   if (program.empty()) return message::kNoProgram;
   if (menu.empty()) return message::kNoMenu;
@@ -247,7 +247,7 @@ std::int32_t InsertAndConfirm(Post& post) {
 
 }  // namespace
 
-std::int32_t PostReminder(const host::Host& host, Handle connection, const std::string& sender,
+std::int32_t PostReminder(const host::Host& host, ConnectionHandle connection, const std::string& sender,
                           const std::string& recipients, const std::string& /*subject*/,
                           const std::string& content, const std::string& programNumber,
                           const std::string& menuNumber, std::int32_t recordId) {
@@ -259,7 +259,8 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
     return kFailed;
   }
   const bool everybody = recipients == kEverybody;
-  if (everybody && host::GetConfig(host, connection, kEverybodyKey, kEverybody) != "1") return kNobody;
+  if (everybody && host::GetConfig(host, connection, contract::configKey::kEverybodyReminded, kEverybody) != "1")
+    return kNobody;
   // Without the single-value query the new row could be neither found nor confirmed.
   if (!host.r.singleQuery) {
     Report(post);
@@ -281,9 +282,10 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
   return InsertAndConfirm(post);
 }
 
-std::optional<std::string> ListOtherEmployees(const host::Host& host, Handle connection, const std::string& sender) {
+std::optional<std::string> ListOtherEmployees(const host::Host& host, ConnectionHandle connection,
+                                              const std::string& sender) {
   const db::ResultsOwner results(host::MultiQuery(host, connection, sql::kEveryEmployee));
-  if (results.get() == 0) return std::nullopt;
+  if (!results.get()) return std::nullopt;
   std::string list;
   const std::int32_t count = db::RowCount(results.get());
   for (std::int32_t i = 0; i < count; ++i) {

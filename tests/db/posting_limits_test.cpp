@@ -46,7 +46,8 @@ class PostingLimitsTest : public ::testing::Test {
   static std::int32_t Post(const host::Host& host, const std::string& recipients, const std::string& menu = "M1",
                            const std::string& content = "x") {
     hostsim_journal_clear();
-    return posting::PostReminder(host, testdb::HostConnection(), "s", recipients, "", content, "006", menu, 7);
+    return posting::PostReminder(host, ConnectionHandle(testdb::HostConnection()), "s", recipients, "", content,
+                                 "006", menu, 7);
   }
   static std::string Count() { return testdb::Value("select count(*) from dxx_ts"); }
 };

@@ -31,7 +31,7 @@ class SessionChangeTest : public ::testing::Test {
     testdb::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values (" +
                  Lit(sender) + "," + Lit(recipients) + ",'006',now(),'1','M1','','x')");
   }
-  std::string Text(Handle window, int id) const {
+  std::string Text(WindowHandle window, int id) const {
     const headless::ControlState* c = headless::Control(window, id);
     return c ? c->text : "<no control>";
   }
@@ -48,8 +48,8 @@ TEST_F(SessionChangeTest, AClickFollowsTheSessionAsItIsNow) {
   AddReminder("s1", list);
   AddReminder(stranger, list);
 
-  const Handle window = ExportRemind(testdb::HostConnection(), employee.c_str());
-  ASSERT_NE(window, 0);
+  const WindowHandle window(ExportRemind(testdb::HostConnection(), employee.c_str()));
+  ASSERT_TRUE(window);
   EXPECT_EQ(Text(window, window::kSenderLabel), "来自：甲");
   testdb::HostExec("SET SESSION sql_mode=CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
 
