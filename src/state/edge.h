@@ -3,7 +3,6 @@
 // location of its own with the call's employee. Beside ModuleState, whose host it reports to, so
 // the exports and the window share it.
 #pragma once
-#include <exception>
 
 #include "state/module_state.h"
 
