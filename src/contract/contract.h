@@ -87,6 +87,13 @@ namespace contract {
 inline constexpr const char* kHostLibraries[] = {"hostbase.dll", "hostcommon.dll", "hostutil.dll", "hosttheme.dll"};
 inline constexpr int kHostLibraryCount = sizeof kHostLibraries / sizeof kHostLibraries[0];
 
+// Handed to the host's 外部接口_版本需求检查; the last line names the client DLL the module imports.
+inline constexpr char kRequirementText[] =
+    "hostcommon.dll,2.0.00.06.1121,至少\r\n"
+    "hosttheme.dll,2.0.00.06.1121,至少\r\n"
+    "hostutil.dll,2.0.00.06.1121,至少\r\n"
+    "\r\n" REMIND_CLIENT_DLL;
+
 using SiblingIdEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Id;
 using SiblingDateEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Date;
 

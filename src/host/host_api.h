@@ -14,7 +14,7 @@
 
 namespace host {
 
-extern const char kModuleVersion[];  // "2.0.00.07.0116"
+extern const char kModuleVersion[];  // REMIND_VERSION_TEXT
 
 struct Routines {
 #define REMIND_HOST_POINTER(library, name, member, symbol, result, parameters) \

@@ -8,104 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "e2e/child_process.h"
 #include "e2e/e2e_support.h"
 #include "win32/code_page.h"
 
 namespace {
 
-struct Outcome {
-  DWORD status;
-  std::string out, err;  // UTF-8, as remind-host writes them
-};
-
-class OwnedHandle {
- public:
-  OwnedHandle() = default;
-  OwnedHandle(const OwnedHandle&) = delete;
-  OwnedHandle& operator=(const OwnedHandle&) = delete;
-  ~OwnedHandle() { Close(); }
-  HANDLE* out() { return &h_; }
-  HANDLE get() const { return h_; }
-  void Close() {
-    if (h_) CloseHandle(h_);
-    h_ = nullptr;
-  }
-
- private:
-  HANDLE h_ = nullptr;
-};
-
-// Sets an environment variable for the children started while it lives.
-class ScopedVariable {
- public:
-  ScopedVariable(const wchar_t* name, const wchar_t* value) : name_(name) {
-    wchar_t old[1024];
-    const DWORD n = GetEnvironmentVariableW(name, old, 1024);
-    had_ = n > 0 && n < 1024;
-    if (had_) old_.assign(old, n);
-    SetEnvironmentVariableW(name, value);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-  ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
-
- private:
-  const wchar_t* name_;
-  std::wstring old_;
-  bool had_ = false;
-};
-
-std::wstring Wide(const std::string& utf8) { return hostsim::Widen(utf8, CP_UTF8); }
-
-// Each output is read on a thread of its own, so a child that fills one pipe cannot stall.
-DWORD WINAPI Drain(void* arg) {
-  auto* pipe = static_cast<std::pair<HANDLE, std::string*>*>(arg);
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(pipe->first, chunk, sizeof chunk, &got, nullptr) && got > 0) pipe->second->append(chunk, got);
-  return 0;
-}
+using e2e::FirstLine;
+using e2e::Outcome;
+using e2e::ScopedVariable;
 
 Outcome RemindHost(const std::vector<std::string>& args, const std::string& input = std::string()) {
-  std::wstring commandLine = L"\"" + e2e::RunDirectory() + L"\\remind-host.exe\"";
-  for (const std::string& a : args) commandLine += L" \"" + Wide(a) + L"\"";
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  OwnedHandle outRead, outWrite, errRead, errWrite, inRead, inWrite;
-  if (!CreatePipe(outRead.out(), outWrite.out(), &inherit, 0) || !CreatePipe(errRead.out(), errWrite.out(), &inherit, 0) ||
-      !CreatePipe(inRead.out(), inWrite.out(), &inherit, 0))
-    throw e2e::SqlError("CreatePipe failed");
-  for (HANDLE ours : {outRead.get(), errRead.get(), inWrite.get()}) SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = inRead.get();
-  si.hStdOutput = outWrite.get();
-  si.hStdError = errWrite.get();
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, e2e::RunDirectory().c_str(), &si, &pi))
-    throw e2e::SqlError("cannot start remind-host.exe, error " + std::to_string(GetLastError()));
-  OwnedHandle process, thread;
-  *process.out() = pi.hProcess;
-  *thread.out() = pi.hThread;
-  outWrite.Close();
-  errWrite.Close();
-  inRead.Close();
-  Outcome run{};
-  std::pair<HANDLE, std::string*> outPipe{outRead.get(), &run.out}, errPipe{errRead.get(), &run.err};
-  OwnedHandle outThread, errThread;
-  *outThread.out() = CreateThread(nullptr, 0, Drain, &outPipe, 0, nullptr);
-  *errThread.out() = CreateThread(nullptr, 0, Drain, &errPipe, 0, nullptr);
-  DWORD written = 0;
-  if (!input.empty()) WriteFile(inWrite.get(), input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-  inWrite.Close();
-  if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 99);
-  HANDLE drains[] = {outThread.get(), errThread.get()};
-  WaitForMultipleObjects(2, drains, TRUE, 10000);
-  GetExitCodeProcess(process.get(), &run.status);
-  return run;
+  return e2e::RunProgram(L"remind-host.exe", args, input);
 }
-
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 class RemindHostTest : public e2e::E2eTest {
  protected:
