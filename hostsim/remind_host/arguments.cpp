@@ -35,6 +35,7 @@ const Command kCommands[] = {
     {"post", {"sender", "to", "subject", "content", "content-file", "program", "menu", "id"}},
     {"show", {"employee", "taskbar"}},
     {"list", {"employee"}},
+    {"doctor", {"employee", "run-dir"}},
     {"help", {}},
 };
 

@@ -16,6 +16,8 @@
 #include "hostsim_control.h"
 #include "remind_host/arguments.h"
 #include "remind_host/console.h"
+#include "remind_host/doctor.h"
+#include "remind_host/host_session.h"
 #include "remind_host/meanings.h"
 #include "window/window_routines.h"
 
@@ -25,74 +27,11 @@ using RemindFn = decltype(contract::ModuleExports::remind);
 using NotifyFn = decltype(contract::ModuleExports::notify);
 using InfoFn = decltype(contract::ModuleExports::versionInfo);
 
-[[noreturn]] void Fail(const std::string& reason) { throw Refusal(1, reason); }
-
-// An option, else its environment variable, else the built-in default. A variable that is set
-// but empty counts as unset, except for the password, where it means the empty password.
-std::wstring Setting(const Options& o, const char* flag, const char* variable, const wchar_t* fallback,
-                     bool emptyCounts = false) {
-  if (o.has(flag)) return o.value(flag);
-  const wchar_t* env = _wgetenv(std::wstring(variable, variable + strlen(variable)).c_str());
-  return env && (*env || emptyCounts) ? env : fallback;
-}
-
-struct Connection {
-  std::string host, user, password, database;
-  unsigned port;
-};
-
-Connection ConnectionSettings(const Options& o) {
-  const bool portOption = o.has("port");
-  const std::wstring port = Setting(o, "port", "REMIND_DB_PORT", L"33061");
-  return {ToAnsi(Setting(o, "host", "REMIND_DB_HOST", L"127.0.0.1")), ToAnsi(Setting(o, "user", "REMIND_DB_USER", L"remind")),
-          ToAnsi(Setting(o, "password", "REMIND_DB_PASSWORD", L"remind", true)),
-          ToAnsi(Setting(o, "database", "REMIND_DB_NAME", L"remind")),
-          static_cast<unsigned>(WholeNumber(portOption ? "--port" : "REMIND_DB_PORT", port, 1, 65535))};
-}
-
-// The connection the module is handed; closed when the command is done.
-class HostConnection {
- public:
-  explicit HostConnection(const Connection& c)
-      : handle_(HostsimConnect(c.host.c_str(), c.port, c.user.c_str(), c.password.c_str(), c.database.c_str())) {
-    const std::string where = c.user + "@" + c.host + ":" + std::to_string(c.port) + "/" + c.database;
-    if (!handle_) Fail("cannot connect to " + where + ": " + HostsimConnectError());
-    RequireTables(c.database);
-  }
-  HostConnection(const HostConnection&) = delete;
-  HostConnection& operator=(const HostConnection&) = delete;
-  ~HostConnection() { HostsimDisconnect(handle_); }
-  Handle get() const { return handle_; }
-  MYSQL* mysql() const { return reinterpret_cast<MYSQL*>(handle_); }
-
- private:
-  // Without the host's tables the module's answers (2, 0) would look like normal ones.
-  void RequireTables(const std::string& database) {
-    MYSQL* m = mysql();
-    if (mysql_query(m, "select 1 from dxx_ts, gxsz, personnel_file, zg_rc limit 0") == 0) {
-      mysql_free_result(mysql_store_result(m));
-      return;
-    }
-    const std::string reason = "error " + std::to_string(mysql_errno(m)) + ": " + mysql_error(m);
-    HostsimDisconnect(handle_);
-    Fail("database " + database + " lacks the host's tables (" + reason +
-         "); hostsim/schema.sql makes them, and scripts/demo --keep-db leaves remind_demo with sample data");
-  }
-
-  Handle handle_;
-};
-
-std::wstring ProgramDirectory() {
-  wchar_t path[MAX_PATH];
-  std::wstring dir(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
-  return dir.substr(0, dir.find_last_of(L"\\/"));
-}
-
 // The host has its service libraries loaded before any module, from its own directory.
 HMODULE LoadModule() {
   const std::wstring dir = ProgramDirectory();
   for (const char* name : contract::kHostLibraries)  // file names are ASCII
-    if (!LoadLibraryW((dir + L"\\" + std::wstring(name, name + std::strlen(name))).c_str()))
+    if (!LoadLibraryW((dir + L"\\" + Widen(name)).c_str()))
       Fail(std::string("cannot load ") + name);
   HMODULE module = LoadLibraryW((dir + L"\\mod_remind.dll").c_str());
   if (!module) Fail("cannot load mod_remind.dll (error " + std::to_string(GetLastError()) + ")");
@@ -100,10 +39,10 @@ HMODULE LoadModule() {
 }
 
 template <typename Fn>
-Fn Export(HMODULE module, const char* gbkName) {
-  void* routine = reinterpret_cast<void*>(GetProcAddress(module, gbkName));
+Fn RequiredExport(HMODULE module, const char* gbkName) {
+  const Fn routine = Export<Fn>(module, gbkName);
   if (!routine) Fail("mod_remind.dll lacks " + GbkToUtf8(gbkName));
-  return reinterpret_cast<Fn>(routine);
+  return routine;
 }
 
 void ApplySettings(const Options& o) {
@@ -117,23 +56,12 @@ void ApplySettings(const Options& o) {
 
 // The message boxes the module asked the host for during this run, with what they mean.
 void PrintMessages() {
-  const std::string prefix = "外部接口_信息框\t";
-  for (int i = 0; i < hostsim_journal_count(); ++i) {
-    std::string line = hostsim_journal_line(i);
-    if (line.rfind(prefix, 0) != 0) continue;
-    line = line.substr(line.find('\t', prefix.size()) + 1);  // drop the connection
-    const size_t tab = line.find('\t');
-    const std::string code = line.substr(0, tab);
-    const std::string extra = tab == std::string::npos ? std::string() : GbkToUtf8(line.substr(tab + 1));
-    const std::string meaning = MessageMeaning(code);
-    Print(u8"message: " + code + " " + (meaning.empty() ? u8"(a code the module does not use)" : meaning) +
-          (extra.empty() ? "" : ": " + extra) + "\n");
-  }
+  for (const std::string& m : ShownMessages()) Print(u8"message: " + m + "\n");
 }
 
 int Info(HMODULE module) {
-  const char* v = Export<InfoFn>(module, contract::exportName::versionInfo)();
-  const char* i = Export<InfoFn>(module, contract::exportName::interfaceInfo)();
+  const char* v = RequiredExport<InfoFn>(module, contract::exportName::versionInfo)();
+  const char* i = RequiredExport<InfoFn>(module, contract::exportName::interfaceInfo)();
   Print(GbkToUtf8(v ? v : "") + "\r\n" + GbkToUtf8(i ? i : ""));
   return 0;
 }
@@ -165,7 +93,7 @@ Post PostArguments(const Options& o) {
 int RunPost(HMODULE module, const Options& o) {
   const Post p = PostArguments(o);
   const Connection settings = ConnectionSettings(o);
-  const auto notify = Export<NotifyFn>(module, contract::exportName::notify);
+  const auto notify = RequiredExport<NotifyFn>(module, contract::exportName::notify);
   HostConnection connection(settings);
   const std::int32_t answer = notify(connection.get(), p.sender.c_str(), p.to.c_str(), p.subject.c_str(),
                                      p.content.c_str(), p.program.c_str(), p.menu.c_str(), p.id);
@@ -260,7 +188,7 @@ int RunShow(HMODULE module, const Options& o) {
   if (o.has("taskbar") && taskbar != L"bottom") RefuseArgument("--taskbar: only bottom is known: " + ToUtf8(taskbar));
   const std::string employee = GbkOf("--employee", Required(o, "employee"));
   const Connection settings = ConnectionSettings(o);
-  const auto remind = Export<RemindFn>(module, contract::exportName::remind);
+  const auto remind = RequiredExport<RemindFn>(module, contract::exportName::remind);
   HostConnection connection(settings);
   RequireDisplay();
   if (o.has("taskbar")) MakeTaskbarAtBottom();
@@ -290,6 +218,7 @@ int Run(const Options& o) {
   }
   ApplySettings(o);
   if (o.command == "list") return RunList(o);
+  if (o.command == "doctor") return RunDoctor(o);
   const HMODULE module = LoadModule();
   if (o.command == "info") return Info(module);
   return o.command == "post" ? RunPost(module, o) : RunShow(module, o);

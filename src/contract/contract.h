@@ -104,6 +104,20 @@ REMIND_MODULE_EXPORTS(REMIND_EXPORT_NAME)
 #undef REMIND_EXPORT_NAME
 }  // namespace exportName
 
+// Each host routine's GBK name and type by its member, e.g. contract::routineName::versionCheck.
+namespace routineName {
+#define REMIND_ROUTINE_NAME(library, name, member, symbol, result, parameters) inline constexpr char member[] = name;
+REMIND_HOST_ROUTINES(REMIND_ROUTINE_NAME)
+#undef REMIND_ROUTINE_NAME
+}  // namespace routineName
+
+struct HostRoutines {
+#define REMIND_ROUTINE_POINTER(library, name, member, symbol, result, parameters) \
+  result(RM_STDCALL* member) parameters = nullptr;
+  REMIND_HOST_ROUTINES(REMIND_ROUTINE_POINTER)
+#undef REMIND_ROUTINE_POINTER
+};
+
 // The module's exports as typed pointers, for whoever loads mod_remind.dll.
 struct ModuleExports {
 #define REMIND_EXPORT_POINTER(name, member, symbol, ordinal, result, parameters) \

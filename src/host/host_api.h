@@ -16,12 +16,7 @@ namespace host {
 
 extern const char kModuleVersion[];  // REMIND_VERSION_TEXT
 
-struct Routines {
-#define REMIND_HOST_POINTER(library, name, member, symbol, result, parameters) \
-  result(RM_STDCALL* member) parameters;
-  REMIND_HOST_ROUTINES(REMIND_HOST_POINTER)
-#undef REMIND_HOST_POINTER
-};
+using Routines = contract::HostRoutines;
 
 enum ThemePicture { kRemindNormal, kRemindHot, kRemindDisabled, kSmallNormal, kSmallHot, kSmallDisabled };
 

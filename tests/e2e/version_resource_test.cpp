@@ -27,8 +27,8 @@ TEST(VersionResource, NamesTheModulesVersion) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(0, 2u));
-  EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(7, 0u));
+  EXPECT_EQ(fixed->dwFileVersionMS, DWORD{2} << 16);
+  EXPECT_EQ(fixed->dwFileVersionLS, DWORD{7});
   EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
   EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
   EXPECT_EQ(StringValue(block, L"FileVersion"), L"2.0.0.7");
