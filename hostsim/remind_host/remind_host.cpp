@@ -6,6 +6,7 @@
 #include <mysql.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <cstdlib>
 #include <string>
@@ -45,13 +46,25 @@ Fn RequiredExport(HMODULE module, const char* gbkName) {
   return routine;
 }
 
+// A journal that cannot be written would leave the run without its trail, silently.
+void RequireWritable(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    RefuseArgument("--journal: cannot write " + ToUtf8(path) + " (Windows error " + std::to_string(GetLastError()) + ")");
+  CloseHandle(file);
+}
+
 void ApplySettings(const Options& o) {
   for (const std::wstring& s : o.settings) {
     const size_t eq = s.find(L'=');
     const std::string key = GbkOf("--setting", s.substr(0, eq));
-    hostsim_set(key.c_str(), eq == std::wstring::npos ? "" : GbkOf("--setting " + ToUtf8(s.substr(0, eq)), s.substr(eq + 1)).c_str());
+    hostsim_set(key.c_str(), GbkOf("--setting " + ToUtf8(s.substr(0, eq)), s.substr(eq + 1)).c_str());
   }
-  if (o.has("journal")) hostsim_set("journal", ToAnsi(o.value("journal")).c_str());
+  if (o.has("journal")) {
+    RequireWritable(o.value("journal"));
+    hostsim_set("journal", ToAnsi(o.value("journal")).c_str());
+  }
 }
 
 // The message boxes the module asked the host for during this run, with what they mean.
@@ -71,34 +84,79 @@ struct Post {
   std::int32_t id;
 };
 
-std::wstring Content(const Options& o) {
-  if (o.has("content") == o.has("content-file"))
-    RefuseArgument(o.has("content") ? "--content and --content-file: give only one" : "post: --content or --content-file is required");
-  if (o.has("content")) return o.value("content");
-  const std::wstring path = o.value("content-file");
+std::wstring ReadText(const char* option, const std::wstring& path) {
   std::string bytes, error;
-  if (!ReadInput(path, bytes, error)) RefuseArgument("--content-file: cannot read " + ToUtf8(path) + ": " + error);
+  if (!ReadInput(path, bytes, error)) RefuseArgument(std::string("--") + option + ": cannot read " + ToUtf8(path) + ": " + error);
   std::wstring text;
-  if (!Utf8ToWide(bytes, text)) RefuseArgument("--content-file: not UTF-8: " + ToUtf8(path));
+  if (!Utf8ToWide(bytes, text)) RefuseArgument(std::string("--") + option + ": not UTF-8: " + ToUtf8(path));
   return text;
 }
 
+std::wstring Content(const Options& o) {
+  if (o.has("content") && o.has("content-file")) RefuseArgument("--content and --content-file: give only one");
+  return o.has("content") ? o.value("content") : ReadText("content-file", o.value("content-file"));
+}
+
+// --to-file holds the numbers separated by commas or line breaks, for lists longer than a
+// command line.
+std::wstring Recipients(const Options& o) {
+  if (o.has("to") && o.has("to-file")) RefuseArgument("--to and --to-file: give only one");
+  if (o.has("to")) return o.value("to");
+  if (o.value("to-file") == L"-" && o.value("content-file") == L"-")
+    RefuseArgument("--to-file - and --content-file -: only one can read standard input");
+  std::wstring list;
+  for (wchar_t c : ReadText("to-file", o.value("to-file"))) {
+    if (c == L'\r') continue;
+    list += c == L'\n' ? L',' : c;
+  }
+  return list;
+}
+
+// The module keeps every item as typed, so "1002, 1003" names " 1003", whom nobody is.
+void WarnAboutSpaces(const std::string& gbkList) {
+  size_t start = 0;
+  while (start <= gbkList.size()) {
+    const size_t comma = std::min(gbkList.find(',', start), gbkList.size());
+    const std::string item = gbkList.substr(start, comma - start);
+    if (item.find_first_of(" \t") != std::string::npos)
+      PrintError("remind-host: warning: the recipient '" + GbkToUtf8(item) +
+                 "' holds a space, and the module takes it as typed (write 1002,1003 without spaces)\n");
+    start = comma + 1;
+  }
+}
+
 Post PostArguments(const Options& o) {
-  return {GbkOf("--sender", Required(o, "sender")),   GbkOf("--to", Required(o, "to")),
-          GbkOf("--subject", Required(o, "subject")), GbkOf("--content", Content(o)),
-          GbkOf("--program", Required(o, "program")), GbkOf("--menu", Required(o, "menu")),
-          static_cast<std::int32_t>(WholeNumber("--id", Required(o, "id"), INT32_MIN, INT32_MAX))};
+  RequireAll(o, {"sender", "to|to-file", "subject", "content|content-file", "program", "menu", "id"});
+  return {GbkOf("--sender", o.value("sender")),   GbkOf(o.has("to") ? "--to" : "--to-file", Recipients(o)),
+          GbkOf("--subject", o.value("subject")), GbkOf(o.has("content") ? "--content" : "--content-file", Content(o)),
+          GbkOf("--program", o.value("program")), GbkOf("--menu", o.value("menu")),
+          static_cast<std::int32_t>(WholeNumber("--id", o.value("id"), INT32_MIN, INT32_MAX))};
+}
+
+// After 3: the row the post wrote on this connection, and whom it names.
+void PrintReached(MYSQL* mysql) {
+  const char* sql = "select `id`, `收件人` from dxx_ts where `id`=LAST_INSERT_ID()";
+  if (mysql_query(mysql, sql) != 0) return;
+  MYSQL_RES* res = mysql_store_result(mysql);
+  if (MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr)
+    Print(std::string("reached: ") + GbkToUtf8(row[1] ? row[1] : "") + " (row " + (row[0] ? row[0] : "") + ")\n");
+  if (res) mysql_free_result(res);
 }
 
 int RunPost(HMODULE module, const Options& o) {
   const Post p = PostArguments(o);
+  WarnAboutSpaces(p.to);
   const Connection settings = ConnectionSettings(o);
   const auto notify = RequiredExport<NotifyFn>(module, contract::exportName::notify);
   HostConnection connection(settings);
   const std::int32_t answer = notify(connection.get(), p.sender.c_str(), p.to.c_str(), p.subject.c_str(),
                                      p.content.c_str(), p.program.c_str(), p.menu.c_str(), p.id);
   Print("answer: " + AnswerWithMeaning(answer) + "\n");
+  if (answer == 3) PrintReached(connection.mysql());
   PrintMessages();
+  // The server's own words, where the module's message has none.
+  if (answer == 1 && mysql_errno(connection.mysql()) != 0)
+    Print("server: error " + std::to_string(mysql_errno(connection.mysql())) + ": " + mysql_error(connection.mysql()) + "\n");
   return answer == 1 ? 1 : 0;
 }
 

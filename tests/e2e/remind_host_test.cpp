@@ -80,7 +80,17 @@ TEST_F(RemindHostTest, EachMistakeGivesItsReasonAndWritesNothing) {
       {"unknown option", Post({"--colour", "red"}), "--colour: unknown option", nullptr},
       {"option of another command", Post({"--employee", "b"}), "--employee: post does not take it (show does)", nullptr},
       {"password on the command line", Post({"--password", "remind"}), "--password: not taken", nullptr},
-      {"missing option", {"post", "--sender", "a"}, "post: --to is required", nullptr},
+      {"every missing option at once", {"post", "--sender", "a"},
+       "post: --to or --to-file, --subject, --content or --content-file, --program, --menu and --id are required",
+       nullptr},
+      {"an unknown option before the command", {"--verbose", "list"}, "--verbose: unknown option", nullptr},
+      {"a setting without =", Post({"--setting", "version_check"}), "--setting: not key=value: version_check", nullptr},
+      {"an unknown setting", Post({"--setting", "colour=red"}), "--setting: unknown key colour", nullptr},
+      {"an unwritable journal", Post({"--journal", "Z:\\no\\such\\folder\\journal.txt"}),
+       "--journal: cannot write Z:\\no\\such\\folder\\journal.txt", nullptr},
+      {"the euro sign, which Windows' 936 has and the server's gbk has not", Post({"--content", u8"\u20AC5"}),
+       "--content: character 1 (U+20AC) has no GBK form", nullptr},
+      {"both recipient forms", Post({"--to-file", "-"}), "--to and --to-file: give only one", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,10 +125,9 @@ TEST_F(RemindHostTest, ContentFromAFileOrStandardInputLongerThanACommandLine) {
   const Outcome fromFile = RemindHost(Post({"--content-file", hostsim::Narrow(path, CP_UTF8)}));
   DeleteFileW(path.c_str());
   const Outcome fromInput = RemindHost(Post({"--content-file", "-"}), content);
-  for (const Outcome& run : {fromFile, fromInput}) {
-    EXPECT_EQ(run.status, 0u) << run.err;
-    EXPECT_EQ(run.out, "answer: 3 posted\n");
-  }
+  EXPECT_EQ(fromFile.out, "answer: 3 posted\nreached: ,b, (row 1)\n");
+  EXPECT_EQ(fromInput.out, "answer: 3 posted\nreached: ,b, (row 2)\n");
+  for (const Outcome& run : {fromFile, fromInput}) EXPECT_EQ(run.status, 0u) << run.err;
   // 字 is D7 D6 in GBK.
   EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts WHERE `内容` = REPEAT(X'D7D6', 40000)"), "2");
 }
@@ -147,6 +156,37 @@ TEST_F(RemindHostTest, ListShowsTheUnreadRemindersInTheWindowsOrder) {
   EXPECT_EQ(run.out, u8"2 unread reminders for b\n"
                      u8"1/2  id 1  内部邮件 (006)  from 张伟 (a)  " + time1 + "\n    c\n" +
                      u8"2/2  id 4  035 (no title)  from 张伟 (a)  " + time4 + u8"\n    合同\n");
+}
+
+// The forms a person types: --name=value, options after the command, -h, recipients from a file
+// or standard input one a line, and a list with spaces, which is posted as typed but warned about.
+TEST_F(RemindHostTest, CommandLineFormsAndWhomAPostReached) {
+  Outcome run = RemindHost({"-h"});
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.out.rfind("usage: remind-host", 0), 0u) << run.out;
+
+  std::vector<std::string> args = Post({});
+  args.erase(args.begin(), args.begin() + 2);  // --database goes last, in its = form
+  args.push_back("--database=" + e2e::DatabaseName());
+  run = RemindHost(args);
+  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b, (row 1)\n") << run.err;
+
+  std::vector<std::string> fromInput = Post({"--to-file", "-"});
+  fromInput.erase(fromInput.begin() + 5, fromInput.begin() + 7);  // --to b
+  run = RemindHost(fromInput, "b\r\nc\n");
+  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b,c, (row 2)\n") << run.err;
+
+  run = RemindHost(Post({"--to", "b, c"}));
+  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b, (row 3)\n");
+  EXPECT_EQ(FirstLine(run.err), "remind-host: warning: the recipient ' c' holds a space, and the module takes it as "
+                                "typed (write 1002,1003 without spaces)");
+}
+
+TEST_F(RemindHostTest, AFailedPostGivesTheServersError) {
+  const Outcome run = RemindHost(Post({"--menu", std::string(100, 'm')}));  // 菜单编号 holds 64
+  EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(run.out.rfind("answer: 1 failed\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\nserver: error "), std::string::npos) << run.out;
 }
 
 }  // namespace
