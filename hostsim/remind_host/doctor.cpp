@@ -129,6 +129,30 @@ void CheckVersion(Checks& checks, const Libraries& libraries, Handle connection)
     checks.Pass(u8"version check: 外部接口_版本需求检查 answered " + std::to_string(answer));
 }
 
+// Every post stamps its row with this text and finds the row again by it; "{wrong}" fails the
+// post without a message.
+void CheckServerTime(Checks& checks, const Libraries& libraries, Handle connection) {
+  const char* name = contract::kHostLibraries[1];  // hostcommon.dll
+  auto serverTime = libraries.count(name) ? Export<decltype(contract::HostRoutines::serverTime)>(
+                                                libraries.at(name), contract::routineName::serverTime)
+                                          : nullptr;
+  if (!serverTime) {
+    checks.Fail("server time", u8"外部接口_取服务器时间 is missing, so every post answers 1 without a message",
+                "export it from hostcommon.dll");
+    return;
+  }
+  const char* answer = serverTime(connection);
+  const std::string text = answer ? answer : "";
+  const bool dateTime = text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
+                        text[16] == ':';
+  if (!dateTime)
+    checks.Fail("server time", u8"外部接口_取服务器时间 answered '" + U(text) +
+                                   "', so every post answers 1 without a message",
+                "answer the server's SELECT NOW() as text, YYYY-MM-DD HH:MM:SS");
+  else
+    checks.Pass(u8"server time: 外部接口_取服务器时间 answered " + text);
+}
+
 // The first row of a statement on any connection; empty when it failed or gave none.
 std::vector<std::string> FirstRow(MYSQL* mysql, const std::string& sql, std::string* error = nullptr) {
   std::vector<std::string> cells;
@@ -295,6 +319,7 @@ int RunDoctor(const Options& o) {
   try {
     HostConnection host(settings, false);
     CheckVersion(checks, libraries, host.get());
+    CheckServerTime(checks, libraries, host.get());
     CheckSession(checks, host.mysql());
     HostConnection checker(settings, false);
     mysql_set_character_set(checker.mysql(), "gbk");  // the checker reads the names in GBK whatever the host's session

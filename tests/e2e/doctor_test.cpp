@@ -102,6 +102,8 @@ TEST_F(DoctorTest, EachFaultNamesItsFix) {
       {"version check answering 0", {"--setting", "version_check=0"}, "", "", nullptr, nullptr,
        u8"✘ version check: 外部接口_版本需求检查 answered 0"},
       {"a missing routine", {}, "", "", L"hostutil.dll", L"hostbase.dll", u8"✘ hostutil.dll: lacks 外部接口_取配置"},
+      {"a server time that fails", {"--setting", "fail_match=NOW()"}, "", "", nullptr, nullptr,
+       u8"✘ server time: 外部接口_取服务器时间 answered '{wrong}'"},
       {"a latin1 session", {"--setting", "connect.charset=latin1"}, "", "", nullptr, nullptr,
        u8"✘ session: character_set_client is latin1"},
       {"a table without a needed column", {}, "ALTER TABLE dxx_ts DROP COLUMN `菜单编号`",
