@@ -116,7 +116,8 @@ run_windows_program() {
     XVFB_PID=
     if [[ -z "${DISPLAY:-}" ]]; then
       start_xvfb
-      trap stop_xvfb EXIT
+      # Wine's own processes leave before the display they are connected to.
+      trap 'stop_wine; stop_xvfb' EXIT
     fi
     wine "$exe" "$@"
   )

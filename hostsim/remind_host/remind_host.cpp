@@ -149,13 +149,17 @@ int RunPost(HMODULE module, const Options& o) {
   const Connection settings = ConnectionSettings(o);
   const auto notify = RequiredExport<NotifyFn>(module, contract::exportName::notify);
   HostConnection connection(settings);
+  hostsim_set("last_error", "");
   const std::int32_t answer = notify(connection.get(), p.sender.c_str(), p.to.c_str(), p.subject.c_str(),
                                      p.content.c_str(), p.program.c_str(), p.menu.c_str(), p.id);
   Print("answer: " + AnswerWithMeaning(answer) + "\n");
   if (answer == 3) PrintReached(connection.mysql());
   PrintMessages();
-  // The server's own words, where the module's message has none.
-  if (answer == 1 && mysql_errno(connection.mysql()) != 0)
+  // The server's own words: the last statement the host's routines saw fail, else the connection's last.
+  const std::string failed = hostsim_get("last_error");
+  if (answer == 1 && !failed.empty())
+    Print("server: " + GbkToUtf8(failed) + "\n");
+  else if (answer == 1 && mysql_errno(connection.mysql()) != 0)
     Print("server: error " + std::to_string(mysql_errno(connection.mysql())) + ": " + mysql_error(connection.mysql()) + "\n");
   return answer == 1 ? 1 : 0;
 }

@@ -183,10 +183,12 @@ TEST_F(RemindHostTest, CommandLineFormsAndWhomAPostReached) {
 }
 
 TEST_F(RemindHostTest, AFailedPostGivesTheServersError) {
-  const Outcome run = RemindHost(Post({"--menu", std::string(100, 'm')}));  // 菜单编号 holds 64
-  EXPECT_EQ(run.status, 1u);
-  EXPECT_EQ(run.out.rfind("answer: 1 failed\n", 0), 0u) << run.out;
-  EXPECT_NE(run.out.find("\nserver: error "), std::string::npos) << run.out;
+  for (const std::string& menu : {std::string(100, 'm'), std::string(70, '0')}) {  // 菜单编号 holds 64
+    const Outcome run = RemindHost(Post({"--menu", menu}));
+    EXPECT_EQ(run.status, 1u);
+    EXPECT_EQ(run.out.rfind("answer: 1 failed\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\nserver: error 1406: Data too long"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace
