@@ -273,13 +273,9 @@ std::string DryEmployee(const Options& o, MYSQL* checker) {
   return row.empty() ? std::string() : row[0];
 }
 
-void DryRun(Checks& checks, HMODULE module, const HostConnection& host, const std::string& employee) {
+void DryPost(Checks& checks, HMODULE module, const HostConnection& host, const std::string& employee) {
   const auto notify = Export<decltype(contract::ModuleExports::notify)>(module, contract::exportName::notify);
-  const auto remind = Export<decltype(contract::ModuleExports::remind)>(module, contract::exportName::remind);
-  const auto destroy = Export<decltype(contract::ModuleExports::destroy)>(module, contract::exportName::destroy);
   const std::string who = U(employee);
-  const std::string before = LastId(host.mysql());
-  mysql_query(host.mysql(), "START TRANSACTION");
   hostsim_journal_clear();
   const std::int32_t answer = notify(host.get(), employee.c_str(), employee.c_str(), "doctor",
                                      "remind-host doctor", "012", "doctor", 1);
@@ -288,20 +284,32 @@ void DryRun(Checks& checks, HMODULE module, const HostConnection& host, const st
   else
     checks.Fail("dry post", u8"外部接口_通知 to " + who + " answered " + std::to_string(answer) + Messages(),
                 answer == 2 ? "give " + who + u8" `短消息方式` = 1 in gxsz" : u8"mend the checks marked ✘ above");
+}
+
+void DryOpening(Checks& checks, HMODULE module, const HostConnection& host, const std::string& employee) {
+  const auto remind = Export<decltype(contract::ModuleExports::remind)>(module, contract::exportName::remind);
+  const auto destroy = Export<decltype(contract::ModuleExports::destroy)>(module, contract::exportName::destroy);
+  const std::string who = U(employee);
   hostsim_journal_clear();
-  if (!DisplayUsable()) {
-    checks.Fail("dry opening", "no usable display", "run it on the host's desktop (or with DISPLAY set under Wine)");
-  } else if (const Handle window = remind(host.get(), employee.c_str())) {
-    destroy();
-    const bool gone = !IsWindow(reinterpret_cast<HWND>(window));
-    if (gone)
-      checks.Pass("dry opening: the window opened for " + who + u8" and 外部接口_销毁 closed it");
-    else
-      checks.Fail("dry opening", u8"外部接口_销毁 left the window open", u8"call 外部接口_销毁 on the thread that opened it");
-  } else {
-    checks.Fail("dry opening", u8"外部接口_提醒 for " + who + " answered 0" + Messages(),
-                u8"mend the checks marked ✘ above");
-  }
+  if (!DisplayUsable())
+    return checks.Fail("dry opening", "no usable display", "run it on the host's desktop (or with DISPLAY set under Wine)");
+  const Handle window = remind(host.get(), employee.c_str());
+  if (!window)
+    return checks.Fail("dry opening", u8"外部接口_提醒 for " + who + " answered 0" + Messages(),
+                       u8"mend the checks marked ✘ above");
+  destroy();
+  if (IsWindow(reinterpret_cast<HWND>(window)))
+    checks.Fail("dry opening", u8"外部接口_销毁 left the window open", u8"call 外部接口_销毁 on the thread that opened it");
+  else
+    checks.Pass("dry opening: the window opened for " + who + u8" and 外部接口_销毁 closed it");
+}
+
+// The post's row is what the opening shows; neither outlives the rollback.
+void DryRun(Checks& checks, HMODULE module, const HostConnection& host, const std::string& employee) {
+  const std::string before = LastId(host.mysql());
+  mysql_query(host.mysql(), "START TRANSACTION");
+  DryPost(checks, module, host, employee);
+  DryOpening(checks, module, host, employee);
   mysql_query(host.mysql(), "ROLLBACK");
   if (LastId(host.mysql()) != before)
     checks.Fail("dry run", "its row stayed after the rollback", "make dxx_ts an InnoDB table");
