@@ -1,12 +1,13 @@
 // remind-host: a command-line host for trying the real mod_remind.dll. It loads the stand-in
 // host libraries first, opens the connection the host's way, then calls the module's exports
 // by their GBK names: info, post (外部接口_通知) and show (外部接口_提醒); list reads what show
-// would page through. Every argument is checked before anything is loaded or connected.
+// would page through, doctor checks a host set-up (doctor.cpp). Every argument is checked before
+// anything is loaded or connected.
 #include <windows.h>
 #include <mysql.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <string>
