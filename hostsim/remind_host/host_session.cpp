@@ -39,7 +39,13 @@ std::string Where(const Connection& c) { return c.user + "@" + c.host + ":" + st
 
 HostConnection::HostConnection(const Connection& c, bool requireTables)
     : handle_(HostsimConnect(c.host.c_str(), c.port, c.user.c_str(), c.password.c_str(), c.database.c_str())) {
-  if (!handle_) Fail("cannot connect to " + Where(c) + ": " + HostsimConnectError());
+  if (!handle_) {
+    const std::string error = HostsimConnectError();
+    // The client's "Can't connect" (2002, 2003): no server there, most often the throwaway one not started.
+    const bool noServer = error.find("Can't connect") != std::string::npos;
+    Fail("cannot connect to " + Where(c) + ": " + error +
+         (noServer ? "; scripts/db start starts the throwaway server, REMIND_DB_HOST/--host names another" : ""));
+  }
   if (requireTables) RequireTables(c.database);
 }
 
