@@ -34,7 +34,7 @@ Handle Remind(ModuleState& state, ConnectionHandle connection, const std::string
   // The state takes the call's values only once the version check passed and the open window
   // is gone, so that a refused call, or one from a thread that cannot destroy the window, leaves
   // that window acting as the employee and session it opened with.
-  if (host::VersionCheck(state.host, connection, kRequirementText) == 0) return 0;
+  if (host::VersionCheck(state.host, connection, contract::kRequirementText) == 0) return 0;
   window::Destroy(state);
   if (state.window) return 0;
   state.connection = connection;
@@ -44,12 +44,6 @@ Handle Remind(ModuleState& state, ConnectionHandle connection, const std::string
 }
 
 }  // namespace
-
-const char kRequirementText[] =
-    "hostcommon.dll,2.0.00.06.1121,至少\r\n"
-    "hosttheme.dll,2.0.00.06.1121,至少\r\n"
-    "hostutil.dll,2.0.00.06.1121,至少\r\n"
-    "\r\n" REMIND_CLIENT_DLL;
 
 extern "C" Handle RM_STDCALL ExportRemind(Handle rawConnection, const char* employeeNo) {
   ModuleState& state = BoundState();

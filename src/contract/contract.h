@@ -87,6 +87,13 @@ namespace contract {
 inline constexpr const char* kHostLibraries[] = {"hostbase.dll", "hostcommon.dll", "hostutil.dll", "hosttheme.dll"};
 inline constexpr int kHostLibraryCount = sizeof kHostLibraries / sizeof kHostLibraries[0];
 
+// Handed to the host's 外部接口_版本需求检查; the last line names the client DLL the module imports.
+inline constexpr char kRequirementText[] =
+    "hostcommon.dll,2.0.00.06.1121,至少\r\n"
+    "hosttheme.dll,2.0.00.06.1121,至少\r\n"
+    "hostutil.dll,2.0.00.06.1121,至少\r\n"
+    "\r\n" REMIND_CLIENT_DLL;
+
 using SiblingIdEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Id;
 using SiblingDateEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Date;
 
@@ -118,6 +125,13 @@ inline constexpr char kWindowPosition[] = "提醒窗口位置";  // "x,y" percen
 inline constexpr char kEverybodyReminded[] = "进销存是否提醒";  // "1": a post to * reaches everybody
 }  // namespace configKey
 
+// The host's trail (外部接口_错误报告) for a failure caught at the module's edge, in an export or a
+// window event: a group of its own beside the exports' 2001 and the window's 2003. Here, not in
+// host/, so that the integrator's reference can print it.
+namespace location {
+inline constexpr char kCaught[] = "001_012提醒_2009_001";
+}  // namespace location
+
 // Each export's GBK name by its member, e.g. contract::exportName::remind.
 namespace exportName {
 #define REMIND_EXPORT_NAME(name, member, symbol, ordinal, result, parameters) inline constexpr char member[] = name;
@@ -132,6 +146,13 @@ namespace exportType {
 REMIND_MODULE_EXPORTS(REMIND_EXPORT_TYPE)
 #undef REMIND_EXPORT_TYPE
 }  // namespace exportType
+
+// The host's routines as typed pointers, for whoever resolves them (the module, remind-host's doctor).
+struct HostRoutines {
+#define REMIND_ROUTINE_POINTER(library, name, member, symbol, result, parameters) hostType::member member = nullptr;
+  REMIND_HOST_ROUTINES(REMIND_ROUTINE_POINTER)
+#undef REMIND_ROUTINE_POINTER
+};
 
 // The module's exports as typed pointers, for whoever loads mod_remind.dll.
 struct ModuleExports {

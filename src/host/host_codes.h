@@ -1,7 +1,8 @@
-// The host's message codes that more than one folder shows, the log's codes and the edge's
-// location side by side, named once; each folder keeps its own table for the rest (window/window_codes.h,
+// The host's message codes that more than one folder shows, and the log's codes side by side,
+// named once; each folder keeps its own table for the rest (window/window_codes.h,
 // posting/posting_codes.h, boundary/boundary_codes.h).
 #pragma once
+#include "contract/contract.h"
 
 namespace host {
 
@@ -17,10 +18,9 @@ inline constexpr char kSystem[] = "012";
 inline constexpr char kAcknowledgement[] = "00007";
 }  // namespace log
 
-// The trail (外部接口_错误报告): a failure caught at the module's edge, in an export or a window
-// event, has a group of its own beside the exports' 2001 and the window's 2003.
+// The trail's location for a failure caught at the module's edge (contract::location::kCaught).
 namespace location {
-inline constexpr char kCaught[] = "001_012提醒_2009_001";
+inline constexpr const char* kCaught = contract::location::kCaught;
 }  // namespace location
 
 }  // namespace host

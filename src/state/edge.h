@@ -8,7 +8,7 @@
 
 namespace edge {
 
-// 外部接口_错误报告 with the edge's location (location::kCaught) and employee (null reads as
+// 外部接口_错误报告 with the edge's location (host::location::kCaught) and employee (null reads as
 // empty), the module version. Never throws.
 void ReportFailure(const ModuleState& state, const char* employee) noexcept;
 

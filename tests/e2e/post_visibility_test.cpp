@@ -5,12 +5,21 @@
 
 #include <string>
 
+#include "e2e/child_process.h"
 #include "e2e/e2e_support.h"
 #include "window/layout.h"
 
 namespace {
 
 const char kContent[] = "the whole content";
+
+DWORD WINAPI PostInAnotherProcess(LPVOID outcome) {
+  *static_cast<e2e::Outcome*>(outcome) =
+      e2e::RunProgram(L"remind-host.exe", {"--database", e2e::DatabaseName(), "post", "--sender", "s", "--to", "e1",
+                                           "--subject", "x", "--content", kContent, "--program", "006", "--menu", "M1",
+                                           "--id", "1"});
+  return 0;
+}
 
 class PostVisibilityE2e : public e2e::E2eTest {};
 
@@ -20,19 +29,13 @@ TEST_F(PostVisibilityE2e, AWindowNeverShowsARowThePostHasNotFinished) {
   e2e::Exec("create trigger hold_update before update on dxx_ts for each row set @held = sleep(1.5)");
   e2e::Exec("insert into gxsz values ('e1','1')");
 
-  std::wstring command = L"\"" + e2e::RunDirectory() + L"\\remind-host.exe\" --database " +
-                         std::wstring(e2e::DatabaseName().begin(), e2e::DatabaseName().end()) +
-                         L" post --sender s --to e1 --subject x --content \"" +
-                         std::wstring(kContent, kContent + sizeof kContent - 1) +
-                         L"\" --program 006 --menu M1 --id 1";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION child{};
-  ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                             e2e::RunDirectory().c_str(), &startup, &child));
+  // The post runs in remind-host.exe, a process with its own connection; a thread of this one waits
+  // for it, so that this thread can open windows meanwhile.
+  e2e::Outcome post{};
+  HANDLE waiter = CreateThread(nullptr, 0, PostInAnotherProcess, &post, 0, nullptr);
+  ASSERT_NE(waiter, nullptr);
   int opened = 0, none = 0;
-  const DWORD start = GetTickCount();
-  while (WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT && GetTickCount() - start < 60000) {
+  while (WaitForSingleObject(waiter, 0) == WAIT_TIMEOUT) {
     HWND window = reinterpret_cast<HWND>(dll().remind(conn, "e1"));
     if (window) {
       ++opened;
@@ -43,11 +46,8 @@ TEST_F(PostVisibilityE2e, AWindowNeverShowsARowThePostHasNotFinished) {
     }
     Sleep(30);
   }
-  const bool ended = WaitForSingleObject(child.hProcess, 0) == WAIT_OBJECT_0;
-  if (!ended) TerminateProcess(child.hProcess, 1);
-  CloseHandle(child.hThread);
-  CloseHandle(child.hProcess);
-  ASSERT_TRUE(ended) << "the post did not end";
+  CloseHandle(waiter);
+  EXPECT_EQ(post.status, 0u) << post.out << post.err;
   EXPECT_GT(none, 0) << "no window opened while the post was held";
 
   HWND window = reinterpret_cast<HWND>(dll().remind(conn, "e1"));
