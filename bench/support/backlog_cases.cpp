@@ -65,13 +65,13 @@ std::string PageQuery(const std::string& employee, std::int32_t id) {
                                             db::MemberCondition(db::Session(), db::col::kAcknowledged, employee)});
 }
 
-std::string Text(Handle window, int id) {
+std::string Text(WindowHandle window, int id) {
   const headless::ControlState* control = headless::Control(window, id);
   return control ? control->text : "<no control>";
 }
 
 // The shown page against the reference; prints the first differences.
-int Differs(Handle window, const PageTexts& expected) {
+int Differs(WindowHandle window, const PageTexts& expected) {
   static int printed = 0;
   const std::pair<int, const std::string*> checks[] = {{window::kCountLabel, &expected.counter},
                                                       {window::kSenderLabel, &expected.sender},
@@ -101,7 +101,7 @@ double ReadIdsMs(const std::string& employee) {
   MYSQL* mysql = reinterpret_cast<MYSQL*>(testdb::HostConnection());
   const std::string sql = window::UnreadRemindersQuery(db::Session(), employee);
   if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) return 0;
-  const db::ResultsOwner result(reinterpret_cast<Handle>(mysql_store_result(mysql)));
+  const db::ResultsOwner result(ResultsHandle(reinterpret_cast<Handle>(mysql_store_result(mysql))));
   const auto start = Clock::now();
   std::vector<std::int32_t> ids;
   std::int32_t id = 0;
@@ -131,7 +131,7 @@ int Openings(ModuleState& state, const std::string& employee, int runs, const ch
     const std::size_t before = HeapInUse();
     hostsim_journal_clear();
     const auto start = Clock::now();
-    const Handle window = ExportRemind(testdb::HostConnection(), employee.c_str());
+    const WindowHandle window(ExportRemind(testdb::HostConnection(), employee.c_str()));
     open.push_back(Ms(Clock::now() - start));
     held = std::max(held, HeapInUse() - std::min(HeapInUse(), before));
     differences += window ? Differs(window, first) : 1;
@@ -162,7 +162,7 @@ int Paging(ModuleState& state, const std::string& employee) {
   BacklogReference reference(testdb::DatabaseName(), employee);
   std::vector<PageTexts> pages(1);
   reference.Next(pages[0]);
-  const Handle window = ExportRemind(testdb::HostConnection(), employee.c_str());
+  const WindowHandle window(ExportRemind(testdb::HostConnection(), employee.c_str()));
   if (!window) return std::printf(u8"the window did not open for %s\n", employee.c_str()), 1;
   int differences = Differs(window, pages[0]);
   std::vector<double> clicks, floor;

@@ -8,7 +8,6 @@
 
 #include "db/session.h"
 #include "support/db_fixture.h"
-#include "window/shown_text.h"
 #include "window/window_routines.h"
 
 namespace {
@@ -67,7 +66,7 @@ bool BacklogReference::Next(PageTexts& page) {
   page.counter = "当前\\总共：" + std::to_string(row_) + "\\" + std::to_string(total_);
   page.sender = "来自：" + Name(Column(result_, row, "发送人"));
   page.time = Column(result_, row, "时间");
-  page.content = "内容：" + window::ShownContent(Column(result_, row, "内容").c_str());
+  page.content = "内容：" + std::string(Column(result_, row, "内容").c_str());  // up to a NUL
   page.id = std::stoi(Column(result_, row, "id"));
   return true;
 }

@@ -20,51 +20,45 @@ namespace {
 
 std::string Copy(const char* text) { return text ? std::string(text) : std::string(); }
 
-Handle Remind(ModuleState& state, Handle connection, const std::string& employee) {
+Handle Remind(ModuleState& state, ConnectionHandle connection, const std::string& employee) {
   host::Report(state.host, boundary::location::kRemind, employee);
   // A host routine or a message box of the running call pumps messages, and the host's timer
   // calls again: the nested call would replace the window the running one is still setting up.
   const FlagHold underway(state.remindUnderway);
   if (!underway.held()) return 0;
-  if (connection == 0) {
-    host::Message(state.host, 0, host::message::kUnusableConnection);
+  if (!connection) {
+    host::Message(state.host, ConnectionHandle(), host::message::kUnusableConnection);
     return 0;
   }
-  // The state takes the call's values only once the session and the version check passed, so
-  // that a refused call leaves an open window acting as the employee and session it opened with.
-  db::Session session;
-  const std::string refused = db::AskSession(connection, session);
-  if (!refused.empty()) {
-    host::Message(state.host, connection, host::message::kUnusableConnection, refused);
-    return 0;
-  }
-  if (host::VersionCheck(state.host, connection, kRequirementText) == 0) return 0;
+  const db::Session session = db::AskSession(connection);
+  // The state takes the call's values only once the version check passed and the open window
+  // is gone, so that a refused call, or one from a thread that cannot destroy the window, leaves
+  // that window acting as the employee and session it opened with.
+  if (host::VersionCheck(state.host, connection, contract::kRequirementText) == 0) return 0;
+  window::Destroy(state);
+  if (state.window) return 0;
   state.connection = connection;
   state.employeeNo = employee;
   state.session = session;
-  return window::Load(state);
+  return window::Load(state).raw();
 }
 
 }  // namespace
 
-const char kRequirementText[] =
-    "hostcommon.dll,2.0.00.06.1121,至少\r\n"
-    "hosttheme.dll,2.0.00.06.1121,至少\r\n"
-    "hostutil.dll,2.0.00.06.1121,至少\r\n"
-    "\r\n" REMIND_CLIENT_DLL;
-
-extern "C" Handle RM_STDCALL ExportRemind(Handle connection, const char* employeeNo) {
+extern "C" Handle RM_STDCALL ExportRemind(Handle rawConnection, const char* employeeNo) {
   ModuleState& state = BoundState();
-  return edge::Guarded(state, connection, contract::exportName::remind, Handle{0},
+  const ConnectionHandle connection(rawConnection);
+  return edge::Guarded(state, employeeNo, Handle{0},
                        [&] { return Remind(state, connection, Copy(employeeNo)); });
 }
 
-extern "C" std::int32_t RM_STDCALL ExportNotify(Handle connection, const char* sender, const char* recipients,
+extern "C" std::int32_t RM_STDCALL ExportNotify(Handle rawConnection, const char* sender, const char* recipients,
                                                 const char* subject, const char* content,
                                                 const char* programNumber, const char* menuNumber,
                                                 std::int32_t recordId) {
   ModuleState& state = BoundState();
-  return edge::Guarded(state, connection, contract::exportName::notify, std::int32_t{1}, [&] {
+  const ConnectionHandle connection(rawConnection);
+  return edge::Guarded(state, sender, std::int32_t{1}, [&] {
     return posting::PostReminder(state.host, connection, Copy(sender), Copy(recipients), Copy(subject),
                                  Copy(content), Copy(programNumber), Copy(menuNumber), recordId);
   });
@@ -72,13 +66,13 @@ extern "C" std::int32_t RM_STDCALL ExportNotify(Handle connection, const char* s
 
 extern "C" void RM_STDCALL ExportDestroy() {
   ModuleState& state = BoundState();
-  edge::Guarded(state, state.connection, contract::exportName::destroy, [&] { window::Destroy(state); });
+  edge::Guarded(state, state.employeeNo.c_str(), [&] { window::Destroy(state); });
 }
 
 // The empty text is the failure answer of the information exports.
 extern "C" const char* RM_STDCALL ExportVersionInfo() {
   ModuleState& state = State();
-  return edge::Guarded(state, state.connection, contract::exportName::versionInfo, "", [&] {
+  return edge::Guarded(state, state.employeeNo.c_str(), "", [&] {
     state.versionText = module_info::VersionText();
     return state.versionText.c_str();
   });
@@ -86,7 +80,7 @@ extern "C" const char* RM_STDCALL ExportVersionInfo() {
 
 extern "C" const char* RM_STDCALL ExportInterfaceInfo() {
   ModuleState& state = State();
-  return edge::Guarded(state, state.connection, contract::exportName::interfaceInfo, "", [&] {
+  return edge::Guarded(state, state.employeeNo.c_str(), "", [&] {
     state.interfaceText = module_info::InterfaceText();
     return state.interfaceText.c_str();
   });

@@ -3,6 +3,7 @@
 // there is nothing to show.
 #include <cstdint>
 
+#include "window/layout.h"
 #include "window/window_codes.h"
 #include "window/window_routines.h"
 
@@ -35,7 +36,7 @@ bool LoadReminders(ModuleState& state) {
 
 void WindowStartUp(ModuleState& state) {
   Report(state, kStartUp);
-  const Handle window = state.window;
+  const WindowHandle window = state.window;
   InstallCloseGuard(state, window);
   if (!LoadReminders(state)) {
     Report(state, kStartUp);
@@ -43,7 +44,7 @@ void WindowStartUp(ModuleState& state) {
     DestroyIfLoaded(state);
     return;
   }
-  state.countdown = 15;
+  state.countdown = kCountdownStart;
   PlaceWindow(state);
   ApplyTheme(state);
   Report(state, kStartUp);

@@ -39,7 +39,7 @@ bool LoadUnreadIds(ModuleState& state) {
   state.records.Reset();
   const db::ResultsOwner unread(
       host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
-  if (unread.get() == 0) {
+  if (!unread.get()) {
     TellUnreadable(state);
     return false;
   }
@@ -61,7 +61,7 @@ PageShown ShowPage(ModuleState& state, std::int32_t row, int step) {
     row = std::clamp(row, std::int32_t{1}, state.totalRows);
     state.currentRow = row;
     const db::ResultsOwner page(host::MultiQuery(state.host, state.connection, UnreadRowQuery(state, ids[row - 1])));
-    if (page.get() == 0) {
+    if (!page.get()) {
       TellUnreadable(state);
       return PageShown::kNotShown;
     }

@@ -16,11 +16,11 @@ void Report(const ModuleState& state, const char* location);
 // Start-up and close guard.
 void WindowStartUp(ModuleState& state);
 // Puts state on the window as its context (SetWindowContext), where CloseGuardProc finds it.
-void InstallCloseGuard(ModuleState& state, Handle window);
+void InstallCloseGuard(ModuleState& state, WindowHandle window);
 std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam);
-void AllowClose(ModuleState& state, Handle window);
-// The query of the employee's unread reminders' ids, ascending (start-up and acknowledge-all).
+void AllowClose(ModuleState& state, WindowHandle window);
+// The query of the employee's unread reminders' ids, ascending (the opening).
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo);
 
 // The unread reminders' ids into records. False when the query failed, which the user is told
@@ -40,12 +40,20 @@ void ApplyTheme(ModuleState& state);
 
 // Display and paging.
 // Fills the window from the current row of a result with the columns of a page.
-bool ShowCurrentRecord(ModuleState& state, Handle records);
+bool ShowCurrentRecord(ModuleState& state, ResultsHandle records);
 void UpdateNavButtons(ModuleState& state);
-void DispatchReminderType(ModuleState& state, const std::string& type, bool open,
-                          const std::string& menuNumber, const std::string& targetId);
+// Showing a row: its type's entry report, and the title names the module the type belongs to.
+void ShowReminderType(ModuleState& state, const std::string& type);
 // The module name of a type code, nullptr when the table has none.
 const char* ModuleNameOfType(const std::string& type);
+
+// The table ModuleNameOfType looks in, in its order.
+struct ModuleType {
+  const char* code;
+  const char* name;
+};
+inline constexpr int kModuleTypeCount = 38;
+extern const ModuleType kModuleTypeTable[kModuleTypeCount];
 void OnFirstClicked(ModuleState& state);
 void OnPrevClicked(ModuleState& state);
 void OnNextClicked(ModuleState& state);
@@ -55,14 +63,13 @@ void StopCountdown(const ModuleState& state);
 
 // Acknowledging and closing.
 void OnAckClicked(ModuleState& state);
-bool AcknowledgeReminder(ModuleState& state);
 void OnCloseClicked(ModuleState& state);
 void OnTick(ModuleState& state);
 
 // Opening the referenced record.
 // The press's position and keys come with the event but do not matter: any press on the text opens.
 void OpenReferencedRecord(ModuleState& state, int unusedX, int unusedY, int unusedKeys);
-// DispatchReminderType with open true.
+// Opening a row's record: its type's entry report (the same as showing it makes), then the module.
 void OpenOwningModule(ModuleState& state, const std::string& type, const std::string& menuNumber,
                       const std::string& targetId);
 

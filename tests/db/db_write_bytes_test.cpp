@@ -35,7 +35,7 @@ class WriteBytesTest : public ::testing::Test {
     testdb::Exec("insert into dxx_ts (`发送人`) values ('one'),('two')");
   }
   bool Write(const std::string& bytes, const std::string& condition = "`id`=2") {
-    return db::WriteBytesField(testdb::HostConnection(), "dxx_ts", "内容", condition, bytes);
+    return db::WriteBytesField(testdb::Connection(), "dxx_ts", "内容", condition, bytes);
   }
 };
 
@@ -52,7 +52,7 @@ TEST_F(WriteBytesTest, StoresEveryByteUnchanged) {
       {"one megabyte", Megabyte()},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(Write(c.bytes)) << c.what << ": " << host::MysqlError(testdb::Routines(), testdb::HostConnection());
+    ASSERT_TRUE(Write(c.bytes)) << c.what << ": " << host::MysqlError(testdb::Routines(), testdb::Connection());
     EXPECT_EQ(testdb::Value("select LENGTH(`内容`) from dxx_ts where `id`=2"), std::to_string(c.bytes.size()))
         << c.what;
     EXPECT_EQ(testdb::Hex("select `内容` from dxx_ts where `id`=2"), HexOf(c.bytes)) << c.what;
@@ -72,13 +72,13 @@ TEST_F(WriteBytesTest, NoMatchingRowStillRan) {
 }
 
 TEST_F(WriteBytesTest, RefusedStatementAnswersFalseWithTheServersReason) {
-  EXPECT_FALSE(db::WriteBytesField(testdb::HostConnection(), "dxx_ts", "没有这列", "`id`=2", "x"));
-  EXPECT_NE(host::MysqlError(testdb::Routines(), testdb::HostConnection()).find("没有这列"), std::string::npos);
+  EXPECT_FALSE(db::WriteBytesField(testdb::Connection(), "dxx_ts", "没有这列", "`id`=2", "x"));
+  EXPECT_NE(host::MysqlError(testdb::Routines(), testdb::Connection()).find("没有这列"), std::string::npos);
   testdb::Exec("create trigger refuse before update on dxx_ts for each row "
                "signal sqlstate '45000' set message_text='refused'");
   EXPECT_FALSE(Write("x"));
-  EXPECT_EQ(host::MysqlError(testdb::Routines(), testdb::HostConnection()), "refused");
-  EXPECT_FALSE(db::WriteBytesField(0, "dxx_ts", "内容", "`id`=2", "x"));
+  EXPECT_EQ(host::MysqlError(testdb::Routines(), testdb::Connection()), "refused");
+  EXPECT_FALSE(db::WriteBytesField(ConnectionHandle(), "dxx_ts", "内容", "`id`=2", "x"));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class RecipientFilterTest : public ::testing::Test {
   }
   static bool Filter(const std::string& list, std::string& kept, std::size_t maxBytes) {
     hostsim_journal_clear();
-    return posting::AcceptingRecipients(testdb::Routines(), testdb::HostConnection(), db::Session(), list, kept, maxBytes);
+    return posting::AcceptingRecipients(testdb::Routines(), testdb::Connection(), db::Session(), list, kept, maxBytes);
   }
 };
 
@@ -156,10 +156,13 @@ TEST_F(RecipientFilterTest, ATwinCostsOnlyTheItemsItTouches) {
   EXPECT_EQ(kept, PerItemRule(list));
   const std::vector<std::string> sent = Statements();
   EXPECT_EQ(sent.size(), 3u);  // the run's rows, the twin rows, t7 on its own
-  if (sent.size() == 3u) EXPECT_NE(sent[2].find("='t7'"), std::string::npos) << sent[2];
+  if (sent.size() == 3u) {
+    EXPECT_NE(sent[2].find("='t7'"), std::string::npos) << sent[2];
+  }
 }
 
-// A lookup that fails anywhere fails the post: the run's query or an item asked on its own.
+// A lookup that fails anywhere fails the post, without a message: the run's query or an item asked
+// on its own.
 TEST_F(RecipientFilterTest, AFailedLookupFailsThePost) {
   Index(false);
   for (const char* failing : {"` in (", "`员工编号`='a1'"}) {
@@ -169,18 +172,13 @@ TEST_F(RecipientFilterTest, AFailedLookupFailsThePost) {
     std::string kept;
     EXPECT_FALSE(Filter(",b,a1,", kept, posting::kMaxStatementBytes)) << failing;
     hostsim_journal_clear();
-    EXPECT_EQ(posting::PostReminder(testdb::Routines(), testdb::HostConnection(), "s", "b,a1", "", "x", "006",
+    EXPECT_EQ(posting::PostReminder(testdb::Routines(), testdb::Connection(), "s", "b,a1", "", "x", "006",
                                     "0601", 7),
               posting::kFailed)
         << failing;
     EXPECT_EQ(testdb::Value("select count(*) from dxx_ts"), "0");
-    const std::vector<std::string> journal = testdb::Journal();
-    ASSERT_GE(journal.size(), 3u);
-    EXPECT_EQ(journal[journal.size() - 2].rfind("外部接口_信息框\t" + std::to_string(testdb::HostConnection()) +
-                                                    "\t001_012_00007\tUnknown column 'hostsim_injected_failure'",
-                                                0),
-              0u)
-        << journal[journal.size() - 2];
+    for (const std::string& line : testdb::Journal())
+      EXPECT_NE(line.rfind("外部接口_信息框", 0), 0u) << "a failed lookup shows nothing: " << line;
   }
 }
 

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "boundary/exports.h"
+#include "db/session.h"
 #include "headless_ui.h"
 #include "hostsim_control.h"
 #include "contract/contract.h"
 #include "hostsim_native.h"
 #include "support/db_fixture.h"
+#include "support/packet_limit.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 #include "window/window_routines.h"
@@ -30,10 +32,10 @@ using window::kNextButton;
 using window::kTimer;
 
 const char kVersion[] = "2.0.00.07.0116";
-const char kScheduleEntry[] = "外部接口_最新日程提醒";
-const char* const kSiblingEntries[] = {"外部接口_最新_邮件",   "外部接口_显示并选中",   kScheduleEntry,
-                                       "外部接口_最新公告",    "外部接口_最新新闻",     "外部接口_最新短消息",
-                                       "外部接口_资金计划最新", "外部接口_资金入帐最新"};
+const char* const kScheduleEntry = contract::siblingEntry::SiblingSchedule;
+#define SIBLING_ENTRY(type, file, name, symbol, fourth, third) name,
+const char* const kSiblingEntries[] = {REMIND_SIBLING_ROUTINES(SIBLING_ENTRY)};
+#undef SIBLING_ENTRY
 
 // ---- The wrapper around the stand-in host's libraries ----
 
@@ -43,12 +45,18 @@ struct Interceptions {
   bool noRunDirectory = false;  // the host's run directory cannot be had
   std::function<void()> insideSibling;  // a modal loop of the sibling
   std::function<void()> insideMessage;  // the modal loop of a message box
+  std::function<void()> insideLog;  // a host routine that pumps messages, the audit log's
+  std::function<void()> beforeCommit;  // the moment the host's commit routine runs
+  std::function<void()> afterRollback;
   std::vector<std::string> openedPaths;
   int siblingCalls = 0;
   bool visibleAtCall = true;
   bool existedAtCall = false;
   void* realEntry = nullptr;
   void* realMessage = nullptr;
+  void* realLog = nullptr;
+  void* realCommit = nullptr;
+  void* realRollback = nullptr;
   ModuleState* state = nullptr;  // the fixture's, whose window a sibling call sees
 };
 
@@ -57,7 +65,6 @@ Interceptions& Hooks() {
   return hooks;
 }
 
-using MessageFn = decltype(host::Routines::messageBox);
 
 void SeeSiblingCall() {
   Interceptions& h = Hooks();
@@ -68,20 +75,32 @@ void SeeSiblingCall() {
   if (h.insideSibling) h.insideSibling();
 }
 
-void RM_STDCALL IdEntry(Handle c, const char* e, const char* third, std::int32_t id) {
-  SeeSiblingCall();
-  reinterpret_cast<contract::SiblingIdEntry>(Hooks().realEntry)(c, e, third, id);
-}
-
-void RM_STDCALL DateEntry(Handle c, const char* e, const char* third, const char* date) {
-  SeeSiblingCall();
-  reinterpret_cast<contract::SiblingDateEntry>(Hooks().realEntry)(c, e, third, date);
-}
-
-void RM_STDCALL MessageBoxEntry(Handle c, const char* code, const char* extra) {
-  reinterpret_cast<MessageFn>(Hooks().realMessage)(c, code, extra);
-  if (Hooks().insideMessage) Hooks().insideMessage();
-}
+// A routine of the contract's type that runs before, or after, the real one it stands in front of.
+template <typename Entry>
+struct Watched;
+template <typename... Arguments>
+struct Watched<void(RM_STDCALL*)(Arguments...)> {
+  static void RM_STDCALL SiblingFirst(Arguments... arguments) {
+    SeeSiblingCall();
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realEntry)(arguments...);
+  }
+  static void RM_STDCALL MessageThen(Arguments... arguments) {
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realMessage)(arguments...);
+    if (Hooks().insideMessage) Hooks().insideMessage();
+  }
+  static void RM_STDCALL LogThen(Arguments... arguments) {
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realLog)(arguments...);
+    if (Hooks().insideLog) Hooks().insideLog();
+  }
+  static void RM_STDCALL CommitAfterHook(Arguments... arguments) {
+    if (Hooks().beforeCommit) Hooks().beforeCommit();
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realCommit)(arguments...);
+  }
+  static void RM_STDCALL RollbackThen(Arguments... arguments) {
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realRollback)(arguments...);
+    if (Hooks().afterRollback) Hooks().afterRollback();
+  }
+};
 
 bool IsSiblingEntry(const std::string& name) {
   for (const char* entry : kSiblingEntries)
@@ -89,31 +108,61 @@ bool IsSiblingEntry(const std::string& name) {
   return false;
 }
 
-Handle OpenPath(const std::string& path) {
+LibraryHandle OpenPath(const std::string& path) {
   Hooks().openedPaths.push_back(path);
-  return Hooks().siblingUnloadable ? 0 : HostsimDynLib().openPath(path);
+  return Hooks().siblingUnloadable ? LibraryHandle() : HostsimDynLib().openPath(path);
 }
 
-void* Find(Handle library, const char* name) {
+void* Find(LibraryHandle library, const char* name) {
   void* real = HostsimDynLib().find(library, name);
   if (!real || !name) return real;
-  if (std::string(name) == "外部接口_信息框") {
-    Hooks().realMessage = real;
-    return reinterpret_cast<void*>(&MessageBoxEntry);
+  struct Wrapped {
+    const char* name;
+    void* Interceptions::*real;
+    void* wrapper;
+  } const wrapped[] = {
+      {contract::hostName::messageBox, &Interceptions::realMessage,
+       reinterpret_cast<void*>(&Watched<contract::hostType::messageBox>::MessageThen)},
+      {contract::hostName::logReport, &Interceptions::realLog,
+       reinterpret_cast<void*>(&Watched<contract::hostType::logReport>::LogThen)},
+      {contract::hostName::commitTransaction, &Interceptions::realCommit,
+       reinterpret_cast<void*>(&Watched<contract::hostType::commitTransaction>::CommitAfterHook)},
+      {contract::hostName::rollbackTransaction, &Interceptions::realRollback,
+       reinterpret_cast<void*>(&Watched<contract::hostType::rollbackTransaction>::RollbackThen)},
+  };
+  for (const Wrapped& w : wrapped) {
+    if (std::string(name) != w.name) continue;
+    Hooks().*w.real = real;
+    return w.wrapper;
   }
   if (!IsSiblingEntry(name)) return real;
   if (Hooks().siblingWithoutEntry) return nullptr;
   Hooks().realEntry = real;
-  return std::string(name) == kScheduleEntry ? reinterpret_cast<void*>(&DateEntry)
-                                             : reinterpret_cast<void*>(&IdEntry);
+  return std::string(name) == kScheduleEntry ? reinterpret_cast<void*>(&Watched<contract::SiblingDateEntry>::SiblingFirst)
+                                             : reinterpret_cast<void*>(&Watched<contract::SiblingIdEntry>::SiblingFirst);
 }
 
-const DynLib kWrappedDynLib{[](const char* name) { return HostsimDynLib().openHostLibrary(name); }, OpenPath, Find,
-                            [](Handle library) { HostsimDynLib().close(library); }};
-
-const Files kWrappedFiles{[] { return Hooks().noRunDirectory ? std::string() : HostsimFiles().runDirectory(); },
-                          [](const std::string& path) { return HostsimFiles().exists(path); },
-                          [](const std::string& path) { return HostsimFiles().readAll(path); }};
+// The test platform with the interceptions in the slots they need; every other slot is the stand-in host's.
+const Platform& WrappedPlatform() {
+  static const DynLib dynlib = [] {
+    DynLib d = HostsimDynLib();
+    d.openPath = OpenPath;
+    d.find = Find;
+    return d;
+  }();
+  static const Files files = [] {
+    Files f = HostsimFiles();
+    f.runDirectory = [] { return Hooks().noRunDirectory ? std::string() : HostsimFiles().runDirectory(); };
+    return f;
+  }();
+  static const Platform platform = [] {
+    Platform p = testdb::TestPlatform();
+    p.files = &files;
+    p.dynlib = &dynlib;
+    return p;
+  }();
+  return platform;
+}
 
 // ---- Journal lines ----
 
@@ -134,6 +183,10 @@ int CountOf(const std::string& routine) { return static_cast<int>(LinesOf(routin
 
 std::string Id(int id) { return "'" + std::to_string(id) + "'"; }
 std::string RowQuery(int id) { return "select `收件人`,`删除人员`,`id` from dxx_ts where `id`=" + Id(id); }
+std::string LockedRowQuery(int id) { return RowQuery(id) + " for update"; }
+const char kUnreadOfA[] =
+    "select `id`,`收件人`,`删除人员` from dxx_ts where LOCATE(',a,', CONCAT(',', `收件人`, ','))>0 and "
+    "LOCATE(',a,', CONCAT(',', `删除人员`, ','))=0 order by `id` for update";
 std::string Delete(int id) { return "delete from  dxx_ts  where `id`=" + Id(id) + " "; }
 std::string Update(int id, const std::string& text) {
   return "update dxx_ts set `删除人员`='" + text + "' where `id`=" + Id(id);
@@ -158,14 +211,13 @@ class WindowAckTest : public ::testing::Test {
     hostsim_set("disconnect_at", "");
     hostsim_set("sibling.present.mod_mail.dll", "");
     Hooks() = Interceptions();
-    static const Platform platform{&HeadlessUi(), &HeadlessScreen(), &kWrappedFiles, &kWrappedDynLib};
-    fresh_.emplace(platform);
-    state().connection = testdb::HostConnection();
+    fresh_.emplace(WrappedPlatform());
+    state().connection = testdb::Connection();
     Hooks().state = &state();
   }
 
   ModuleState& state() { return fresh_->get(); }
-  std::string Conn() { return std::to_string(state().connection); }
+  std::string Conn() { return std::to_string(state().connection.raw()); }
   std::string Report(const char* location) { return Line({"外部接口_错误报告", location, employee_, kVersion}); }
 
   int Insert(const std::string& recipients, const std::string& acknowledged, const std::string& type = "006",
@@ -190,19 +242,19 @@ class WindowAckTest : public ::testing::Test {
   }
 
   // Opens the window for the employee and forgets the start-up's journal lines.
-  Handle Open(const std::string& employee) {
+  WindowHandle Open(const std::string& employee) {
     employee_ = employee;
     state().employeeNo = employee;
-    const Handle w = window::Load(state());
+    const WindowHandle w = window::Load(state());
     hostsim_journal_clear();
     return w;
   }
 
-  bool Alive(Handle w) { return headless::Window(w) && headless::Window(w)->exists; }
-  std::string Caption(Handle w, int id) { return headless::Control(w, id)->text; }
-  bool Hidden(Handle w) {
+  bool Alive(WindowHandle w) { return headless::Window(w) && headless::Window(w)->exists; }
+  std::string Caption(WindowHandle w, int id) { return headless::Control(w, id)->text; }
+  bool Hidden(WindowHandle w) {
     for (const std::string& entry : headless::Journal())
-      if (entry == "hide " + std::to_string(w)) return true;
+      if (entry == "hide " + std::to_string(w.raw())) return true;
     return false;
   }
 
@@ -237,8 +289,8 @@ TEST_F(WindowAckTest, AcknowledgingFollowsTheLifeOfARow) {
     SCOPED_TRACE(std::string(c.recipients) + " with " + c.before + " acknowledged by " + c.employee);
     Fresh();
     const int id = Insert(c.recipients, c.before);
-    const Handle w = Open(c.employee);
-    ASSERT_NE(w, 0);
+    const WindowHandle w = Open(c.employee);
+    ASSERT_TRUE(w);
     ASSERT_TRUE(headless::Click(w, kAckButton));
 
     EXPECT_EQ(Acknowledged(id), c.after);
@@ -254,7 +306,7 @@ TEST_F(WindowAckTest, AcknowledgingFollowsTheLifeOfARow) {
 TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction) {
   const int id = Insert(",a,b,", "");
   Insert(",b,", "");  // not shown first: the click acts on the shown row only
-  const Handle w = Open("b");
+  const WindowHandle w = Open("b");
   ASSERT_TRUE(headless::Click(w, kAckButton));
   const std::vector<std::string> expected = {
       Report("001_012提醒_2003_005"),
@@ -262,7 +314,7 @@ TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction)
       Report("001_012提醒_2003_006"),
       Line({"外部接口_日志报告", Conn(), "b", "012", "00007",
             "dxx_ts|select `收件人`,`删除人员`,`id` from dxx_ts where `id`='1'"}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(id)}),
+      Line({"外部接口_多项查询", Conn(), LockedRowQuery(id)}),
       Report("001_012提醒_2003_006"),
       Line({"外部接口_执行语句", Conn(), Update(id, ",b,")}),
       Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
@@ -274,7 +326,7 @@ TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction)
 
 TEST_F(WindowAckTest, AcknowledgingTwiceNeverCountsTheSameEmployeeTwice) {
   const int id = Insert(",a,b,", "");
-  const Handle w = Open("b");
+  const WindowHandle w = Open("b");
   testdb::Exec("update dxx_ts set `删除人员`=',b,'");  // b acknowledged it elsewhere meanwhile
   ASSERT_TRUE(headless::Click(w, kAckButton));
   EXPECT_EQ(Acknowledged(id), ",b,");  // still there for a
@@ -304,7 +356,7 @@ TEST_F(WindowAckTest, AFailedAcknowledgementRollsBackAndKeepsTheWindow) {
     SCOPED_TRACE(c.what);
     Fresh();
     const int id = Insert(c.recipients, "");
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     c.disturb(id);
     ASSERT_TRUE(headless::Click(w, kAckButton));
     hostsim_set("fail_match", "");
@@ -327,7 +379,7 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
   const int alone = Insert(",a,", "");
   const int read = Insert(",a,b,", ",a,");  // read already: not touched
   const int others = Insert(",b,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   const int later = Insert(",a,c,", "");  // posted while the window is open
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   ASSERT_TRUE(headless::Click(w, kAckButton));
@@ -339,45 +391,48 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
   EXPECT_EQ(Acknowledged(later), ",a,");
   EXPECT_FALSE(Alive(w));
 
-  // Begun before the first statement, committed once after the last, nothing rolled back.
+  // One locking query, the deletes and the new lists in one statement each, every row logged
+  // before the first change; begun before the first statement, committed once after the last.
   std::vector<std::string> outline;
   for (const std::string& line : testdb::Journal()) {
-    const std::string routine = line.substr(0, line.find('\t'));
-    if (routine != "外部接口_错误报告" && routine != "外部接口_日志报告") outline.push_back(line);
+    if (line.rfind("外部接口_错误报告", 0) != 0) outline.push_back(line);
   }
+  auto logged = [this](int id) { return Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)}); };
   const std::vector<std::string> expected = {
       Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
-      Line({"外部接口_多项查询", Conn(), window::UnreadRemindersQuery(db::Session{}, "a")}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(shared)}),
-      Line({"外部接口_执行语句", Conn(), Update(shared, ",a,")}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(alone)}),
-      Line({"外部接口_执行语句", Conn(), Delete(alone)}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(later)}),
-      Line({"外部接口_执行语句", Conn(), Update(later, ",a,")}),
+      Line({"外部接口_多项查询", Conn(), kUnreadOfA}),
+      logged(shared),
+      logged(alone),
+      logged(later),
+      Line({"外部接口_执行语句", Conn(), "delete from dxx_ts where `id` in (" + std::to_string(alone) + ")"}),
+      Line({"外部接口_执行语句", Conn(),
+            "update dxx_ts set `删除人员`=case `id` when " + std::to_string(shared) + " then ',a,' when " +
+                std::to_string(later) + " then ',a,' end where `id` in (" + std::to_string(shared) + "," +
+                std::to_string(later) + ")"}),
       Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
   };
   EXPECT_EQ(outline, expected);
 }
 
 TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStaysCurrent) {
-  // Rows 1 (,a,b,), 2 (,a,) and 3 (,a,c, posted later): statements 1 the query of all, then per
-  // row its query and its change, so statement 5 is the delete of row 2.
+  // Rows 1 (,a,b,), 2 (,a,) and 3 (,a,c, posted later): statement 1 the locking query, 2 the
+  // delete of row 2, 3 the new lists of rows 1 and 3.
   struct Case {
     const char* key;
     std::string value;
     bool message;
   } cases[] = {
-      {"fail_match", Update(1, ",a,"), true},
-      {"fail_match", Delete(2), true},
-      {"fail_at", "5", true},
-      {"fail_match", RowQuery(3), false},
+      {"fail_match", "update dxx_ts", true},
+      {"fail_match", "delete from", true},
+      {"fail_at", "2", true},
+      {"fail_at", "1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
     Fresh();
     Insert(",a,b,", "");
     Insert(",a,", "");
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     Insert(",a,c,", "");
     ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
     hostsim_set(c.key, c.value.c_str());
@@ -404,7 +459,7 @@ TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStay
 // Committing nothing and closing would tell the user everything was acknowledged.
 TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsSaysSoAndKeepsTheWindow) {
   const int id = Insert(",a,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   hostsim_set("fail_match", "order by `id`");
   ASSERT_TRUE(headless::Click(w, kAckButton));
@@ -421,10 +476,10 @@ TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDon
   Insert(",a,b,", "");
   Insert(",a,", "");
   Insert(",a,c,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-  // The server drops the connection after the first row's update, before the delete of row 2.
-  hostsim_set("disconnect_at", "5");
+  // The server drops the connection after the delete of row 2, before the new lists.
+  hostsim_set("disconnect_at", "3");
   ASSERT_TRUE(headless::Click(w, kAckButton));
 
   EXPECT_TRUE(Alive(w));
@@ -442,7 +497,7 @@ TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDon
 
 TEST_F(WindowAckTest, AWindowDestroyedWhileAMessageIsShownIsLeftAlone) {
   const int id = Insert(",a,b,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   testdb::Exec("delete from dxx_ts");
   // The message's modal loop lets the countdown run out.
   Hooks().insideMessage = [w] {
@@ -460,9 +515,9 @@ TEST_F(WindowAckTest, AWindowDestroyedWhileAMessageIsShownIsLeftAlone) {
 TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
   Insert(",a,b,", "");
   Insert(",a,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-  hostsim_set("fail_match", Delete(2).c_str());
+  hostsim_set("fail_match", "delete from");
   bool clicked = false;
   Hooks().insideMessage = [w, &clicked] {
     if (clicked) return;
@@ -481,9 +536,9 @@ TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
 TEST_F(WindowAckTest, PagingWhileTheFailureMessageIsShownMakesTheNewRowCurrent) {
   Insert(",a,b,", "");
   const int second = Insert(",a,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-  hostsim_set("fail_match", Delete(second).c_str());
+  hostsim_set("fail_match", "delete from");
   Hooks().insideMessage = [w] { EXPECT_TRUE(headless::Click(w, kNextButton)); };
   ASSERT_TRUE(headless::Click(w, kAckButton));
   Hooks().insideMessage = nullptr;
@@ -502,7 +557,7 @@ TEST_F(WindowAckTest, PagingWhileTheFailureMessageIsShownMakesTheNewRowCurrent) 
 // while its module was opened all the same.
 TEST_F(WindowAckTest, AContentClickWhileAnAcknowledgementMessageIsShownIsIgnored) {
   const int id = Insert(",a,b,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   hostsim_set("fail_match", "update dxx_ts");
   Hooks().insideMessage = [w] { EXPECT_TRUE(headless::PressContent(w, 0, 0)); };
   ASSERT_TRUE(headless::Click(w, kAckButton));
@@ -523,11 +578,11 @@ TEST_F(WindowAckTest, AContentClickWhileAnAcknowledgementMessageIsShownIsIgnored
 // ---- Exceptions stop at the edge ----
 
 // The stand-in host's message box throws, as an allocation deep inside the module could: the
-// export or the window event gives its failure answer, the host's log says why, and nothing is
-// left open or held.
-TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsLog) {
+// export or the window event gives its failure answer, the host's trail says where and for whom,
+// and nothing is left open or held.
+TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsTrail) {
   Insert(",a,b,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   Hooks().insideMessage = [] { throw std::bad_alloc(); };
   hostsim_set("fail_match", "update dxx_ts");
   ASSERT_TRUE(headless::Click(w, kAckButton));
@@ -536,16 +591,16 @@ TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsLog) {
   EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
   EXPECT_TRUE(Alive(w));
 
-  EXPECT_EQ(ExportRemind(0, "a"), 0);  // its connection-0 message throws
+  EXPECT_EQ(ExportRemind(0, "r"), 0);  // its connection-0 message throws
   EXPECT_EQ(ExportNotify(testdb::HostConnection(), "s", "", "", "x", "006", "M1", 1), 1);  // nobody named
-  const std::string bad = std::bad_alloc().what();
+  // The log keeps only the acknowledgement's entry; each catch is a location of its own in the
+  // trail, with the employee of the call: the window's, the caller's, the sender.
   EXPECT_EQ(LinesOf("外部接口_日志报告"),
-            (std::vector<std::string>{
-                Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(1)}),
-                Line({"外部接口_日志报告", Conn(), "a", "012", "00000", "ReminderWindow click|" + bad}),
-                Line({"外部接口_日志报告", "0", "a", "012", "00000", "外部接口_提醒|" + bad}),
-                Line({"外部接口_日志报告", Conn(), "a", "012", "00000", "外部接口_通知|" + bad}),
-            }));
+            (std::vector<std::string>{Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(1)})}));
+  EXPECT_EQ(LinesOf("外部接口_错误报告\t001_012提醒_2009_001"),
+            (std::vector<std::string>{Line({"外部接口_错误报告", "001_012提醒_2009_001", "a", "2.0.00.07.0116"}),
+                                      Line({"外部接口_错误报告", "001_012提醒_2009_001", "r", "2.0.00.07.0116"}),
+                                      Line({"外部接口_错误报告", "001_012提醒_2009_001", "s", "2.0.00.07.0116"})}));
 
   // Nothing stays held: the next click and the next call work.
   Hooks().insideMessage = nullptr;
@@ -563,7 +618,7 @@ TEST_F(WindowAckTest, ClosingChangesNothingAndTheRemindersComeBack) {
   Insert(",a,", "");
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Esc" : "关闭");
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     const int statements = hostsim_statement_count();
     ASSERT_TRUE(escape ? headless::PressEscape(w) : headless::Click(w, kCloseButton));
     EXPECT_FALSE(Alive(w));
@@ -571,14 +626,14 @@ TEST_F(WindowAckTest, ClosingChangesNothingAndTheRemindersComeBack) {
     EXPECT_EQ(testdb::Journal(), std::vector<std::string>{Report("001_012提醒_2003_009")});
     EXPECT_EQ(Acknowledged(id), "");
   }
-  ASSERT_NE(Open("a"), 0);
+  ASSERT_TRUE(Open("a"));
   EXPECT_EQ(state().totalRows, 2);
   EXPECT_EQ(state().currentId, id);
 }
 
 TEST_F(WindowAckTest, TheCountdownClosesTheWindowOnTheFourteenthTick) {
   Insert(",a,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   const int statements = hostsim_statement_count();
   EXPECT_EQ(Caption(w, kCloseButton), "关闭(15)");
   for (int tick = 1; tick <= 14; ++tick) {
@@ -599,7 +654,7 @@ TEST_F(WindowAckTest, PagingOrScrollingStopsTheCountdownWhereItStood) {
   Insert(",a,", "");
   for (const bool scroll : {false, true}) {
     SCOPED_TRACE(scroll ? "scroll" : "page");
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     for (int tick = 0; tick < 5; ++tick) ASSERT_TRUE(headless::Tick(w, kTimer));
     hostsim_journal_clear();
     ASSERT_TRUE(scroll ? headless::ScrollContent(w) : headless::Click(w, kNextButton));
@@ -639,18 +694,20 @@ TEST_F(WindowAckTest, TheContentClickHandsTheRecordToItsModule) {
     Fresh();
     testdb::Exec("insert into zg_rc (`id`,`日志日期`) values (42,'2007-01-16')");
     const int id = Insert(",a,b,", "", c.type);
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     ASSERT_TRUE(headless::PressContent(w, 5, 5));
 
     std::vector<std::string> expected = {
         Report("001_012提醒_2003_008"),
         Line({"外部接口_多项查询", Conn(), "select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`=" + Id(id)}),
         Report("001_012提醒_2003_008"),
+        Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
         Report("001_012提醒_2003_006"),
         Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)}),
-        Line({"外部接口_多项查询", Conn(), RowQuery(id)}),
+        Line({"外部接口_多项查询", Conn(), LockedRowQuery(id)}),
         Report("001_012提醒_2003_006"),
         Line({"外部接口_执行语句", Conn(), Update(id, ",a,")}),
+        Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
         Report("001_012提醒_2003_003"),
     };
     if (std::string(c.type) == "008") {
@@ -728,7 +785,7 @@ TEST_F(WindowAckTest, WithoutAUsableLibraryTheClickOnlyAcknowledgesAndCloses) {
     Fresh();
     c.arrange();
     const int id = Insert(",a,b,", "", c.type);
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     ASSERT_TRUE(headless::PressContent(w, 0, 0));
     EXPECT_EQ(Acknowledged(id), ",a,");
     EXPECT_FALSE(Alive(w));
@@ -760,7 +817,7 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
     SCOPED_TRACE(c.what);
     Fresh();
     const int id = Insert(",a,b,", "", c.type, c.menu);
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     c.disturb(id);
     ASSERT_TRUE(headless::PressContent(w, 0, 0));
     hostsim_set("fail_match", "");
@@ -768,14 +825,18 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
     EXPECT_FALSE(Hidden(w));
     EXPECT_EQ(Hooks().siblingCalls, 0);
     EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), c.message ? 1 : 0);
-    EXPECT_EQ(CountOf("外部接口_开始事务"), 0);
+    // Only the acknowledgement runs in a transaction, rolled back when it fails.
+    const int acknowledging = std::string(c.what) == "acknowledgement fails" ? 1 : 0;
+    EXPECT_EQ(CountOf("外部接口_开始事务"), acknowledging);
+    EXPECT_EQ(CountOf("外部接口_回滚事务"), acknowledging);
+    EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
     EXPECT_EQ(Acknowledged(id), c.deletes ? std::nullopt : std::optional<std::string>(""));
   }
 }
 
 TEST_F(WindowAckTest, ASiblingLoopThatLetsTheCountdownRunOutStillGetsItsReports) {
   Insert(",a,", "", "009");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   Hooks().insideSibling = [w] {
     while (headless::Tick(w, kTimer)) {
     }
@@ -793,14 +854,188 @@ TEST_F(WindowAckTest, ASiblingLoopThatLetsTheCountdownRunOutStillGetsItsReports)
 TEST_F(WindowAckTest, AWindowTheHostOpensDuringTheSiblingCallSurvivesIt) {
   Insert(",a,", "", "006");
   Insert(",a,", "", "006");
-  const Handle w = Open("a");
-  Handle replacement = 0;
+  const WindowHandle w = Open("a");
+  WindowHandle replacement;
   Hooks().insideSibling = [&replacement, this] { replacement = window::Load(state()); };
   ASSERT_TRUE(headless::PressContent(w, 0, 0));
   EXPECT_FALSE(Alive(w));
-  ASSERT_NE(replacement, 0);
+  ASSERT_TRUE(replacement);
   EXPECT_TRUE(Alive(replacement));
   EXPECT_EQ(state().window, replacement);
+}
+
+// ---- Rows held, messages after the rollback, the commit's outcome ----
+
+// The checker connection holds the row, as another employee's unfinished acknowledgement would.
+void HoldRow(int id) {
+  testdb::Exec("START TRANSACTION");
+  testdb::Exec("select `id` from dxx_ts where `id`=" + std::to_string(id) + " for update");
+}
+void ReleaseRow() { testdb::Exec("COMMIT"); }
+
+// A host routine that pumps messages while the user pages: the acknowledgement still writes the
+// row it read, and the sibling gets that row's record.
+TEST_F(WindowAckTest, PagingWhileAHostRoutineRunsLeavesTheAcknowledgementOnItsRow) {
+  for (const bool content : {false, true}) {
+    SCOPED_TRACE(content ? "content click" : "知道了");
+    Fresh();
+    const int first = Insert(",a,b,", "", "006", "M1", "41");
+    const int second = Insert(",a,b,", "", "006", "M2", "42");
+    const WindowHandle w = Open("a");
+    bool paged = false;
+    Hooks().insideLog = [w, &paged] {
+      if (!paged) paged = headless::Click(w, kNextButton);
+    };
+    ASSERT_TRUE(content ? headless::PressContent(w, 0, 0) : headless::Click(w, kAckButton));
+    EXPECT_TRUE(paged);
+    EXPECT_EQ(Acknowledged(first), ",a,");
+    EXPECT_EQ(Acknowledged(second), "");
+    if (content) {
+      EXPECT_EQ(LinesOf("外部接口_最新_邮件"), std::vector<std::string>{Line({"外部接口_最新_邮件", Conn(), "a", "M1", "41"})});
+    }
+  }
+}
+
+// No message is up while a row is held: the rollback comes first, so another employee's
+// acknowledgement of the same row goes through at once (a held lock would time out in 1 s).
+TEST_F(WindowAckTest, AnotherEmployeeAcknowledgesWhileTheFailureMessageIsUp) {
+  struct Case {
+    const char* what;
+    bool all;
+    const char* failing;
+  } cases[] = {
+      {"全知道了, its update fails", true, "update dxx_ts"},
+      {"全知道了, its delete fails", true, "delete from"},
+      {"知道了, its update fails", false, "update dxx_ts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const int shared = Insert(",a,b,", "");
+    Insert(",a,", "");
+    const WindowHandle w = Open("a");
+    ASSERT_TRUE(headless::SetChecked(w, kAllCheck, c.all));
+    hostsim_set("fail_match", c.failing);
+    bool acknowledged = false;
+    Hooks().insideMessage = [&] {
+      testdb::Exec("SET SESSION innodb_lock_wait_timeout=1");
+      testdb::Exec("START TRANSACTION");
+      testdb::Exec("select `删除人员` from dxx_ts where `id`=" + std::to_string(shared) + " for update");
+      testdb::Exec("update dxx_ts set `删除人员`=',b,' where `id`=" + std::to_string(shared));
+      testdb::Exec("COMMIT");
+      acknowledged = true;
+    };
+    ASSERT_TRUE(headless::Click(w, kAckButton));
+    hostsim_set("fail_match", "");
+    EXPECT_TRUE(acknowledged);
+    EXPECT_EQ(Acknowledged(shared), ",b,");
+    EXPECT_TRUE(Alive(w));
+    // The order the trail shows: rolled back, then the message.
+    const std::vector<std::string> journal = testdb::Journal();
+    std::vector<std::string> ends;
+    for (const std::string& line : journal) {
+      if (line.rfind("外部接口_回滚事务", 0) == 0 || line.rfind("外部接口_信息框", 0) == 0) ends.push_back(line);
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{Line({"外部接口_回滚事务", Conn(), "dxx_ts"}),
+                                              Line({"外部接口_信息框", Conn(), "001_012_00037", ""})}));
+    testdb::Exec("SET SESSION innodb_lock_wait_timeout=DEFAULT");
+  }
+}
+
+// A lock wait that times out is run again whole; the user hears of it only when it keeps failing.
+TEST_F(WindowAckTest, ALockWaitTimeoutIsRetriedBeforeTheUserHearsOfIt) {
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released after the first try" : "held throughout");
+    Fresh();
+    testdb::HostExec("SET SESSION innodb_lock_wait_timeout=1");
+    const int id = Insert(",a,b,", "");
+    const WindowHandle w = Open("a");
+    HoldRow(id);
+    Hooks().afterRollback = [released] {
+      if (released) ReleaseRow();
+    };
+    ASSERT_TRUE(headless::Click(w, kAckButton));
+    if (!released) ReleaseRow();
+    const int tries = CountOf("外部接口_开始事务");
+    if (released) {
+      EXPECT_EQ(tries, 2);
+      EXPECT_EQ(CountOf("外部接口_信息框"), 0);
+      EXPECT_EQ(Acknowledged(id), ",a,");
+      EXPECT_FALSE(Alive(w));
+    } else {
+      EXPECT_EQ(tries, 5);
+      EXPECT_EQ(CountOf("外部接口_回滚事务"), 5);
+      EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+      EXPECT_EQ(Acknowledged(id), "");
+      EXPECT_TRUE(Alive(w));
+    }
+  }
+}
+
+// The host's commit routine answers nothing; a commit the server refused, or a connection lost at
+// the commit, must not pass for an acknowledgement: message, the window stays, nothing changed.
+TEST_F(WindowAckTest, ACommitThatFailsIsNoAcknowledgement) {
+  struct Case {
+    const char* what;
+    bool lost;  // the connection is killed from another session as the commit starts
+    int path;  // 0 知道了, 1 全知道了, 2 the content click
+  } cases[] = {
+      {"refused, 知道了", false, 0}, {"refused, 全知道了", false, 1}, {"refused, content click", false, 2},
+      {"lost, 知道了", true, 0},     {"lost, 全知道了", true, 1},     {"lost, content click", true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const int id = Insert(",a,b,", "");
+    const WindowHandle w = Open("a");
+    ASSERT_TRUE(headless::SetChecked(w, kAllCheck, c.path == 1));
+    if (c.lost) {
+      Hooks().beforeCommit = [this] {
+        testdb::Exec("KILL CONNECTION " + std::to_string(mysql_thread_id(reinterpret_cast<MYSQL*>(state().connection.raw()))));
+      };
+    } else {
+      hostsim_set("fail_match", "COMMIT");
+    }
+    ASSERT_TRUE(c.path == 2 ? headless::PressContent(w, 0, 0) : headless::Click(w, kAckButton));
+    hostsim_set("fail_match", "");
+    Hooks().beforeCommit = nullptr;
+    EXPECT_TRUE(Alive(w));
+    EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+    EXPECT_EQ(Hooks().siblingCalls, 0);
+    EXPECT_EQ(Acknowledged(id), "");
+  }
+}
+
+// ---- "全知道了" in a few statements ----
+
+TEST_F(WindowAckTest, AcknowledgingAllSendsAFewStatementsWithinASmallPacket) {
+  testdb::SmallPacketConnection small(1024);
+  if (!small.refused().empty()) GTEST_SKIP() << small.refused();
+  ASSERT_TRUE(small.get());
+  constexpr int kRows = 300;
+  for (int i = 0; i < kRows; ++i) Insert(i % 3 == 0 ? ",a," : ",a,b" + std::to_string(i) + ",", i % 5 == 0 ? ",x," : "");
+  state().connection = small.get();
+  state().session = db::AskSession(small.get());
+  ASSERT_TRUE(state().session.asked);
+  ASSERT_EQ(state().session.maxPacket, 1024u);
+  const WindowHandle w = Open("a");
+  ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  EXPECT_FALSE(Alive(w));
+  EXPECT_EQ(CountOf("外部接口_信息框"), 0);
+
+  const std::vector<std::string> statements = LinesOf("外部接口_执行语句");
+  EXPECT_GE(statements.size(), 3u);  // more than one batch each
+  EXPECT_LE(statements.size(), static_cast<std::size_t>(kRows / 10));
+  for (const std::string& line : statements) {
+    const std::string statement = line.substr(line.find('\t', line.find('\t') + 1) + 1);
+    EXPECT_LT(statement.size(), 1024u) << statement.substr(0, 60);
+  }
+  EXPECT_EQ(CountOf("外部接口_日志报告"), kRows);
+  EXPECT_EQ(testdb::Value("select count(*) from dxx_ts"), std::to_string(kRows - (kRows + 2) / 3));
+  EXPECT_EQ(testdb::Value("select count(*) from dxx_ts where `删除人员` in (',a,', ',x,a,')"),
+            std::to_string(kRows - (kRows + 2) / 3));
+  EXPECT_TRUE(small.AnswersSelectOne());
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ class WindowOpenTest : public ::testing::Test {
 
   ModuleState& state() { return fresh_->get(); }
 
-  Handle Open(const std::string& employee = "e1") {
-    const Handle shown = ExportRemind(testdb::HostConnection(), employee.c_str());
+  WindowHandle Open(const std::string& employee = "e1") {
+    const WindowHandle shown(ExportRemind(testdb::HostConnection(), employee.c_str()));
     window_ = shown;
     return shown;
   }
@@ -129,7 +129,7 @@ class WindowOpenTest : public ::testing::Test {
   }
   int TimerInterval() const { return headless::Control(window_, window::kTimer)->timerInterval; }
 
-  Handle window_ = 0;
+  WindowHandle window_;
   std::optional<testdb::FreshState> fresh_;
 };
 
@@ -159,7 +159,7 @@ TEST_F(WindowOpenTest, LoadsTheEmployeesUnreadRowsInIdOrder) {
     r.acknowledged = row.acknowledged;
     AddReminder(r);
   }
-  ASSERT_NE(Open("12"), 0);
+  ASSERT_TRUE(Open("12"));
   EXPECT_EQ(state().totalRows, 4);
   std::vector<int> shown{state().currentId};
   for (int i = 1; i < state().totalRows; ++i) {
@@ -187,9 +187,9 @@ TEST_F(WindowOpenTest, EmployeeNumberIsMatchedLiterally) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.employee);
-    const Handle shown = Open(c.employee);
-    EXPECT_EQ(shown != 0, c.window);
-    if (shown == 0) continue;
+    const WindowHandle shown = Open(c.employee);
+    EXPECT_EQ(static_cast<bool>(shown), c.window);
+    if (!shown) continue;
     EXPECT_EQ(state().totalRows, 1);
     EXPECT_EQ(state().currentSender, c.employee);
     window::Destroy(state());
@@ -225,7 +225,7 @@ TEST_F(WindowOpenTest, FirstReminderCaptions) {
     r.type = c.type;
     r.content = c.content;
     const int id = AddReminder(r);
-    ASSERT_NE(Open(), 0);
+    ASSERT_TRUE(Open());
     EXPECT_EQ(Text(window::kSenderLabel), c.senderCaption);
     EXPECT_EQ(Win().title, c.title);
     EXPECT_EQ(Text(window::kTimeLabel), "2024-05-06 07:08:09");
@@ -261,7 +261,7 @@ TEST_F(WindowOpenTest, ASenderNameThatRunsUnderTheCounterEndsInAnEllipsis) {
     r.sender = number;
     AddReminder(r);
   }
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string whole = std::string("来自：") + c.name;
@@ -271,17 +271,17 @@ TEST_F(WindowOpenTest, ASenderNameThatRunsUnderTheCounterEndsInAnEllipsis) {
   }
 }
 
-// Only what the edit box is given is cut: the row keeps every byte.
-TEST_F(WindowOpenTest, ALongContentIsShownCutAndStaysWholeInTheRow) {
+// Nothing is cut, however long: a trail byte 0x5C and the line breaks come through as stored.
+TEST_F(WindowOpenTest, ALongContentIsShownWhole) {
   std::string content = "a";
-  for (int i = 0; i < 3000; ++i) content += "汉";
+  for (int i = 0; i < 40000; ++i) content += i % 1000 == 999 ? "\r\n" : "\xD5\x5C";
+  content += "末";
   Reminder r;
   r.content = content;
-  const int id = AddReminder(r);
-  ASSERT_NE(Open(), 0);
-  EXPECT_EQ(Text(window::kContentEdit),
-            "内容：" + content.substr(0, 3071) + "\n……（内容过长，只显示了前 3071 字节，全文共 6001 字节）");
-  EXPECT_EQ(testdb::Hex("SELECT `内容` FROM dxx_ts WHERE `id`=" + std::to_string(id)), HexOf(content));
+  AddReminder(r);
+  ASSERT_TRUE(Open());
+  const std::string shown = Text(window::kContentEdit);
+  EXPECT_TRUE(shown == "内容：" + content) << shown.size() << " bytes shown of " << content.size();
 }
 
 TEST_F(WindowOpenTest, UnknownTypeKeepsTheTitleOfAnEarlierRow) {
@@ -290,7 +290,7 @@ TEST_F(WindowOpenTest, UnknownTypeKeepsTheTitleOfAnEarlierRow) {
     r.type = type;
     AddReminder(r);
   }
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   EXPECT_EQ(Win().title, "请查看xxx");
   const struct {
     int button;
@@ -307,7 +307,7 @@ TEST_F(WindowOpenTest, UnknownTypeKeepsTheTitleOfAnEarlierRow) {
 
 TEST_F(WindowOpenTest, PagingThroughThreeRows) {
   const std::vector<int> ids = AddNumbered(3);
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   EXPECT_EQ(NavButtons(), (Buttons{false, false, true, true}));
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：1\\3");
 
@@ -351,7 +351,7 @@ TEST_F(WindowOpenTest, OpeningKeepsTheIdsAndEachPageFetchesItsOwnRow) {
   int ids[3];
   for (int& id : ids) id = AddReminder(Reminder{});
   hostsim_journal_clear();
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   EXPECT_EQ(state().records.ids, (std::vector<std::int32_t>{ids[0], ids[1], ids[2]}));
   const std::vector<std::string> opening = JournalOf("外部接口_多项查询");
   ASSERT_EQ(opening.size(), 2u);
@@ -406,7 +406,7 @@ TEST_F(WindowOpenTest, RowsGoneSinceTheOpeningAreSkippedAndLeaveTheCounter) {
       r.content = std::string(1, name);
       ids.push_back(AddReminder(r));
     }
-    ASSERT_NE(Open(), 0);
+    ASSERT_TRUE(Open());
     if (c.before) ASSERT_TRUE(headless::Click(window_, c.before));
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const std::string where = " WHERE `id`=" + std::to_string(ids[i]);
@@ -427,11 +427,11 @@ TEST_F(WindowOpenTest, RowsGoneSinceTheOpeningAreSkippedAndLeaveTheCounter) {
 // Nothing of the window is unread any more: it goes, as it would not have opened.
 TEST_F(WindowOpenTest, EveryRowGoneSinceTheOpeningClosesTheWindowAtTheNextPage) {
   for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   testdb::Exec("UPDATE dxx_ts SET `删除人员`=',e1,'");
   ASSERT_TRUE(headless::Click(window_, window::kNextButton));
   EXPECT_FALSE(Win().exists);
-  EXPECT_EQ(state().window, 0);
+  EXPECT_FALSE(state().window);
   EXPECT_TRUE(state().records.ids.empty());
   EXPECT_EQ(JournalCount("外部接口_信息框"), 0);
 }
@@ -440,7 +440,7 @@ TEST_F(WindowOpenTest, EveryRowGoneSinceTheOpeningClosesTheWindowAtTheNextPage) 
 // must not pass for a row that went. The window keeps the texts of the row shown before.
 TEST_F(WindowOpenTest, APageWhoseFetchFailsIsToldAndKeepsItsRow) {
   const std::vector<int> ids = AddNumbered(3);
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   hostsim_set("fail_match", ("`id`='" + std::to_string(ids[1]) + "'").c_str());
   hostsim_journal_clear();
   ASSERT_TRUE(headless::Click(window_, window::kNextButton));
@@ -461,7 +461,7 @@ TEST_F(WindowOpenTest, APageWhoseFetchFailsIsToldAndKeepsItsRow) {
 TEST_F(WindowOpenTest, AFirstPageWhoseFetchFailsIsToldAndLeavesNoWindow) {
   const int id = AddReminder(Reminder{});
   hostsim_set("fail_match", ("`id`='" + std::to_string(id) + "'").c_str());
-  EXPECT_EQ(Open(), 0);
+  EXPECT_FALSE(Open());
   EXPECT_TRUE(headless::LiveWindows().empty());
   EXPECT_EQ(JournalOf("外部接口_信息框").size(), 1u);
 }
@@ -469,7 +469,7 @@ TEST_F(WindowOpenTest, AFirstPageWhoseFetchFailsIsToldAndLeavesNoWindow) {
 // The ends of the range are normally reached with the button disabled; the handlers still hold.
 TEST_F(WindowOpenTest, PagingPastEitherEndOnlyStopsTheCountdown) {
   for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   const int first = state().currentId;
   hostsim_journal_clear();
   window::OnPrevClicked(state());
@@ -499,7 +499,7 @@ TEST_F(WindowOpenTest, EveryPagingClickStopsTheCountdownForGood) {
   for (int i = 0; i < 3; ++i) AddReminder(Reminder{});
   for (const auto& click : clicks) {
     SCOPED_TRACE(click.label);
-    ASSERT_NE(Open(), 0);
+    ASSERT_TRUE(Open());
     EXPECT_EQ(TimerInterval(), 1000);
     for (int tick = 0; tick < 2; ++tick) ASSERT_TRUE(headless::Tick(window_, window::kTimer));
     click.handler(state());
@@ -533,14 +533,14 @@ TEST_F(WindowOpenTest, NothingToShowLeavesNoWindow) {
     hostsim_set("fail_match", c.failMatch);
     hostsim_journal_clear();
     state().countdown = 7;
-    EXPECT_EQ(Open(), 0);
+    EXPECT_FALSE(Open());
     EXPECT_TRUE(headless::LiveWindows().empty());
     EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"),
                                                    Code("2003_001"), Code("2003_001")}));
     EXPECT_EQ(JournalCount("外部接口_信息框"), c.messages);
     EXPECT_EQ(JournalCount("外部接口_取配置"), 0);  // neither placed nor themed
     EXPECT_TRUE(state().records.ids.empty());
-    EXPECT_EQ(state().window, 0);
+    EXPECT_FALSE(state().window);
     EXPECT_EQ(state().countdown, 7);
     EXPECT_EQ(state().closeAllowed, 1);
   }
@@ -551,7 +551,7 @@ TEST_F(WindowOpenTest, FirstRowThatCannotBeShownClosesTheWindow) {
   state().currentId = -5;
   state().currentSender = "before";
   hostsim_set("fail_match", "from personnel_file");  // the sender's name answers {wrong}
-  EXPECT_EQ(Open(), 0);
+  EXPECT_FALSE(Open());
   EXPECT_TRUE(headless::LiveWindows().empty());
   EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"),
                                                  Code("2003_001"), Code("2003_001"), Code("2003_001")}));
@@ -564,7 +564,7 @@ TEST_F(WindowOpenTest, KeptWindowReportsInOrderAndStartsItsCountdown) {
   AddReminder(Reminder{});
   hostsim_set("config.提醒窗口位置", "{50,50}");
   state().countdown = 3;
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   std::vector<std::string> expected = {Code("2001_001"), Code("2003_001"), Code("2003_003"), Code("2003_001"),
                                        Code("2003_003"), Code("2003_001"), Code("2003_001")};
   expected.insert(expected.end(), 6, Code("2003_001"));  // before each theme picture
@@ -598,14 +598,14 @@ TEST_F(WindowOpenTest, CloseRequestIsRefusedDuringStartUpAndPassesAfter) {
   std::vector<std::intptr_t> answers;
   HostsimOnCloseRequest(CloseDuringStartUp, &answers);
   hostsim_set("close_on_position", "1");
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   EXPECT_EQ(answers, std::vector<std::intptr_t>{0});
   EXPECT_TRUE(Win().exists);
   EXPECT_EQ(Win().proc, &window::CloseGuardProc);
 
   headless::RequestClose(window_);
   EXPECT_FALSE(Win().exists);
-  EXPECT_EQ(state().window, 0);
+  EXPECT_FALSE(state().window);
   EXPECT_TRUE(state().records.ids.empty());
 }
 
@@ -634,14 +634,14 @@ TEST_F(WindowOpenTest, ACallDuringTheStartUpAnswersZeroAndLeavesTheWindowAlone) 
   NestedCall nested;
   HostsimOnCloseRequest(RemindDuringStartUp, &nested);
   hostsim_set("close_on_position", "1");
-  const Handle shown = Open("e1");
+  const WindowHandle shown = Open("e1");
   hostsim_set("close_on_position", "");
-  ASSERT_NE(shown, 0);
+  ASSERT_TRUE(shown);
 
   EXPECT_EQ(nested.answer, 0);
   EXPECT_EQ(nested.journal, std::vector<std::string>{std::string(kReport) + "\t" + Code("2001_001") +
                                                      "\te2\t2.0.00.07.0116"});
-  EXPECT_EQ(headless::LiveWindows(), std::vector<Handle>{shown});
+  EXPECT_EQ(headless::LiveWindows(), std::vector<WindowHandle>{shown});
   EXPECT_EQ(state().window, shown);
   EXPECT_EQ(state().employeeNo, "e1");
   EXPECT_EQ(state().totalRows, 1);
@@ -654,16 +654,16 @@ TEST_F(WindowOpenTest, ACallDuringTheStartUpAnswersZeroAndLeavesTheWindowAlone) 
   EXPECT_TRUE(headless::LiveWindows().empty());
   EXPECT_TRUE(state().records.ids.empty());
   // Once the first call is over, the next one works as ever.
-  EXPECT_NE(Open("e2"), 0);
+  EXPECT_TRUE(Open("e2"));
 }
 
 TEST_F(WindowOpenTest, GuardRoutinesRefuseTheNullWindow) {
   AddReminder(Reminder{});
-  ASSERT_NE(Open(), 0);
-  const Handle guarded = state().guardedWindow;
-  const Handle original = state().originalWndProc;
-  window::InstallCloseGuard(state(), 0);
-  window::AllowClose(state(), 0);
+  ASSERT_TRUE(Open());
+  const WindowHandle guarded = state().guardedWindow;
+  const WindowProc original = state().originalWndProc;
+  window::InstallCloseGuard(state(), WindowHandle());
+  window::AllowClose(state(), WindowHandle());
   ASSERT_EQ(headless::Warnings().size(), 2u);
   for (const headless::WarningBox& box : headless::Warnings()) {
     EXPECT_EQ(box.text, "请提供窗口句柄。");
@@ -678,8 +678,8 @@ TEST_F(WindowOpenTest, GuardRoutinesRefuseTheNullWindow) {
 // state's window stays shut to close requests while the test's own state allows closing.
 TEST_F(WindowOpenTest, CloseGuardAsksTheStateThatInstalledIt) {
   const WindowLayout bare{0, 0, 10, 10, "t"};
-  const Handle own = HeadlessUi().load(bare, nullptr, 0, UiEvents{});
-  const Handle others = HeadlessUi().load(bare, nullptr, 0, UiEvents{});
+  const WindowHandle own = HeadlessUi().load(bare, nullptr, 0, UiEvents{});
+  const WindowHandle others = HeadlessUi().load(bare, nullptr, 0, UiEvents{});
   ModuleState other;
   other.platform = state().platform;
   window::InstallCloseGuard(other, others);
@@ -693,14 +693,14 @@ TEST_F(WindowOpenTest, CloseGuardAsksTheStateThatInstalledIt) {
 
 TEST_F(WindowOpenTest, OpeningAgainReplacesTheOpenWindow) {
   for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
-  const Handle first = Open();
-  ASSERT_NE(first, 0);
+  const WindowHandle first = Open();
+  ASSERT_TRUE(first);
   ASSERT_TRUE(headless::Click(first, window::kNextButton));
-  const Handle second = Open();
-  ASSERT_NE(second, 0);
+  const WindowHandle second = Open();
+  ASSERT_TRUE(second);
   EXPECT_NE(second, first);
   EXPECT_FALSE(headless::Window(first)->exists);
-  EXPECT_EQ(headless::LiveWindows(), std::vector<Handle>{second});
+  EXPECT_EQ(headless::LiveWindows(), std::vector<WindowHandle>{second});
   EXPECT_EQ(state().currentRow, 1);
   EXPECT_EQ(TimerInterval(), 1000);
   // The new window's rows survived the old one's destruction.
@@ -717,8 +717,8 @@ TEST_F(WindowOpenTest, ARefusedCallLeavesTheOpenWindowAsItWas) {
   Reminder other;
   other.recipients = ",e2,";
   AddReminder(other);
-  const Handle first = Open("e1");
-  ASSERT_NE(first, 0);
+  const WindowHandle first = Open("e1");
+  ASSERT_TRUE(first);
   hostsim_set("version_check", "0");
   EXPECT_EQ(ExportRemind(testdb::HostConnection(), "e2"), 0);
   hostsim_set("version_check", "");
@@ -773,7 +773,7 @@ TEST_F(WindowOpenTest, PlacementBesideTheTaskbar) {
     headless::SetScreenSize(1024, 768);
     headless::SetTaskbarRect(c.taskbar);
     hostsim_set("config.提醒窗口位置", c.value);
-    ASSERT_NE(Open(), 0);
+    ASSERT_TRUE(Open());
     EXPECT_EQ(Win().left, c.left);
     EXPECT_EQ(Win().top, c.top);
     window::Destroy(state());
@@ -793,7 +793,7 @@ TEST_F(WindowOpenTest, At144DpiTheLayoutScalesAndIsPlacedByItsScaledSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     hostsim_set("config.提醒窗口位置", c.value);
-    ASSERT_NE(Open(), 0);
+    ASSERT_TRUE(Open());
     EXPECT_EQ(Win().outerWidth, 440);
     EXPECT_EQ(Win().outerHeight, 287);
     EXPECT_EQ(Win().left, c.left);
@@ -819,7 +819,7 @@ TEST_F(WindowOpenTest, At144DpiTheLayoutScalesAndIsPlacedByItsScaledSize) {
 
 TEST_F(WindowOpenTest, PlacementAsksForTheConfiguredPosition) {
   AddReminder(Reminder{});
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   int asked = 0;
   for (const std::string& line : testdb::Journal())
     if (line.rfind("外部接口_取配置\t", 0) == 0) {
@@ -863,7 +863,7 @@ TEST_F(WindowOpenTest, ThemeColoursAndPicturesLandOnTheirControls) {
     const std::string key = "theme.picture" + std::to_string(i);
     hostsim_set(key.c_str(), files.Write("look" + std::to_string(i) + ".bmp", pictures[i]).c_str());
   }
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
 
   EXPECT_EQ(Win().background, background);
   const struct {
@@ -899,7 +899,7 @@ TEST_F(WindowOpenTest, PictureThatCannotBeReadLeavesTheButtonWithout) {
   ThemeFiles files;
   hostsim_set("theme.picture0", files.Write("normal.bmp", "BMnormal").c_str());
   hostsim_set("theme.picture1", "C:\\no\\such\\file.bmp");
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   const headless::ControlState* first = headless::Control(window_, window::kFirstButton);
   EXPECT_EQ(first->picture(Look::Normal), "BMnormal");
   EXPECT_TRUE(first->picture(Look::Hot).empty());
@@ -908,12 +908,12 @@ TEST_F(WindowOpenTest, PictureThatCannotBeReadLeavesTheButtonWithout) {
 
 TEST_F(WindowOpenTest, DestroyReleasesTheRowsAndIsHarmlessTwice) {
   AddReminder(Reminder{});
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   EXPECT_FALSE(state().records.ids.empty());
   ExportDestroy();
   EXPECT_FALSE(Win().exists);
   EXPECT_TRUE(state().records.ids.empty());
-  EXPECT_EQ(state().window, 0);
+  EXPECT_FALSE(state().window);
   ExportDestroy();
   EXPECT_TRUE(headless::LiveWindows().empty());
 }

@@ -3,10 +3,24 @@
 #include "headless_ui.h"
 #include "posix_platform.h"
 
+#include <time.h>
+
 const Platform& SystemPlatform() {
-  static const Platform platform = {&HeadlessUi(), &HeadlessScreen(), &posix::PosixFiles(), &posix::PosixDynLib()};
+  static const Platform platform = [] {
+    Platform t{};
+    t.ui = &HeadlessUi();
+    t.screen = &HeadlessScreen();
+    t.files = &posix::PosixFiles();
+    t.dynlib = &posix::PosixDynLib();
+    return t;
+  }();
   return platform;
 }
 
 // Linked into test programs, never unloaded: there is no unload to run the handler at.
 void SetUnloadHandler(void (*)()) {}
+
+void PauseMilliseconds(int milliseconds) {
+  const timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  nanosleep(&wait, nullptr);
+}
