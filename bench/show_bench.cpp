@@ -2,8 +2,11 @@
 // a reminder table of 100,000 rows: the one full scan of the table is what the time is made of.
 // Each figure has its floor beside it: the statements it sends, run by the database alone. Then a
 // reminder of 1 KB, 64 KB and 1 MB content without a line break, each against its floor, one of 1 KB.
+// Then the long backlogs (support/backlog_cases.cpp), whose pages must match what the load of all
+// columns showed.
 // Native build: the real DLL's code path with the headless ui, the stand-in host, a real MariaDB.
 #include <algorithm>
+#include <initializer_list>
 #include <chrono>
 #include <cstdio>
 #include <numeric>
@@ -11,11 +14,13 @@
 #include <vector>
 
 #include "boundary/exports.h"
+#include "db/comma_list.h"
 #include "db/escape.h"
 #include "db/schema.h"
 #include "db/statement.h"
 #include "headless_ui.h"
 #include "hostsim_control.h"
+#include "support/backlog_cases.h"
 #include "support/db_fixture.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
@@ -51,12 +56,12 @@ void Summary(const char* what, std::vector<double> ms) {
               ms[ms.size() / 2], mean, ms.back());
 }
 
-// The statement sent directly, all rows fetched, kRuns times.
-std::vector<double> StatementAlone(const std::string& sql) {
+// The statements sent directly, all rows fetched, kRuns times.
+std::vector<double> StatementsAlone(std::initializer_list<std::string> statements) {
   std::vector<double> ms;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = Clock::now();
-    testdb::Rows(sql);
+    for (const std::string& sql : statements) testdb::Rows(sql);
     ms.push_back(Ms(Clock::now() - start));
   }
   return ms;
@@ -119,12 +124,15 @@ int main() {
     window::Destroy(state);
   }
   Summary(u8"外部接口_提醒 to shown window", show);
-  Summary(u8"floor: its load query alone", StatementAlone(window::UnreadRemindersQuery(db::Session(), "bench")));
+  const std::string page2 = db::Fill(window::sql::kUnreadRow,
+                                     {std::to_string(kRows / 2), db::MemberCondition(db::Session(), db::col::kRecipients, "bench"),
+                                      db::MemberCondition(db::Session(), db::col::kAcknowledged, "bench")});
+  Summary(u8"floor: its id query alone", StatementsAlone({window::UnreadRemindersQuery(db::Session(), "bench")}));
   Summary(u8"下条 click", page);
-  Summary(u8"floor: its name lookup alone",
-          StatementAlone(db::Fill(window::sql::kSenderName,
-                                  {db::col::kName, db::col::kEmployeeNo, db::Quoted(db::Session(), "s10")})));
+  Summary(u8"floor: its row, name lookup",
+          StatementsAlone({page2, db::Fill(window::sql::kSenderName,
+                                           {db::col::kName, db::col::kEmployeeNo, db::Quoted(db::Session(), "s10")})}));
   std::printf(u8"statements per opening: %d\n", statements);
   LongContent(state);
-  return 0;
+  return BacklogCases(state) == 0 ? 0 : 1;
 }

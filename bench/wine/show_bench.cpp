@@ -1,8 +1,10 @@
 // How long 外部接口_提醒 takes under Wine, in the real DLL and the real window, to open one reminder
 // whose content has no line break: laying out the content box is what grows with the length, so
 // each size is printed beside its floor, the same window with 1 KB of content measured in the same
-// run. The goal: 1 MB within the floor + 40 ms.
-//   show_bench.exe [bytes ...]      (default: 1 KB, 64 KB, 1 MB; run from build/win32/bin)
+// run. The goal: 1 MB within the floor + 40 ms. Then the long backlogs (wine/backlog_cases.cpp;
+// they seed about 6 GB).
+//   show_bench.exe [bytes ...]      (default: 1 KB, 64 KB, 1 MB, then the backlogs; run from build/win32/bin)
+//   show_bench.exe backlog          (the backlogs alone)
 #include <windows.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "wine/backlog_cases.h"
 
 namespace {
 
@@ -66,15 +69,17 @@ std::vector<long> ContentLengths() { return {1024, 65536, 1048576}; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool backlogOnly = argc == 2 && std::string(argv[1]) == "backlog";
   std::vector<long> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
-  if (sizes.empty()) sizes = ContentLengths();
+  for (int i = 1; i < argc && !backlogOnly; ++i) sizes.push_back(std::atol(argv[i]));
+  const bool backlog = backlogOnly || sizes.empty();
+  if (sizes.empty() && !backlogOnly) sizes = ContentLengths();
   try {
     e2e::Dll();
     for (long bytes : sizes) Measure(bytes);
+    return backlog && BacklogCases() != 0 ? 1 : 0;
   } catch (const std::exception& e) {
     std::printf("%s\n", e.what());
     return 1;
   }
-  return 0;
 }

@@ -3,12 +3,21 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "db/result_set.h"
 #include "db/session.h"
 #include "host/host_api.h"
 #include "layout/scaled_layout.h"
 #include "platform/system.h"
+
+// The ids of the employee's unread reminders, in the order they are paged through. Only the ids
+// are kept, 4 bytes a reminder whatever its content; each page fetches its row when shown.
+struct ReminderIds {
+  std::vector<std::int32_t> ids;
+  // Gives the memory back, not just the ids.
+  void Reset() { std::vector<std::int32_t>().swap(ids); }
+};
 
 struct ModuleState {
   ConnectionHandle connection;  // of the last accepted 外部接口_提醒
@@ -18,7 +27,7 @@ struct ModuleState {
   WindowHandle guardedWindow;
   WindowProc originalWndProc = nullptr;  // the guarded window's own, put back when the guard goes
   std::int32_t closeAllowed = 0;
-  db::ResultsOwner records;  // the unread reminders; released when the window goes
+  ReminderIds records;  // the unread reminders; released when the window goes
   std::int32_t totalRows = 0;
   std::int32_t currentRow = 0;
   std::string currentSender;

@@ -1,37 +1,29 @@
 // The reminder window's start-up: guarded against closing while it is set up, it loads the
 // employee's unread reminders, shows the first, places and themes itself, or goes away when
 // there is nothing to show.
-#include <string>
+#include <cstdint>
 
-#include "db/comma_list.h"
-#include "db/result_set.h"
-#include "db/schema.h"
-#include "db/statement.h"
 #include "window/layout.h"
 #include "window/window_codes.h"
 #include "window/window_routines.h"
-#include "window/window_statements.h"
 
 namespace window {
 
 using location::kStartUp;
 
-std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo) {
-  return db::Fill(sql::kUnread, {db::kReminderTable, db::MemberCondition(session, db::col::kRecipients, employeeNo),
-                                 db::MemberCondition(session, db::col::kAcknowledged, employeeNo)});
-}
-
 namespace {
 
 bool LoadReminders(ModuleState& state) {
   Report(state, location::kDispatch);
-  state.records.Reset();  // rows of an earlier load are not read any more
-  state.records.Reset(host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
+  const bool loaded = LoadUnreadIds(state);
   Report(state, kStartUp);
-  state.totalRows = db::RowCount(state.records.get());
+  state.totalRows = static_cast<std::int32_t>(state.records.ids.size());
   state.currentRow = 1;
-  if (state.totalRows == 0) return false;
-  if (!ShowCurrentRecord(state, state.records.get())) {
+  if (!loaded || state.totalRows == 0) return false;
+  // Every row that went since the ids were read: nothing to read after all.
+  const PageShown first = ShowPage(state, 1, +1);
+  if (first == PageShown::kNoneLeft) return false;
+  if (first == PageShown::kNotShown) {
     Report(state, kStartUp);
     return false;
   }

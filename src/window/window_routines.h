@@ -20,14 +20,26 @@ void InstallCloseGuard(ModuleState& state, WindowHandle window);
 std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam);
 void AllowClose(ModuleState& state, WindowHandle window);
-// The query of the employee's unread reminders, ascending by id (start-up and acknowledge-all).
+// The query of the employee's unread reminders' ids, ascending (the opening).
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo);
+
+// The unread reminders' ids into records. False when the query failed, which the user is told
+// (001_012_00037 with the database's error): a result the client could not store is no empty backlog.
+bool LoadUnreadIds(ModuleState& state);
+enum class PageShown { kShown, kNotShown, kNoneLeft };
+// Shows row number row (from 1) of records, fetched by its id. A reminder deleted, or acknowledged
+// by the employee elsewhere, since the ids were read is dropped from records and the counter, and
+// the next one in the direction of travel (step +1 or -1) is shown instead, else the nearest the
+// other way. currentRow and totalRows follow. kNotShown: the fetch failed (told as LoadUnreadIds)
+// or ShowCurrentRecord did; kNoneLeft: no reminder of records is unread any more.
+PageShown ShowPage(ModuleState& state, std::int32_t row, int step);
 
 // Placement and theme.
 void PlaceWindow(ModuleState& state);
 void ApplyTheme(ModuleState& state);
 
 // Display and paging.
+// Fills the window from the current row of a result with the columns of a page.
 bool ShowCurrentRecord(ModuleState& state, ResultsHandle records);
 void UpdateNavButtons(ModuleState& state);
 // Showing a row: its type's entry report, and the title names the module the type belongs to.

@@ -3,6 +3,7 @@
 // Texts in this file are GBK like everything the module sees.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -50,6 +51,17 @@ int AddReminder(const Reminder& r) {
   return r.id ? r.id : std::stoi(testdb::Value("SELECT LAST_INSERT_ID()"));
 }
 
+// count reminders for e1 whose contents say their place: 第1条, 第2条, ...; their ids.
+std::vector<int> AddNumbered(int count) {
+  std::vector<int> ids;
+  for (int i = 1; i <= count; ++i) {
+    Reminder r;
+    r.content = "第" + std::to_string(i) + "条";
+    ids.push_back(AddReminder(r));
+  }
+  return ids;
+}
+
 void AddPerson(const std::string& number, const std::string& name) {
   testdb::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES (" + Lit(number) + "," + Lit(name) + ")");
 }
@@ -65,12 +77,14 @@ std::vector<std::string> Reports() {
   return codes;
 }
 
-int JournalCount(const std::string& routine) {
-  int count = 0;
+std::vector<std::string> JournalOf(const std::string& routine) {
+  std::vector<std::string> lines;
   for (const std::string& line : testdb::Journal())
-    if (line.compare(0, routine.size() + 1, routine + "\t") == 0 || line == routine) ++count;
-  return count;
+    if (line.compare(0, routine.size() + 1, routine + "\t") == 0 || line == routine) lines.push_back(line);
+  return lines;
 }
+
+int JournalCount(const std::string& routine) { return static_cast<int>(JournalOf(routine).size()); }
 
 std::string Code(const char* number) { return std::string("001_012提醒_") + number; }
 
@@ -292,12 +306,7 @@ TEST_F(WindowOpenTest, UnknownTypeKeepsTheTitleOfAnEarlierRow) {
 }
 
 TEST_F(WindowOpenTest, PagingThroughThreeRows) {
-  int ids[3];
-  for (int i = 0; i < 3; ++i) {
-    Reminder r;
-    r.content = "第" + std::to_string(i + 1) + "条";
-    ids[i] = AddReminder(r);
-  }
+  const std::vector<int> ids = AddNumbered(3);
   ASSERT_TRUE(Open());
   EXPECT_EQ(NavButtons(), (Buttons{false, false, true, true}));
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：1\\3");
@@ -335,6 +344,126 @@ TEST_F(WindowOpenTest, PagingThroughThreeRows) {
     EXPECT_EQ(NavButtons(), step.buttons);
     EXPECT_EQ(Reports(), step.reports);
   }
+}
+
+// The opening keeps the ids alone; a page costs its row by id and, as always, the sender's name.
+TEST_F(WindowOpenTest, OpeningKeepsTheIdsAndEachPageFetchesItsOwnRow) {
+  int ids[3];
+  for (int& id : ids) id = AddReminder(Reminder{});
+  hostsim_journal_clear();
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(state().records.ids, (std::vector<std::int32_t>{ids[0], ids[1], ids[2]}));
+  const std::vector<std::string> opening = JournalOf("外部接口_多项查询");
+  ASSERT_EQ(opening.size(), 2u);
+  EXPECT_NE(opening[0].find("select `id` from dxx_ts where "), std::string::npos) << opening[0];
+  EXPECT_NE(opening[1].find("from dxx_ts where `id`='" + std::to_string(ids[0]) + "' and "), std::string::npos)
+      << opening[1];
+  hostsim_journal_clear();
+  ASSERT_TRUE(headless::Click(window_, window::kLastButton));
+  const std::vector<std::string> page = JournalOf("外部接口_多项查询");
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_NE(page[0].find("`id`='" + std::to_string(ids[2]) + "'"), std::string::npos) << page[0];
+  EXPECT_EQ(JournalCount("外部接口_单项查询"), 1);
+}
+
+// Rows of the window that were deleted, or acknowledged by the employee elsewhere, since it opened
+// are skipped in the direction of travel and leave the counter; the others keep their places.
+TEST_F(WindowOpenTest, RowsGoneSinceTheOpeningAreSkippedAndLeaveTheCounter) {
+  enum Gone { kKept, kDeleted, kReadHere, kReadByOther };
+  const struct {
+    const char* label;
+    std::vector<Gone> rows;  // A B C D, after the window opened on A
+    int before;  // a click made before the rows go, or 0
+    int click;
+    char shown;
+    const char* counter;
+    Buttons buttons;
+  } cases[] = {
+      {"下条 over a deleted row", {kKept, kDeleted, kKept, kKept}, 0, window::kNextButton, 'C', "2\\3",
+       {true, true, true, true}},
+      {"下条 over a row read elsewhere", {kKept, kReadHere, kKept, kKept}, 0, window::kNextButton, 'C', "2\\3",
+       {true, true, true, true}},
+      {"a row another recipient read stays", {kKept, kReadByOther, kKept, kKept}, 0, window::kNextButton, 'B',
+       "2\\4", {true, true, true, true}},
+      {"尾条 with the last two gone", {kKept, kKept, kDeleted, kReadHere}, 0, window::kLastButton, 'B', "2\\2",
+       {true, true, false, false}},
+      {"下条 with every later row gone", {kKept, kDeleted, kDeleted, kDeleted}, 0, window::kNextButton, 'A',
+       "1\\1", {false, false, false, false}},
+      {"上条 over a deleted row", {kKept, kKept, kDeleted, kKept}, window::kLastButton, window::kPrevButton, 'B',
+       "2\\3", {true, true, true, true}},
+      {"首条 with the first gone", {kDeleted, kKept, kKept, kKept}, window::kLastButton, window::kFirstButton, 'B',
+       "1\\3", {false, false, true, true}},
+      {"上条 with every earlier row gone", {kDeleted, kReadHere, kDeleted, kKept}, window::kLastButton,
+       window::kPrevButton, 'D', "1\\1", {false, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testdb::Exec("DELETE FROM dxx_ts");
+    Reminder r;
+    r.recipients = ",e1,e2,";
+    std::vector<int> ids;
+    for (char name : std::string("ABCD")) {
+      r.content = std::string(1, name);
+      ids.push_back(AddReminder(r));
+    }
+    ASSERT_TRUE(Open());
+    if (c.before) ASSERT_TRUE(headless::Click(window_, c.before));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const std::string where = " WHERE `id`=" + std::to_string(ids[i]);
+      if (c.rows[i] == kDeleted) testdb::Exec("DELETE FROM dxx_ts" + where);
+      if (c.rows[i] == kReadHere) testdb::Exec("UPDATE dxx_ts SET `删除人员`=',e1,'" + where);
+      if (c.rows[i] == kReadByOther) testdb::Exec("UPDATE dxx_ts SET `删除人员`=',e2,'" + where);
+    }
+    ASSERT_TRUE(headless::Click(window_, c.click));
+    EXPECT_EQ(Text(window::kContentEdit), std::string("内容：") + c.shown);
+    EXPECT_EQ(state().currentId, ids[c.shown - 'A']);
+    EXPECT_EQ(Text(window::kCountLabel), std::string("当前\\总共：") + c.counter);
+    EXPECT_EQ(NavButtons(), c.buttons);
+    EXPECT_EQ(JournalCount("外部接口_信息框"), 0);
+    window::Destroy(state());
+  }
+}
+
+// Nothing of the window is unread any more: it goes, as it would not have opened.
+TEST_F(WindowOpenTest, EveryRowGoneSinceTheOpeningClosesTheWindowAtTheNextPage) {
+  for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
+  ASSERT_TRUE(Open());
+  testdb::Exec("UPDATE dxx_ts SET `删除人员`=',e1,'");
+  ASSERT_TRUE(headless::Click(window_, window::kNextButton));
+  EXPECT_FALSE(Win().exists);
+  EXPECT_FALSE(state().window);
+  EXPECT_TRUE(state().records.ids.empty());
+  EXPECT_EQ(JournalCount("外部接口_信息框"), 0);
+}
+
+// A page whose fetch fails is told with the database's error, and its row is kept: a failure
+// must not pass for a row that went. The window keeps the texts of the row shown before.
+TEST_F(WindowOpenTest, APageWhoseFetchFailsIsToldAndKeepsItsRow) {
+  const std::vector<int> ids = AddNumbered(3);
+  ASSERT_TRUE(Open());
+  hostsim_set("fail_match", ("`id`='" + std::to_string(ids[1]) + "'").c_str());
+  hostsim_journal_clear();
+  ASSERT_TRUE(headless::Click(window_, window::kNextButton));
+  const std::vector<std::string> messages = JournalOf("外部接口_信息框");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("001_012_00037"), std::string::npos) << messages[0];
+  EXPECT_EQ(Text(window::kContentEdit), "内容：第1条");
+  EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：1\\3");
+  EXPECT_EQ(state().currentRow, 2);
+  EXPECT_EQ(state().currentId, ids[0]);  // what the user sees is what is acted on
+  EXPECT_EQ(state().records.ids.size(), 3u);
+  hostsim_set("fail_match", "");
+  ASSERT_TRUE(headless::Click(window_, window::kNextButton));
+  EXPECT_EQ(Text(window::kContentEdit), "内容：第3条");
+  EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：3\\3");
+}
+
+TEST_F(WindowOpenTest, AFirstPageWhoseFetchFailsIsToldAndLeavesNoWindow) {
+  const int id = AddReminder(Reminder{});
+  hostsim_set("fail_match", ("`id`='" + std::to_string(id) + "'").c_str());
+  EXPECT_FALSE(Open());
+  EXPECT_TRUE(headless::LiveWindows().empty());
+  EXPECT_EQ(JournalOf("外部接口_信息框").size(), 1u);
 }
 
 // The ends of the range are normally reached with the button disabled; the handlers still hold.
@@ -387,10 +516,11 @@ TEST_F(WindowOpenTest, NothingToShowLeavesNoWindow) {
     const char* label;
     const char* others;  // recipients of a row that is not the employee's, or nullptr
     const char* failMatch;
+    int messages;  // a failed query is told, never taken for an empty backlog
   } cases[] = {
-      {"empty table", nullptr, ""},
-      {"rows of others only", ",e2,e3,", ""},
-      {"query fails", ",e1,", "from dxx_ts"},
+      {"empty table", nullptr, "", 0},
+      {"rows of others only", ",e2,e3,", "", 0},
+      {"query fails", ",e1,", "from dxx_ts", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -407,9 +537,9 @@ TEST_F(WindowOpenTest, NothingToShowLeavesNoWindow) {
     EXPECT_TRUE(headless::LiveWindows().empty());
     EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"),
                                                    Code("2003_001"), Code("2003_001")}));
-    EXPECT_EQ(JournalCount("外部接口_信息框"), 0);
+    EXPECT_EQ(JournalCount("外部接口_信息框"), c.messages);
     EXPECT_EQ(JournalCount("外部接口_取配置"), 0);  // neither placed nor themed
-    EXPECT_FALSE(state().records.get());
+    EXPECT_TRUE(state().records.ids.empty());
     EXPECT_FALSE(state().window);
     EXPECT_EQ(state().countdown, 7);
     EXPECT_EQ(state().closeAllowed, 1);
@@ -427,7 +557,7 @@ TEST_F(WindowOpenTest, FirstRowThatCannotBeShownClosesTheWindow) {
                                                  Code("2003_001"), Code("2003_001"), Code("2003_001")}));
   EXPECT_EQ(state().currentId, -5);  // a row that was never shown is never acted on
   EXPECT_EQ(state().currentSender, "before");
-  EXPECT_FALSE(state().records.get());
+  EXPECT_TRUE(state().records.ids.empty());
 }
 
 TEST_F(WindowOpenTest, KeptWindowReportsInOrderAndStartsItsCountdown) {
@@ -476,7 +606,7 @@ TEST_F(WindowOpenTest, CloseRequestIsRefusedDuringStartUpAndPassesAfter) {
   headless::RequestClose(window_);
   EXPECT_FALSE(Win().exists);
   EXPECT_FALSE(state().window);
-  EXPECT_FALSE(state().records.get());
+  EXPECT_TRUE(state().records.ids.empty());
 }
 
 // The host's routine pumps messages during the start-up and its timer calls 外部接口_提醒 again.
@@ -515,14 +645,14 @@ TEST_F(WindowOpenTest, ACallDuringTheStartUpAnswersZeroAndLeavesTheWindowAlone) 
   EXPECT_EQ(state().window, shown);
   EXPECT_EQ(state().employeeNo, "e1");
   EXPECT_EQ(state().totalRows, 1);
-  EXPECT_TRUE(state().records.get());
+  EXPECT_FALSE(state().records.ids.empty());
   EXPECT_EQ(state().closeAllowed, 1);
   // Still the module's: the countdown and 关闭 reach it, and its rows go with it.
   ASSERT_TRUE(headless::Tick(shown, window::kTimer));
   EXPECT_EQ(Text(window::kCloseButton), "关闭(14)");
   ASSERT_TRUE(headless::Click(shown, window::kCloseButton));
   EXPECT_TRUE(headless::LiveWindows().empty());
-  EXPECT_FALSE(state().records.get());
+  EXPECT_TRUE(state().records.ids.empty());
   // Once the first call is over, the next one works as ever.
   EXPECT_TRUE(Open("e2"));
 }
@@ -578,7 +708,7 @@ TEST_F(WindowOpenTest, OpeningAgainReplacesTheOpenWindow) {
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：2\\2");
   headless::RequestClose(second);
   EXPECT_FALSE(headless::Window(second)->exists);
-  EXPECT_FALSE(state().records.get());
+  EXPECT_TRUE(state().records.ids.empty());
 }
 
 // A call the host's version check refuses leaves the open window acting for whom it opened for.
@@ -779,10 +909,10 @@ TEST_F(WindowOpenTest, PictureThatCannotBeReadLeavesTheButtonWithout) {
 TEST_F(WindowOpenTest, DestroyReleasesTheRowsAndIsHarmlessTwice) {
   AddReminder(Reminder{});
   ASSERT_TRUE(Open());
-  EXPECT_TRUE(state().records.get());
+  EXPECT_FALSE(state().records.ids.empty());
   ExportDestroy();
   EXPECT_FALSE(Win().exists);
-  EXPECT_FALSE(state().records.get());
+  EXPECT_TRUE(state().records.ids.empty());
   EXPECT_FALSE(state().window);
   ExportDestroy();
   EXPECT_TRUE(headless::LiveWindows().empty());

@@ -1,0 +1,75 @@
+// The rows the window pages through: the opening reads only the unread reminders' ids, and each
+// page fetches its one row by id when it is shown, so neither the time to open nor the memory
+// held grows with other people's rows or with the contents of the backlog.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/comma_list.h"
+#include "db/result_set.h"
+#include "db/schema.h"
+#include "db/statement.h"
+#include "window/window_codes.h"
+#include "window/window_routines.h"
+#include "window/window_statements.h"
+
+namespace window {
+
+std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo) {
+  return db::Fill(sql::kUnread, {db::kReminderTable, db::MemberCondition(session, db::col::kRecipients, employeeNo),
+                                 db::MemberCondition(session, db::col::kAcknowledged, employeeNo)});
+}
+
+namespace {
+
+std::string UnreadRowQuery(const ModuleState& state, std::int32_t id) {
+  return db::Fill(sql::kUnreadRow, {std::to_string(id),
+                                    db::MemberCondition(state.session, db::col::kRecipients, state.employeeNo),
+                                    db::MemberCondition(state.session, db::col::kAcknowledged, state.employeeNo)});
+}
+
+void TellUnreadable(const ModuleState& state) {
+  host::Message(state.host, state.connection, message::kRowUnusable, host::MysqlError(state.host, state.connection));
+}
+
+}  // namespace
+
+bool LoadUnreadIds(ModuleState& state) {
+  state.records.Reset();
+  const db::ResultsOwner unread(
+      host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
+  if (!unread.get()) {
+    TellUnreadable(state);
+    return false;
+  }
+  const std::int32_t rows = db::RowCount(unread.get());
+  state.records.ids.reserve(static_cast<std::size_t>(rows));
+  std::int32_t id = 0;
+  for (std::int32_t row = 0; row < rows && db::ReadField(unread.get(), db::col::kId, id); ++row) {
+    state.records.ids.push_back(id);
+    db::NextRow(unread.get());
+  }
+  return true;
+}
+
+PageShown ShowPage(ModuleState& state, std::int32_t row, int step) {
+  std::vector<std::int32_t>& ids = state.records.ids;
+  for (;;) {
+    state.totalRows = static_cast<std::int32_t>(ids.size());
+    if (ids.empty()) return PageShown::kNoneLeft;
+    row = std::clamp(row, std::int32_t{1}, state.totalRows);
+    state.currentRow = row;
+    const db::ResultsOwner page(host::MultiQuery(state.host, state.connection, UnreadRowQuery(state, ids[row - 1])));
+    if (!page.get()) {
+      TellUnreadable(state);
+      return PageShown::kNotShown;
+    }
+    if (db::RowCount(page.get()) > 0) return ShowCurrentRecord(state, page.get()) ? PageShown::kShown : PageShown::kNotShown;
+    // Gone or read elsewhere: the ids after it move up one, so going forward the same number is next.
+    ids.erase(ids.begin() + (row - 1));
+    if (step < 0) --row;
+  }
+}
+
+}  // namespace window
