@@ -253,7 +253,7 @@ TEST_F(WindowAckTest, AcknowledgingFollowsTheLifeOfARow) {
 
 TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction) {
   const int id = Insert(",a,b,", "");
-  Insert(",b,", "");  // not shown first: the click acts on the shown row only
+  const int other = Insert(",b,", "");  // not shown first: the click acts on the shown row only
   const Handle w = Open("b");
   ASSERT_TRUE(headless::Click(w, kAckButton));
   const std::vector<std::string> expected = {
@@ -261,14 +261,14 @@ TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction)
       Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
       Report("001_012提醒_2003_006"),
       Line({"外部接口_日志报告", Conn(), "b", "012", "00007",
-            "dxx_ts|select `收件人`,`删除人员`,`id` from dxx_ts where `id`='1'"}),
+            "dxx_ts|select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + std::to_string(id) + "'"}),
       Line({"外部接口_多项查询", Conn(), RowQuery(id)}),
       Report("001_012提醒_2003_006"),
       Line({"外部接口_执行语句", Conn(), Update(id, ",b,")}),
       Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
   };
   EXPECT_EQ(testdb::Journal(), expected);
-  EXPECT_EQ(Acknowledged(2), "");
+  EXPECT_EQ(Acknowledged(other), "");
   EXPECT_FALSE(Alive(w));
 }
 
@@ -362,25 +362,27 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
 TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStaysCurrent) {
   // Rows 1 (,a,b,), 2 (,a,) and 3 (,a,c, posted later): statements 1 the query of all, then per
   // row its query and its change, so statement 5 is the delete of row 2.
+  using Ids = std::vector<int>;
   struct Case {
     const char* key;
-    std::string value;
+    std::function<std::string(const Ids&)> value;  // of the rows' ids, read back once inserted
     bool message;
   } cases[] = {
-      {"fail_match", Update(1, ",a,"), true},
-      {"fail_match", Delete(2), true},
-      {"fail_at", "5", true},
-      {"fail_match", RowQuery(3), false},
+      {"fail_match", [](const Ids& id) { return Update(id[0], ",a,"); }, true},
+      {"fail_match", [](const Ids& id) { return Delete(id[1]); }, true},
+      {"fail_at", [](const Ids&) { return std::string("5"); }, true},
+      {"fail_match", [](const Ids& id) { return RowQuery(id[2]); }, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
     Fresh();
-    Insert(",a,b,", "");
-    Insert(",a,", "");
+    Ids id = {Insert(",a,b,", ""), Insert(",a,", "")};
     const Handle w = Open("a");
-    Insert(",a,c,", "");
+    id.push_back(Insert(",a,c,", ""));
+    const std::string value = c.value(id);
+    SCOPED_TRACE(std::string(c.key) + "=" + value);
+    const auto s = [&id](int i) { return std::to_string(id[i]); };
     ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-    hostsim_set(c.key, c.value.c_str());
+    hostsim_set(c.key, value.c_str());
     ASSERT_TRUE(headless::Click(w, kAckButton));
     hostsim_set(c.key, "");
 
@@ -389,14 +391,14 @@ TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStay
     EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
     EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
     EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
-              (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}}));
-    EXPECT_EQ(state().currentId, 1);
+              (std::vector<std::vector<std::string>>{{s(0), ""}, {s(1), ""}, {s(2), ""}}));
+    EXPECT_EQ(state().currentId, id[0]);
 
     // The next "知道了" acts on the row on screen, not on the one the loop stopped at.
     ASSERT_TRUE(headless::SetChecked(w, kAllCheck, false));
     ASSERT_TRUE(headless::Click(w, kAckButton));
     EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
-              (std::vector<std::vector<std::string>>{{"1", ",a,"}, {"2", ""}, {"3", ""}}));
+              (std::vector<std::vector<std::string>>{{s(0), ",a,"}, {s(1), ""}, {s(2), ""}}));
     EXPECT_FALSE(Alive(w));
   }
 }
@@ -418,9 +420,8 @@ TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsSaysSoAndKeepsTheWindow) 
 }
 
 TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone) {
-  Insert(",a,b,", "");
-  Insert(",a,", "");
-  Insert(",a,c,", "");
+  const std::string ids[] = {std::to_string(Insert(",a,b,", "")), std::to_string(Insert(",a,", "")),
+                             std::to_string(Insert(",a,c,", ""))};
   const Handle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   // The server drops the connection after the first row's update, before the delete of row 2.
@@ -431,7 +432,7 @@ TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDon
   EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), 1);
   EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
   EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
-            (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}}));
+            (std::vector<std::vector<std::string>>{{ids[0], ""}, {ids[1], ""}, {ids[2], ""}}));
 
   // Trying again on the dead connection only fails again.
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, false));
@@ -458,11 +459,11 @@ TEST_F(WindowAckTest, AWindowDestroyedWhileAMessageIsShownIsLeftAlone) {
 }
 
 TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
-  Insert(",a,b,", "");
-  Insert(",a,", "");
+  const int first = Insert(",a,b,", "");
+  const int second = Insert(",a,", "");
   const Handle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-  hostsim_set("fail_match", Delete(2).c_str());
+  hostsim_set("fail_match", Delete(second).c_str());
   bool clicked = false;
   Hooks().insideMessage = [w, &clicked] {
     if (clicked) return;
@@ -474,12 +475,12 @@ TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
   EXPECT_TRUE(clicked);
   EXPECT_EQ(CountOf("外部接口_开始事务"), 1);
   EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
-            (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}}));
+            (std::vector<std::vector<std::string>>{{std::to_string(first), ""}, {std::to_string(second), ""}}));
   EXPECT_TRUE(Alive(w));
 }
 
 TEST_F(WindowAckTest, PagingWhileTheFailureMessageIsShownMakesTheNewRowCurrent) {
-  Insert(",a,b,", "");
+  const int first = Insert(",a,b,", "");
   const int second = Insert(",a,", "");
   const Handle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
@@ -494,7 +495,7 @@ TEST_F(WindowAckTest, PagingWhileTheFailureMessageIsShownMakesTheNewRowCurrent) 
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, false));
   ASSERT_TRUE(headless::Click(w, kAckButton));
   EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
-            (std::vector<std::vector<std::string>>{{"1", ""}}));
+            (std::vector<std::vector<std::string>>{{std::to_string(first), ""}}));
   EXPECT_FALSE(Alive(w));
 }
 

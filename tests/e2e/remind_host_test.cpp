@@ -224,14 +224,16 @@ TEST_F(RemindHostTest, ListShowsTheUnreadRemindersInTheWindowsOrder) {
   e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('a','张伟')");
   for (const char* to : {"b", "b,c", "c"}) ASSERT_EQ(RemindHost(Post({"--to", to})).status, 0u);
   ASSERT_EQ(RemindHost(Post({"--to", "b", "--program", "035", "--content", u8"合同"})).status, 0u);
-  e2e::Exec("UPDATE dxx_ts SET `删除人员`=',b,' WHERE `id`=2");
+  const std::vector<std::string> ids = e2e::Ids();
+  ASSERT_EQ(ids.size(), 4u);
+  e2e::Exec("UPDATE dxx_ts SET `删除人员`=',b,' WHERE `id`=" + ids[1]);
   const Outcome run = RemindHost({"--database", e2e::DatabaseName(), "list", "--employee", "b"});
   EXPECT_EQ(run.status, 0u) << run.err;
-  const std::string time1 = e2e::Value("SELECT `时间` FROM dxx_ts WHERE `id`=1");
-  const std::string time4 = e2e::Value("SELECT `时间` FROM dxx_ts WHERE `id`=4");
+  const std::string time1 = e2e::Value("SELECT `时间` FROM dxx_ts WHERE `id`=" + ids[0]);
+  const std::string time4 = e2e::Value("SELECT `时间` FROM dxx_ts WHERE `id`=" + ids[3]);
   EXPECT_EQ(run.out, u8"2 unread reminders for b\n"
-                     u8"1/2  id 1  内部邮件 (006)  from 张伟 (a)  " + time1 + "\n    c\n" +
-                     u8"2/2  id 4  035 (no title)  from 张伟 (a)  " + time4 + u8"\n    合同\n");
+                     u8"1/2  id " + ids[0] + u8"  内部邮件 (006)  from 张伟 (a)  " + time1 + "\n    c\n" +
+                     u8"2/2  id " + ids[3] + u8"  035 (no title)  from 张伟 (a)  " + time4 + u8"\n    合同\n");
 }
 
 }  // namespace

@@ -117,6 +117,18 @@ std::vector<std::vector<std::string>> TestDatabase::Rows(const std::string& sql)
   return rows;
 }
 
+std::vector<std::string> TestDatabase::Row(const std::string& sql) const {
+  std::vector<std::vector<std::string>> rows = Rows(sql);
+  if (rows.empty()) throw SqlError("no row for: " + sql);
+  return rows.front();
+}
+
+std::vector<std::string> TestDatabase::Ids() const {
+  std::vector<std::string> ids;
+  for (auto& row : Rows("SELECT `id` FROM dxx_ts ORDER BY `id`")) ids.push_back(row[0]);
+  return ids;
+}
+
 void TestDatabase::EmptyTables() const {
   for (const auto& trigger :
        Rows("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA='" + name_ + "'"))

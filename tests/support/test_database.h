@@ -47,8 +47,12 @@ class TestDatabase {
   std::string Hex(const std::string& sql) const;
   // Every row, every column; NULL reads as "".
   std::vector<std::vector<std::string>> Rows(const std::string& sql) const;
+  // The first row; throws SqlError when there is none, so a missing row fails only its test.
+  std::vector<std::string> Row(const std::string& sql) const;
+  // The ids of dxx_ts, ascending. Never assume them: a cluster steps auto_increment by its size.
+  std::vector<std::string> Ids() const;
 
-  // Drops the triggers tests made and empties the four tables, so ids start at 1 again.
+  // Drops the triggers tests made and empties the four tables.
   void EmptyTables() const;
   // Drops the database unless REMIND_DB_KEEP=1, and closes the checker connection.
   void Drop();
