@@ -193,7 +193,7 @@ TEST_F(EverybodyTest, NotEnabledMeansNobodyWithoutReadingStaff) {
     args.connection = testdb::HostConnection();
     EXPECT_EQ(Post(args), kNobody) << setting;
     EXPECT_EQ(Outline("s", args.connection), "report / config") << setting;
-    EXPECT_EQ(testdb::Journal()[1], "外部接口_取配置\t" + std::to_string(args.connection) + "\t进销存是否提醒\t*");
+    EXPECT_EQ(testdb::Journal().at(1), "外部接口_取配置\t" + std::to_string(args.connection) + "\t进销存是否提醒\t*");
     EXPECT_EQ(Rows(), "0");
   }
 }
@@ -229,7 +229,7 @@ TEST_F(EverybodyTest, ListOtherEmployeesInQueryOrder) {
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "a,b,c,d,");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, ""), "a,b,c,d,s,");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "S"), "a,b,c,d,s,") << "bytes compared";
-  EXPECT_EQ(testdb::Journal()[0], "外部接口_多项查询\t" + std::to_string(connection) +
+  EXPECT_EQ(testdb::Journal().at(0), "外部接口_多项查询\t" + std::to_string(connection) +
                                       "\tselect  `员工编号` from  personnel_file");
   testdb::Exec("delete from personnel_file");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "");
