@@ -209,7 +209,7 @@ std::set<std::string> Contents(const std::string& recipient) {
   return contents;
 }
 
-TEST(NodeLossTest, SurvivorsHoldEverySuccessAndNothingHalfWritten) {
+TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
   const std::vector<Node> nodes = Nodes();
   if (nodes.empty()) GTEST_SKIP() << "not a cluster: REMIND_DB_NODES and REMIND_DB_NODE_PIDS unset";
   const pid_t victim = ServerPid(nodes.back().pidFile);
