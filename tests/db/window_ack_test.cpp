@@ -527,7 +527,7 @@ TEST_F(WindowAckTest, AContentClickWhileAnAcknowledgementMessageIsShownIsIgnored
 // export or the window event gives its failure answer, the host's log says why, and nothing is
 // left open or held.
 TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsLog) {
-  Insert(",a,b,", "");
+  const int id = Insert(",a,b,", "");
   const Handle w = Open("a");
   Hooks().insideMessage = [] { throw std::bad_alloc(); };
   hostsim_set("fail_match", "update dxx_ts");
@@ -542,7 +542,7 @@ TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsLog) {
   const std::string bad = std::bad_alloc().what();
   EXPECT_EQ(LinesOf("外部接口_日志报告"),
             (std::vector<std::string>{
-                Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(1)}),
+                Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)}),
                 Line({"外部接口_日志报告", Conn(), "a", "012", "00000", "ReminderWindow click|" + bad}),
                 Line({"外部接口_日志报告", "0", "a", "012", "00000", "外部接口_提醒|" + bad}),
                 Line({"外部接口_日志报告", Conn(), "a", "012", "00000", "外部接口_通知|" + bad}),
@@ -578,7 +578,7 @@ TEST_F(WindowAckTest, ClosingChangesNothingAndTheRemindersComeBack) {
 }
 
 TEST_F(WindowAckTest, TheCountdownClosesTheWindowOnTheFourteenthTick) {
-  Insert(",a,", "");
+  const int id = Insert(",a,", "");
   const Handle w = Open("a");
   const int statements = hostsim_statement_count();
   EXPECT_EQ(Caption(w, kCloseButton), "关闭(15)");
@@ -591,7 +591,7 @@ TEST_F(WindowAckTest, TheCountdownClosesTheWindowOnTheFourteenthTick) {
   EXPECT_FALSE(headless::Tick(w, kTimer));
   EXPECT_EQ(CountOf("外部接口_错误报告\t001_012提醒_2003_014"), 14);
   EXPECT_EQ(hostsim_statement_count(), statements);
-  EXPECT_EQ(Acknowledged(1), "");
+  EXPECT_EQ(Acknowledged(id), "");
 }
 
 // Scrolling the content is reading too; it asks nothing of the host or the database.
