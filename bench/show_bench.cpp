@@ -1,7 +1,7 @@
 // How long 外部接口_提醒 takes, up to the shown window, for an employee with 3 unread reminders in
 // a reminder table of 100,000 rows: the one full scan of the table is what the time is made of.
 // Each figure has its floor beside it: the statements it sends, run by the database alone. Then a
-// reminder of 1 MB content without a line break against its floor, one of 1 KB.
+// reminder of 1 KB, 64 KB and 1 MB content without a line break, each against its floor, one of 1 KB.
 // Native build: the real DLL's code path with the headless ui, the stand-in host, a real MariaDB.
 #include <algorithm>
 #include <chrono>
@@ -62,14 +62,15 @@ std::vector<double> StatementAlone(const std::string& sql) {
   return ms;
 }
 
-// 外部接口_提醒 to the shown window for one unread reminder of bytes content, the two sizes in turn.
-void LongContent(ModuleState& state) {
+// 外部接口_提醒 to the shown window for one unread reminder of bytes content (no line break),
+// taking turns with its floor, the same window with 1 KB, so that both see the same machine.
+void OneContentLength(ModuleState& state, int bytes) {
   testdb::Reset();
   headless::Reset();
-  for (const auto& [employee, bytes] : {std::pair<const char*, int>{"floor", 1024}, {"long", 1048576}})
+  for (const auto& [employee, length] : {std::pair<const char*, int>{"floor", 1024}, {"long", bytes}})
     testdb::Exec(std::string("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
                              "VALUES ('s10',',") + employee + ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," +
-                 std::to_string(bytes / 2) + "))");
+                 std::to_string(length / 2) + "))");
   std::vector<double> floor, long_;
   for (int run = 0; run < kRuns; ++run) {
     for (const auto& [employee, times] : {std::pair<const char*, std::vector<double>*>{"floor", &floor}, {"long", &long_}}) {
@@ -79,8 +80,14 @@ void LongContent(ModuleState& state) {
       window::Destroy(state);
     }
   }
-  Summary(u8"content 1 MB", long_);
-  Summary(u8"floor: content 1 KB", floor);
+  const std::string label = u8"content " + std::to_string(bytes / 1024) + " KB";
+  Summary(label.c_str(), long_);
+  Summary(u8"  floor: content 1 KB", floor);
+}
+
+// The lengths the content box is held to, from a short notice to the longest one.
+void LongContent(ModuleState& state) {
+  for (int bytes : {1024, 65536, 1048576}) OneContentLength(state, bytes);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // How long 外部接口_提醒 takes under Wine, in the real DLL and the real window, to open one reminder
-// whose content has no line break: the edit box's wrapping is what grows with the length, so each
-// size is printed beside its floor, the same window with 1 KB of content measured in the same run.
-//   show_bench.exe [bytes ...]      (default: 1048576; run from build/win32/bin)
+// whose content has no line break: laying out the content box is what grows with the length, so
+// each size is printed beside its floor, the same window with 1 KB of content measured in the same
+// run. The goal: 1 MB within the floor + 40 ms.
+//   show_bench.exe [bytes ...]      (default: 1 KB, 64 KB, 1 MB; run from build/win32/bin)
 #include <windows.h>
 
 #include <algorithm>
@@ -59,12 +60,15 @@ void Measure(long bytes) {
               Median(ms), Median(floor), Median(ms) - Median(floor));
 }
 
+// The lengths the content box is held to, from a short notice to the longest one.
+std::vector<long> ContentLengths() { return {1024, 65536, 1048576}; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<long> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
-  if (sizes.empty()) sizes.push_back(1048576);
+  if (sizes.empty()) sizes = ContentLengths();
   try {
     e2e::Dll();
     for (long bytes : sizes) Measure(bytes);

@@ -87,7 +87,7 @@ bool ShowCurrentRecord(ModuleState& state, Handle records) {
   ShowSender(state, name);
   DispatchReminderType(state, row.type, false, std::string(), std::string());
   ui.setText(state.window, kTimeLabel, row.time);
-  ui.setText(state.window, kContentEdit, "内容：" + ShownContent(row.content.c_str()));  // up to a NUL
+  ui.setText(state.window, kContentEdit, "内容：" + std::string(row.content.c_str()));  // up to a NUL
   ui.setText(state.window, kCountLabel, Counter(state.currentRow, state.totalRows));
   return true;
 }

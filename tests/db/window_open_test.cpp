@@ -257,17 +257,17 @@ TEST_F(WindowOpenTest, ASenderNameThatRunsUnderTheCounterEndsInAnEllipsis) {
   }
 }
 
-// Only what the edit box is given is cut: the row keeps every byte.
-TEST_F(WindowOpenTest, ALongContentIsShownCutAndStaysWholeInTheRow) {
+// Nothing is cut, however long: a trail byte 0x5C and the line breaks come through as stored.
+TEST_F(WindowOpenTest, ALongContentIsShownWhole) {
   std::string content = "a";
-  for (int i = 0; i < 3000; ++i) content += "汉";
+  for (int i = 0; i < 40000; ++i) content += i % 1000 == 999 ? "\r\n" : "\xD5\x5C";
+  content += "末";
   Reminder r;
   r.content = content;
-  const int id = AddReminder(r);
+  AddReminder(r);
   ASSERT_NE(Open(), 0);
-  EXPECT_EQ(Text(window::kContentEdit),
-            "内容：" + content.substr(0, 3071) + "\n……（内容过长，只显示了前 3071 字节，全文共 6001 字节）");
-  EXPECT_EQ(testdb::Hex("SELECT `内容` FROM dxx_ts WHERE `id`=" + std::to_string(id)), HexOf(content));
+  const std::string shown = Text(window::kContentEdit);
+  EXPECT_TRUE(shown == "内容：" + content) << shown.size() << " bytes shown of " << content.size();
 }
 
 TEST_F(WindowOpenTest, UnknownTypeKeepsTheTitleOfAnEarlierRow) {

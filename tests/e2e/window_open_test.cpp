@@ -3,6 +3,7 @@
 // beside a taskbar window, the keyboard focus, and a screenshot of the themed window.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -381,16 +382,119 @@ TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
 
 HWND Child(HWND window, int id) { return GetDlgItem(window, id); }
 
-bool HasScrollBar(HWND edit) { return (GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL) != 0; }
+bool HasScrollBar(HWND box) { return (GetWindowLongW(box, GWL_STYLE) & WS_VSCROLL) != 0; }
 
-// The edit box's last character lies inside its client area.
-bool LastLineVisible(HWND edit) {
-  const int length = GetWindowTextLengthW(edit);
-  const LRESULT pos = SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(length - 1), 0);
+void Key(HWND control, WPARAM key) {
+  SendMessageW(control, WM_KEYDOWN, key, 1);
+  SendMessageW(control, WM_KEYUP, key, 0xC0000001);
+  e2e::PumpMessages();
+}
+
+SCROLLINFO Bar(HWND box) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  EXPECT_TRUE(GetScrollInfo(box, SB_VERT, &info)) << "the bar keeps no scroll information";
+  return info;
+}
+
+int FirstLine(HWND box) { return static_cast<int>(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+int LineCount(HWND box) { return static_cast<int>(SendMessageW(box, EM_GETLINECOUNT, 0, 0)); }
+
+int LineHeight(HWND box) {
+  HDC dc = GetDC(box);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  return metrics.tmHeight;
+}
+
+// Whole lines of the box's font that its client area holds.
+int VisibleLines(HWND box) {
   RECT client;
-  GetClientRect(edit, &client);
-  const int y = static_cast<short>(HIWORD(pos));
-  return pos != -1 && y >= 0 && y < client.bottom;
+  GetClientRect(box, &client);
+  return client.bottom / LineHeight(box);
+}
+
+std::wstring WholeText(HWND box) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(box, &text[0], static_cast<int>(text.size()))));
+  return text;
+}
+
+// Line n as the box laid it out: from its first character up to the next line's, without the break.
+std::wstring LineText(HWND box, int n) {
+  const LRESULT start = SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(n), 0);
+  const LRESULT next = SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(n + 1), 0);
+  if (start < 0) return L"";
+  std::wstring line = WholeText(box).substr(static_cast<size_t>(start), next < 0 ? std::wstring::npos : next - start);
+  while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r')) line.pop_back();
+  return line;
+}
+
+// Whether rows [top, bottom) of the box's client area, as painted on the screen, hold a pixel
+// darker than mid-grey: text. The outermost pixels, where the focus rectangle runs, do not count.
+bool InkIn(HWND box, int top, int bottom) {
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT client;
+  GetClientRect(box, &client);
+  top = std::max(top, 1);
+  bottom = std::min<int>(bottom, client.bottom - 1);
+  if (bottom <= top) return false;
+  const int width = client.right, height = bottom - top;
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  HDC dc = GetDC(box);
+  HDC memory = CreateCompatibleDC(dc);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, dc, 0, top, SRCCOPY);
+  GdiFlush();
+  bool ink = false;
+  const auto* pixel = static_cast<const BYTE*>(bits);
+  for (int i = 0; i < width * height && !ink; ++i, pixel += 4) {
+    const int x = i % width;
+    ink = x > 0 && x < width - 1 && pixel[0] + pixel[1] + pixel[2] < 3 * 128;
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(box, dc);
+  return ink;
+}
+
+// The thumb as the user sees it: as long as the visible share of the track (or the smallest
+// thumb the bar draws), and as far down the rest of the track as the position is through its travel.
+void ExpectThumbFollows(HWND box) {
+  const SCROLLINFO info = Bar(box);
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof bar;
+  ASSERT_TRUE(GetScrollBarInfo(box, OBJID_VSCROLL, &bar));
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);  // Wine's dxyLineButton holds something else
+  const int track = bar.rcScrollBar.bottom - bar.rcScrollBar.top - 2 * arrow;
+  const int lines = info.nMax - info.nMin + 1;
+  const int thumb = bar.xyThumbBottom - bar.xyThumbTop;
+  const int share = MulDiv(track, static_cast<int>(info.nPage), lines);
+  EXPECT_GE(thumb, share - 2);
+  if (share > 12) {
+    EXPECT_LE(thumb, share + 2);
+  }
+  const int travel = lines - static_cast<int>(info.nPage);
+  const int top = arrow + (travel > 0 ? MulDiv(track - thumb, info.nPos, travel) : 0);
+  EXPECT_NEAR(bar.xyThumbTop, top, 2) << "position " << info.nPos << " of " << travel;
+}
+
+// The bar's numbers and the text agree: one bar line a text line, the page the lines the box
+// holds, the position the first line shown.
+void ExpectBarMatchesText(HWND box) {
+  const SCROLLINFO info = Bar(box);
+  EXPECT_EQ(info.nMin, 0);
+  EXPECT_EQ(info.nMax, LineCount(box) - 1);
+  EXPECT_EQ(static_cast<int>(info.nPage), VisibleLines(box));
+  EXPECT_EQ(info.nPos, FirstLine(box));
 }
 
 INPUT MouseInput(LONG x, LONG y, DWORD flags) {
@@ -402,63 +506,212 @@ INPUT MouseInput(LONG x, LONG y, DWORD flags) {
   return input;
 }
 
-// Drags the scroll bar's thumb to the bar's end with the real mouse. The whole gesture is
-// queued first: the bar's own tracking loop reads it while the press is handled.
-void DragThumbToTheEnd(HWND edit) {
+// Drags the thumb with the real mouse until its middle lies at fraction of the bar's track. The
+// whole gesture is queued first: the bar's own tracking loop reads it while the press is handled.
+void DragThumb(HWND box, double fraction) {
   SCROLLBARINFO bar{};
   bar.cbSize = sizeof bar;
-  ASSERT_TRUE(GetScrollBarInfo(edit, OBJID_VSCROLL, &bar));
+  ASSERT_TRUE(GetScrollBarInfo(box, OBJID_VSCROLL, &bar));
+  const int before = Bar(box).nPos;
   const LONG x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
   const LONG thumb = bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2;
+  const LONG arrow = GetSystemMetrics(SM_CYVSCROLL);
+  const LONG trackTop = bar.rcScrollBar.top + arrow;
+  const LONG trackBottom = bar.rcScrollBar.bottom - arrow;
+  const LONG target = trackTop + static_cast<LONG>(fraction * (trackBottom - trackTop));
   std::vector<INPUT> gesture{MouseInput(x, thumb, 0), MouseInput(x, thumb, MOUSEEVENTF_LEFTDOWN)};
-  const LONG end = bar.rcScrollBar.bottom - 2;  // released away from the bar, the thumb may go back
-  for (LONG y = thumb; y < end; y += 5) gesture.push_back(MouseInput(x, y, 0));
-  gesture.push_back(MouseInput(x, end, 0));
-  gesture.push_back(MouseInput(x, end, MOUSEEVENTF_LEFTUP));
+  const LONG step = target > thumb ? 3 : -3;
+  for (LONG y = thumb; (target - y) * step > 0; y += step) gesture.push_back(MouseInput(x, y, 0));
+  gesture.push_back(MouseInput(x, target, 0));
+  gesture.push_back(MouseInput(x, target, MOUSEEVENTF_LEFTUP));
   SendInput(static_cast<UINT>(gesture.size()), gesture.data(), sizeof(INPUT));
-  PumpUntil(15000, [edit] { return LastLineVisible(edit); });
+  PumpUntil(15000, [&] { return Bar(box).nPos != before && GetCapture() == nullptr; });
+  e2e::PumpMessages();
 }
 
-void WheelToTheEnd(HWND edit) {
-  for (int turn = 0; turn < 300 && !LastLineVisible(edit); ++turn) {
-    SendMessageW(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
-    e2e::PumpMessages();
-  }
+// A press on the text with the real mouse, away from the bar.
+void PressText(HWND box) {
+  RECT r;
+  GetWindowRect(box, &r);
+  INPUT press[] = {MouseInput(r.left + 10, r.top + 10, 0), MouseInput(r.left + 10, r.top + 10, MOUSEEVENTF_LEFTDOWN),
+                   MouseInput(r.left + 10, r.top + 10, MOUSEEVENTF_LEFTUP)};
+  SendInput(3, press, sizeof(INPUT));
+  PumpUntil(5000, [box] { return !IsWindow(box); });
 }
 
-TEST_F(WindowOpenE2e, ALongContentIsReadToItsEndByTheScrollBarAndTheWheel) {
-  Reminder longOne;
-  for (int i = 0; i < 20000; ++i) longOne.content += "汉";
-  AddReminder(longOne);
+std::string Lines(int from, int to) {
+  std::string text;
+  for (int n = from; n <= to; ++n) text += "第" + std::to_string(n) + "行" + (n < to ? "\n" : "");
+  return text;
+}
+
+std::wstring Line(int n) { return hostsim::Widen("第" + std::to_string(n) + "行", 936); }
+
+// Every way of reading moves the text and the thumb together; paging starts the next one at its
+// top. "内容：" stands before 第1行, so the box's line n (from 0) reads 第n+1行.
+class ContentBoxE2e : public WindowOpenE2e {
+ protected:
+  void ReadAlongTheBar();
+};
+
+TEST_F(ContentBoxE2e, TheBarFollowsTheTextAsItIsRead) { ReadAlongTheBar(); }
+
+// The same with the scaled font, bar and box; run by scripts/test in the 144-DPI prefix.
+TEST_F(ContentBoxE2e, At144DpiTheBarFollowsTheTextAsItIsRead) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (dpi != 144) GTEST_SKIP() << "the display has " << dpi << " DPI";
+  ReadAlongTheBar();
+}
+
+void ContentBoxE2e::ReadAlongTheBar() {
+  Reminder r;
+  r.content = Lines(1, 200);
+  AddReminder(r);
+  r.content = Lines(1, 12);
+  AddReminder(r);
   AddReminder(Reminder{});
+  ASSERT_NE(Open(), nullptr);
+  HWND box = Child(window_, window::kContentEdit);
+  ASSERT_TRUE(HasScrollBar(box));
+  EXPECT_EQ(LineCount(box), 200);
+  EXPECT_GE(VisibleLines(box), 3);
+  ExpectBarMatchesText(box);
+  EXPECT_EQ(Bar(box).nPos, 0);
+  ExpectThumbFollows(box);
+  e2e::ClearJournal();
+
+  UINT perNotch = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+  SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  e2e::PumpMessages();
+  EXPECT_EQ(FirstLine(box), static_cast<int>(perNotch));
+  EXPECT_EQ(LineText(box, FirstLine(box)), Line(FirstLine(box) + 1));
+  ExpectBarMatchesText(box);
+  ExpectThumbFollows(box);
+  EXPECT_FALSE(TimerWasRunning()) << "reading stops the countdown";
+
+  DragThumb(box, 0.5);
+  const int travel = 200 - VisibleLines(box);
+  EXPECT_GT(FirstLine(box), travel / 3);
+  EXPECT_LT(FirstLine(box), 2 * travel / 3);
+  EXPECT_EQ(LineText(box, FirstLine(box)), Line(FirstLine(box) + 1));
+  ExpectBarMatchesText(box);
+  ExpectThumbFollows(box);
+
+  SetFocus(box);
+  struct Press {
+    WPARAM key;
+    int lines;  // 0: a page
+  } const presses[] = {{VK_NEXT, 0}, {VK_DOWN, 1}, {VK_UP, -1}, {VK_PRIOR, 0}};
+  for (const Press& press : presses) {
+    SCOPED_TRACE(static_cast<int>(press.key));
+    const int before = FirstLine(box);
+    Key(box, press.key);
+    const int moved = press.lines ? press.lines : (press.key == VK_NEXT ? 1 : -1) * VisibleLines(box);
+    EXPECT_EQ(FirstLine(box), before + moved);
+    ExpectBarMatchesText(box);
+    ExpectThumbFollows(box);
+  }
+  Key(box, VK_END);
+  EXPECT_EQ(FirstLine(box), travel);
+  EXPECT_EQ(LineText(box, 199), Line(200));
+  Key(box, VK_HOME);
+  EXPECT_EQ(FirstLine(box), 0);
+  EXPECT_EQ(e2e::Journal(), std::vector<std::string>{}) << "a press on the bar acts on nothing";
+  EXPECT_TRUE(IsWindow(window_));
+
+  Click(window::kNextButton);
+  EXPECT_TRUE(HasScrollBar(box));
+  EXPECT_EQ(LineCount(box), 12);
+  EXPECT_EQ(FirstLine(box), 0);
+  ExpectBarMatchesText(box);
+  ExpectThumbFollows(box);
+  Key(box, VK_END);
+  Click(window::kPrevButton);
+  EXPECT_EQ(FirstLine(box), 0) << "a reminder shown again starts at its top";
+  ExpectBarMatchesText(box);
+  Click(window::kLastButton);
+  EXPECT_FALSE(HasScrollBar(box)) << "a content that fits has no scroll bar";
+
+  Click(window::kFirstButton);
+  PressText(box);
+  EXPECT_FALSE(IsWindow(window_)) << "a press on the text opens the record";
+  EXPECT_EQ(e2e::JournalOf("外部接口_最新_邮件").size(), 1u);
+}
+
+// Text of every kind a content holds, to 1 MB: shown whole, and its last line reached by the
+// keyboard and by the thumb, and painted at the bottom of the box.
+TEST_F(WindowOpenE2e, AMegabyteIsShownWholeAndReadToItsLastLine) {
+  const char* const pieces[] = {"提醒内容：本周例会改到周五下午。", "\xD5\x5C", "plain ascii words, ", "tab\tstop ",
+                                "全角，标点！"};
+  std::string content;
+  for (int i = 0; content.size() < 1048576 - 64; ++i) content += std::string(pieces[i % 5]) + (i % 40 == 39 ? "\r\n" : "");
+  content += "全文完";
+  Reminder r;
+  r.content = content;
+  AddReminder(r);
+  ASSERT_NE(Open(), nullptr);
+  HWND box = Child(window_, window::kContentEdit);
+  EXPECT_TRUE(WholeText(box) == hostsim::Widen("内容：" + content, 936)) << "the content converted from GBK, whole";
+  ExpectBarMatchesText(box);
+
   struct Way {
     const char* label;
-    void (*scroll)(HWND edit);
-  } const ways[] = {{"scroll bar", DragThumbToTheEnd}, {"wheel", WheelToTheEnd}};
+    void (*toTheEnd)(HWND box);
+  } const ways[] = {{"keyboard", [](HWND box) { SetFocus(box); Key(box, VK_END); }},
+                    {"thumb", [](HWND box) { DragThumb(box, 1.0); }}};
   for (const Way& way : ways) {
     SCOPED_TRACE(way.label);
-    ASSERT_NE(Open(), nullptr);
-    HWND edit = Child(window_, window::kContentEdit);
-    EXPECT_TRUE(HasScrollBar(edit));
-    EXPECT_FALSE(LastLineVisible(edit));
-    const std::string text = Text(window::kContentEdit);
-    EXPECT_EQ(text.substr(text.size() - 6), "字节）");
-    e2e::ClearJournal();
-    way.scroll(edit);
-    EXPECT_TRUE(LastLineVisible(edit));
-    EXPECT_TRUE(IsWindow(window_));
-    EXPECT_EQ(e2e::Journal(), std::vector<std::string>{});  // no statement, no sibling, no report
-    EXPECT_EQ(hostsim_statement_count(), 0);
-    EXPECT_FALSE(TimerWasRunning());
-    EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts WHERE `删除人员`=''"), "2");
-    Click(window::kNextButton);
-    EXPECT_FALSE(HasScrollBar(edit)) << "a content that fits has no scroll bar";
-    dll().destroy();
+    SendMessageW(box, WM_VSCROLL, SB_TOP, 0);
+    ASSERT_EQ(FirstLine(box), 0);
+    way.toTheEnd(box);
+    const int last = LineCount(box) - 1;
+    EXPECT_EQ(FirstLine(box) + VisibleLines(box) - 1, last);
+    ExpectBarMatchesText(box);
+    ExpectThumbFollows(box);
+    const std::wstring end = LineText(box, last);
+    EXPECT_EQ(end.substr(end.size() - 3), hostsim::Widen("全文完", 936));
+    const int row = (last - FirstLine(box)) * LineHeight(box);
+    EXPECT_TRUE(InkIn(box, row, row + LineHeight(box))) << "the last line is painted";
+    EXPECT_FALSE(InkIn(box, row + LineHeight(box), 10000)) << "and nothing below it";
   }
+}
+
+// With REMIND_SCROLLED_SCREENSHOT set to a file name, a long notice scrolled by the wheel to its
+// middle is saved there, so the thumb's place can be seen; in build/wineprefix-144 at 144 DPI.
+TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
+  const char* path = std::getenv("REMIND_SCROLLED_SCREENSHOT");
+  if (!path || !*path) GTEST_SKIP() << "set REMIND_SCROLLED_SCREENSHOT to save one";
+  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("行政部") + ")");
+  Reminder r;
+  r.type = "009";
+  r.content = "关于2007年春节放假安排的通知\n";
+  const char* const items[] = {"放假时间为2月17日至2月24日，共8天。", "2月25日（星期日）正常上班。",
+                               "各部门请在放假前检查门窗水电，做好安全工作。", "值班人员名单另行通知，请保持电话畅通。",
+                               "节前请完成本月报销，财务部2月14日后不再受理。", "返程途中注意安全，祝大家节日快乐！"};
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 6; ++i) r.content += std::to_string(round * 6 + i + 1) + "、" + items[i] + "\n";
+  r.content += "行政部\n2007年2月1日";
+  r.time = "2007-02-01 09:00:00";
+  AddReminder(r);
+  hostsim_set("config.提醒窗口位置", "{50,50}");
+  ASSERT_NE(Open(), nullptr);
+  HWND box = Child(window_, window::kContentEdit);
+  const int middle = (LineCount(box) - VisibleLines(box)) / 2;
+  for (int turn = 0; turn < 100 && FirstLine(box) < middle; ++turn) {
+    SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    e2e::PumpMessages();
+  }
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpUntil(500, [] { return false; });
+  EXPECT_TRUE(SaveWindowBitmap(window_, path));
 }
 
 // Nothing to read further: the countdown goes on.
 TEST_F(WindowOpenE2e, AWheelOverAContentThatFitsLeavesTheCountdownRunning) {
+
   AddReminder(Reminder{});
   ASSERT_NE(Open(), nullptr);
   HWND edit = Child(window_, window::kContentEdit);
@@ -529,12 +782,6 @@ TEST_F(WindowOpenE2e, ANameThatWouldRunUnderTheCounterEndsInAnEllipsis) {
   GetWindowRect(label, &labelRect);
   GetWindowRect(Child(window_, window::kCountLabel), &counterRect);
   EXPECT_LE(TextWidthIn(label, shown), counterRect.left - labelRect.left);
-}
-
-void Key(HWND control, WPARAM key) {
-  SendMessageW(control, WM_KEYDOWN, key, 1);
-  SendMessageW(control, WM_KEYUP, key, 0xC0000001);
-  e2e::PumpMessages();
 }
 
 void ShiftDown(bool down) {

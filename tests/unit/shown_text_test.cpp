@@ -1,5 +1,4 @@
-// What the window shows of long texts: the content's cut and the label's ellipsis, both only
-// between whole GBK characters.
+// What a label shows of a name too long for it: the ellipsis, only between whole GBK characters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,35 +7,6 @@
 #include "window/shown_text.h"
 
 namespace {
-
-using window::kShownContentBytes;
-
-std::string Tail(std::size_t shown, std::size_t whole) {
-  return "\n……（内容过长，只显示了前 " + std::to_string(shown) + " 字节，全文共 " + std::to_string(whole) + " 字节）";
-}
-
-TEST(ShownContent, CutsOnlyLongTextsAndOnlyBetweenCharacters) {
-  const std::string x(kShownContentBytes, 'x');
-  const std::string odd(kShownContentBytes - 1, 'x');  // a two-byte character would straddle the limit
-  struct Case {
-    const char* label;
-    std::string content, shown;
-  } const cases[] = {
-      {"empty", "", ""},
-      {"at the limit", x, x},
-      {"one byte over", x + "y", x + Tail(kShownContentBytes, kShownContentBytes + 1)},
-      {"character across the limit", odd + "汉", odd + Tail(kShownContentBytes - 1, kShownContentBytes + 1)},
-      {"character ending at the limit", odd.substr(1) + "汉" + "y",
-       odd.substr(1) + "汉" + Tail(kShownContentBytes, kShownContentBytes + 1)},
-      // 0x5C as a trail byte belongs to its character.
-      {"trail byte 0x5C", odd + "\xD5\x5C" + "y", odd + Tail(kShownContentBytes - 1, kShownContentBytes + 2)},
-      {"lone lead byte last", x + "\x81", x + Tail(kShownContentBytes, kShownContentBytes + 1)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    EXPECT_EQ(HexOf(window::ShownContent(c.content)), HexOf(c.shown));
-  }
-}
 
 TEST(FitWithEllipsis, KeepsWholeCharactersThatFitBeforeTheEllipsis) {
   // 10 px a byte, so a two-byte character and "…" are 20 px each.

@@ -4,51 +4,17 @@
 #include "controls.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include "guarded_proc.h"
 #include "keyboard.h"
 #include "text.h"
+#include "text_view.h"
 #include "win32_platform.h"
 
 namespace win32 {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
-
-void RaiseScrolled(HWND edit) {
-  WindowData* data = DataOfChild(edit);
-  if (data && data->events.scrolled) data->events.scrolled(data->events.context);
-}
-
-// The scroll bar, the wheel and the keys that move the text all count as reading, when the text
-// moved: a wheel turned over a content that fits must not keep the window up for good.
-LRESULT ScrollingMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT firstLine = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
-  const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
-  if (SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0) != firstLine) RaiseScrolled(edit);
-  return result;
-}
-
-LRESULT CALLBACK EditSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-  if (HandleDialogKey(edit, message, wParam)) return 0;
-  if (message == WM_VSCROLL || message == WM_MOUSEWHEEL || message == WM_KEYDOWN)
-    return ScrollingMessage(edit, message, wParam, lParam);
-  if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
-    SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));
-    return TRUE;
-  }
-  if (message == WM_LBUTTONDOWN) {
-    WindowData* data = DataOfChild(edit);
-    if (data && data->events.contentPressed)
-      data->events.contentPressed(data->events.context, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam),
-                                  static_cast<int>(wParam));
-    // The press may have destroyed the window and this edit with it.
-    if (!IsWindow(edit)) return 0;
-  }
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, GuardedSubclass<EditSubclass>, kSubclassId);
-  return DefSubclassProc(edit, message, wParam, lParam);
-}
 
 void SetHot(HWND button, bool hot) {
   ControlData* control = ControlOf(button);
@@ -89,7 +55,7 @@ KindClass ClassOf(ControlKind kind) {
     case ControlKind::ShapeBox: return {kShapeClass, 0};
     case ControlKind::Label:
     case ControlKind::TransparentLabel: return {kLabelClass, 0};
-    case ControlKind::EditBox: return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL};
+    case ControlKind::EditBox: return {kTextViewClass, WS_VSCROLL};
     case ControlKind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX};
     case ControlKind::PictureButton: return {L"BUTTON", BS_OWNERDRAW};
     case ControlKind::Timer: break;
@@ -126,17 +92,12 @@ HWND CreateChild(HWND window, WindowData& data, ControlData& control) {
   if (layout.visible) style |= WS_VISIBLE;
   if (layout.focusable) style |= WS_TABSTOP;
   const RECT& r = control.clientRect;
-  std::wstring text = WideFromGbk(layout.text);
-  if (layout.kind == ControlKind::EditBox) text = WithCrLf(text);
+  const std::wstring text = WideFromGbk(layout.text);
   HWND child = CreateWindowExW(0, kind.className, text.c_str(), style, r.left, r.top, r.right - r.left,
                                r.bottom - r.top, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
                                ModuleInstance(), nullptr);
   if (!child) return nullptr;
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(data, layout)), FALSE);
-  if (layout.kind == ControlKind::EditBox) {
-    SendMessageW(child, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 2));
-    SetWindowSubclass(child, GuardedSubclass<EditSubclass>, kSubclassId, 0);
-  }
   if (layout.kind == ControlKind::PictureButton || layout.kind == ControlKind::CheckBox)
     SetWindowSubclass(child, GuardedSubclass<ButtonSubclass>, kSubclassId, 0);
   return child;
@@ -161,31 +122,7 @@ void ShapeBoxesToBottom(const WindowData& data) {
       SetWindowPos(it->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-int LineHeight(HWND edit) {
-  HDC dc = GetDC(edit);
-  if (!dc) return 0;
-  TEXTMETRICW metrics{};
-  {
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0));
-    Selected selected(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
-    GetTextMetricsW(dc, &metrics);
-  }
-  ReleaseDC(edit, dc);
-  return metrics.tmHeight;
-}
-
 }  // namespace
-
-void SetEditText(HWND edit, const std::wstring& text) {
-  // Measured at the full width first: the bar narrows the text, which then needs it all the more.
-  ShowScrollBar(edit, SB_VERT, FALSE);
-  SetWindowTextW(edit, text.c_str());
-  RECT format{};
-  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-  const LRESULT lines = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
-  const int lineHeight = LineHeight(edit);
-  if (lineHeight > 0 && lines * lineHeight > format.bottom - format.top) ShowScrollBar(edit, SB_VERT, TRUE);
-}
 
 void SetTooltip(HWND window, WindowData& data, HWND control, std::wstring text) {
   if (!control) return;

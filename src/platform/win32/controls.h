@@ -12,8 +12,6 @@ namespace win32 {
 // false when one could not be made.
 bool CreateControls(HWND window, WindowData& data, const ControlLayout* controls, int count);
 void StartTimers(HWND window, const WindowData& data);
-// An edit box's text, with a vertical scroll bar only while the text is longer than the box.
-void SetEditText(HWND edit, const std::wstring& text);
 // The tooltip of one of window's controls; an empty text takes it away.
 void SetTooltip(HWND window, WindowData& data, HWND control, std::wstring text);
 

@@ -19,14 +19,4 @@ std::wstring WideFromGbk(const std::string& gbk) {
 
 std::wstring WideFromGbk(const char* gbk) { return gbk ? WideFromGbk(std::string(gbk)) : std::wstring(); }
 
-std::wstring WithCrLf(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r')) out += L'\r';
-    out += text[i];
-  }
-  return out;
-}
-
 }  // namespace win32

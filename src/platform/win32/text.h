@@ -7,7 +7,5 @@ namespace win32 {
 
 std::wstring WideFromGbk(const std::string& gbk);
 std::wstring WideFromGbk(const char* gbk);  // nullptr reads as empty
-// An edit control breaks lines only at CR LF: lone LFs become CR LF.
-std::wstring WithCrLf(const std::wstring& text);
 
 }  // namespace win32

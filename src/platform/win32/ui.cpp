@@ -65,12 +65,7 @@ void SetText(Handle window, int controlId, const std::string& text) {
   HWND child = ChildOf(window, controlId);
   ControlData* control = child ? ControlOf(child) : nullptr;
   if (!control) return;
-  const std::wstring wide = WideFromGbk(text);
-  if (control->layout->kind == ControlKind::EditBox) {
-    SetEditText(child, WithCrLf(wide));
-  } else {
-    SetWindowTextW(child, wide.c_str());
-  }
+  SetWindowTextW(child, WideFromGbk(text).c_str());
   InvalidateRect(child, nullptr, TRUE);
 }
 

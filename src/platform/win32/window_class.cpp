@@ -6,6 +6,7 @@
 #include "guarded_proc.h"
 #include "keyboard.h"
 #include "painting.h"
+#include "text_view.h"
 #include "win32_platform.h"
 #include "window_data.h"
 
@@ -132,11 +133,13 @@ bool RegisterWindowClasses() {
   HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   return Register(kWindowClass, GuardedProc<RemindWindowProc>, arrow) &&
          Register(kShapeClass, GuardedProc<ShapeBoxProc>, arrow) &&
-         Register(kLabelClass, GuardedProc<LabelProc>, arrow, sizeof(LONG_PTR));
+         Register(kLabelClass, GuardedProc<LabelProc>, arrow, sizeof(LONG_PTR)) &&
+         Register(kTextViewClass, GuardedProc<TextViewProc>, LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)),
+                  sizeof(LONG_PTR));
 }
 
 void UnregisterWindowClasses() {
-  for (const wchar_t* name : {kWindowClass, kShapeClass, kLabelClass}) UnregisterClassW(name, ModuleInstance());
+  for (const wchar_t* name : {kWindowClass, kShapeClass, kLabelClass, kTextViewClass}) UnregisterClassW(name, ModuleInstance());
 }
 
 }  // namespace win32
