@@ -9,7 +9,7 @@ int main() {
   target.reset = [] { testdb::Reset(); };
   target.exec = [](const std::string& sql) { testdb::Exec(sql); };
   target.post = [](const std::string& recipients) {
-    return posting::PostReminder(testdb::Routines(), testdb::HostConnection(), "e0", recipients, "",
+    return posting::PostReminder(testdb::Routines(), testdb::Connection(), "e0", recipients, "",
                                  "benchmark content", "006", "0601", 1);
   };
   target.hostConnection = [] { return reinterpret_cast<st_mysql*>(testdb::HostConnection()); };

@@ -105,9 +105,9 @@ int main() {
   for (int run = 0; run < kRuns; ++run) {
     hostsim_journal_clear();
     const auto start = Clock::now();
-    const Handle window = ExportRemind(testdb::HostConnection(), "bench");
+    const WindowHandle window(ExportRemind(testdb::HostConnection(), "bench"));
     const auto shown = Clock::now();
-    if (window == 0 || state.totalRows != 3) {
+    if (!window || state.totalRows != 3) {
       std::printf(u8"the window did not show the 3 reminders\n");
       return 1;
     }

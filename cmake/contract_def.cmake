@@ -4,7 +4,7 @@
 find_program(REMIND_BUILD_CXX NAMES c++ g++ clang++ REQUIRED)
 set(REMIND_WRITE_DEF "${CMAKE_BINARY_DIR}/tools/write_def")
 set(REMIND_CONTRACT_SOURCES "${CMAKE_SOURCE_DIR}/src/contract/write_def.cpp"
-  "${CMAKE_SOURCE_DIR}/src/contract/contract.h" "${CMAKE_SOURCE_DIR}/src/platform/platform.h")
+  "${CMAKE_SOURCE_DIR}/src/contract/contract.h" "${CMAKE_SOURCE_DIR}/src/base/types.h")
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${REMIND_CONTRACT_SOURCES})
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 execute_process(

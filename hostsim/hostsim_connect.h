@@ -1,7 +1,7 @@
 // Opening a connection the way the host does (gbk, so the client library escapes for gbk).
 // Native tests link it from hostsim_native; on win32 hostsim.dll exports it.
 #pragma once
-#include "platform/platform.h"
+#include "base/types.h"
 
 extern "C" {
 // 0 when the server refuses; the handle is a MYSQL*. The settings connect.charset and

@@ -3,7 +3,7 @@
 #pragma once
 #include "hostsim_connect.h"
 #include "hostsim_control.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 // openHostLibrary knows hostbase.dll, hostcommon.dll, hostutil.dll and hosttheme.dll;
 // openPath answers for a path ending in a sibling module's file name unless the setting

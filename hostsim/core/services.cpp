@@ -93,45 +93,45 @@ using hostsim::JournalArg;
 extern "C" {
 
 void RM_STDCALL HostErrorReport(const char* location, const char* employee, const char* version) {
-  Journal("外部接口_错误报告", {JournalArg(location), JournalArg(employee), JournalArg(version)});
+  Journal(contract::hostName::errorReport, {JournalArg(location), JournalArg(employee), JournalArg(version)});
 }
 
 void RM_STDCALL HostBeginTransaction(Handle connection, const char* table) {
-  Journal("外部接口_开始事务", {JournalArg(connection), JournalArg(table)});
+  Journal(contract::hostName::beginTransaction, {JournalArg(connection), JournalArg(table)});
   hostsim::Transaction(connection, "START TRANSACTION");
 }
 
 void RM_STDCALL HostRollbackTransaction(Handle connection, const char* table) {
-  Journal("外部接口_回滚事务", {JournalArg(connection), JournalArg(table)});
+  Journal(contract::hostName::rollbackTransaction, {JournalArg(connection), JournalArg(table)});
   hostsim::Transaction(connection, "ROLLBACK");
 }
 
 void RM_STDCALL HostCommitTransaction(Handle connection, const char* table) {
-  Journal("外部接口_保存事务", {JournalArg(connection), JournalArg(table)});
+  Journal(contract::hostName::commitTransaction, {JournalArg(connection), JournalArg(table)});
   hostsim::Transaction(connection, "COMMIT");
 }
 
 void RM_STDCALL HostLogReport(Handle connection, const char* employee, const char* system,
                               const char* message, const char* text) {
-  Journal("外部接口_日志报告", {JournalArg(connection), JournalArg(employee), JournalArg(system),
+  Journal(contract::hostName::logReport, {JournalArg(connection), JournalArg(employee), JournalArg(system),
                                 JournalArg(message), JournalArg(text)});
 }
 
 void RM_STDCALL HostMessageBox(Handle connection, const char* code, const char* extra) {
-  Journal("外部接口_信息框", {JournalArg(connection), JournalArg(code), JournalArg(extra)});
+  Journal(contract::hostName::messageBox, {JournalArg(connection), JournalArg(code), JournalArg(extra)});
   if (hostsim::Setting("interactive") == "1")
     hostsim::ShowMessage("信息框", JournalArg(code) + "\n" + JournalArg(extra));
 }
 
 const char* RM_STDCALL HostSingleQuery(Handle connection, const char* statement, const char* column) {
-  Journal("外部接口_单项查询", {JournalArg(connection), JournalArg(statement), JournalArg(column)});
+  Journal(contract::hostName::singleQuery, {JournalArg(connection), JournalArg(statement), JournalArg(column)});
   static std::string answer;
   answer = hostsim::FirstValue(connection, JournalArg(statement), column ? column : "", true);
   return answer.c_str();
 }
 
 const char* RM_STDCALL HostServerTime(Handle connection) {
-  Journal("外部接口_取服务器时间", {JournalArg(connection)});
+  Journal(contract::hostName::serverTime, {JournalArg(connection)});
   static std::string answer;
   answer = hostsim::FirstValue(connection, "SELECT NOW() AS now", "now", false);
   if (answer.empty()) answer = hostsim::kWrong;
@@ -139,14 +139,14 @@ const char* RM_STDCALL HostServerTime(Handle connection) {
 }
 
 std::int32_t RM_STDCALL HostExecute(Handle connection, const char* statement) {
-  Journal("外部接口_执行语句", {JournalArg(connection), JournalArg(statement)});
+  Journal(contract::hostName::execute, {JournalArg(connection), JournalArg(statement)});
   if (!hostsim::Send(connection, JournalArg(statement), true)) return 0;
   hostsim::DiscardResults(hostsim::Connection(connection));
   return 1;
 }
 
 const char* RM_STDCALL HostMysqlError(Handle connection) {
-  Journal("外部接口_取mysql错误", {JournalArg(connection)});
+  Journal(contract::hostName::mysqlError, {JournalArg(connection)});
   static std::string answer;
   MYSQL* mysql = hostsim::Connection(connection);
   answer = mysql ? mysql_error(mysql) : "";
@@ -154,24 +154,24 @@ const char* RM_STDCALL HostMysqlError(Handle connection) {
 }
 
 Handle RM_STDCALL HostMultiQuery(Handle connection, const char* statement) {
-  Journal("外部接口_多项查询", {JournalArg(connection), JournalArg(statement)});
+  Journal(contract::hostName::multiQuery, {JournalArg(connection), JournalArg(statement)});
   if (!hostsim::Send(connection, JournalArg(statement), true)) return 0;
   // A freshly stored result's cursor stands on its first row.
   return reinterpret_cast<Handle>(mysql_store_result(hostsim::Connection(connection)));
 }
 
 std::int32_t RM_STDCALL HostVersionCheck(Handle connection, const char* requirements) {
-  Journal("外部接口_版本需求检查", {JournalArg(connection), JournalArg(requirements)});
+  Journal(contract::hostName::versionCheck, {JournalArg(connection), JournalArg(requirements)});
   return static_cast<std::int32_t>(hostsim::SettingNumber("version_check", 1));
 }
 
 const char* RM_STDCALL HostGetConfig(Handle connection, const char* key, const char* text) {
-  Journal("外部接口_取配置", {JournalArg(connection), JournalArg(key), JournalArg(text)});
+  Journal(contract::hostName::getConfig, {JournalArg(connection), JournalArg(key), JournalArg(text)});
   const std::string name = JournalArg(key);
-  if (name == "提醒窗口位置" && hostsim::Setting("close_on_position") == "1")
+  if (name == contract::configKey::kWindowPosition && hostsim::Setting("close_on_position") == "1")
     hostsim::RequestReminderWindowClose();
   const std::string again = hostsim::Setting("remind_on_position");
-  if (name == "提醒窗口位置" && !again.empty()) {
+  if (name == contract::configKey::kWindowPosition && !again.empty()) {
     hostsim::SetSetting("remind_on_position", "");  // once: a nested start-up reads the position too
     hostsim::SetSetting("remind_on_position.answer", std::to_string(hostsim::RemindAgain(connection, again)));
   }
@@ -181,12 +181,12 @@ const char* RM_STDCALL HostGetConfig(Handle connection, const char* key, const c
 }
 
 std::uint32_t RM_STDCALL HostThemeBackground() {
-  Journal("外部接口_界面色_取背景颜色", {});
+  Journal(contract::hostName::themeBackground, {});
   return static_cast<std::uint32_t>(hostsim::SettingNumber("theme.background", hostsim::kDefaultBackground));
 }
 
 std::uint32_t RM_STDCALL HostThemeBorder() {
-  Journal("外部接口_界面色_取边框颜色", {});
+  Journal(contract::hostName::themeBorder, {});
   return static_cast<std::uint32_t>(hostsim::SettingNumber("theme.border", hostsim::kDefaultBorder));
 }
 
@@ -197,12 +197,12 @@ std::uint32_t RM_STDCALL HostThemeBorder() {
     answer = hostsim::ThemePicture(index);                  \
     return answer.c_str();                                  \
   }
-HOSTSIM_PICTURE_ROUTINE(HostThemeRemindNormal, "外部接口_界面色_取提醒正常按钮图片", 0)
-HOSTSIM_PICTURE_ROUTINE(HostThemeRemindHot, "外部接口_界面色_取提醒点燃按钮图片", 1)
-HOSTSIM_PICTURE_ROUTINE(HostThemeRemindDisabled, "外部接口_界面色_取提醒禁止按钮图片", 2)
-HOSTSIM_PICTURE_ROUTINE(HostThemeSmallNormal, "外部接口_界面色_取主程序正常小按钮图片", 3)
-HOSTSIM_PICTURE_ROUTINE(HostThemeSmallHot, "外部接口_界面色_取主程序点燃小按钮图片", 4)
-HOSTSIM_PICTURE_ROUTINE(HostThemeSmallDisabled, "外部接口_界面色_取主程序禁止小按钮图片", 5)
+HOSTSIM_PICTURE_ROUTINE(HostThemeRemindNormal, contract::hostName::themeRemindNormal, 0)
+HOSTSIM_PICTURE_ROUTINE(HostThemeRemindHot, contract::hostName::themeRemindHot, 1)
+HOSTSIM_PICTURE_ROUTINE(HostThemeRemindDisabled, contract::hostName::themeRemindDisabled, 2)
+HOSTSIM_PICTURE_ROUTINE(HostThemeSmallNormal, contract::hostName::themeSmallNormal, 3)
+HOSTSIM_PICTURE_ROUTINE(HostThemeSmallHot, contract::hostName::themeSmallHot, 4)
+HOSTSIM_PICTURE_ROUTINE(HostThemeSmallDisabled, contract::hostName::themeSmallDisabled, 5)
 #undef HOSTSIM_PICTURE_ROUTINE
 
 }  // extern "C"

@@ -34,22 +34,23 @@ bool SiblingPresent(const hostsim::SiblingModule& m) {
   return hostsim::Setting(std::string("sibling.present.") + m.file) != "0";
 }
 
-Handle OpenHostLibrary(const char* fileName) {
+LibraryHandle OpenHostLibrary(const char* fileName) {
   for (Handle i = 0; i < contract::kHostLibraryCount; ++i)
-    if (fileName && std::strcmp(fileName, kHostLibraries[i]) == 0) return kHostBase + i;
-  return 0;
+    if (fileName && std::strcmp(fileName, kHostLibraries[i]) == 0) return LibraryHandle(kHostBase + i);
+  return LibraryHandle();
 }
 
-Handle OpenPath(const std::string& fullPath) {
+LibraryHandle OpenPath(const std::string& fullPath) {
   const std::string file = FileNameOf(fullPath);
   for (int i = 0; i < hostsim::kSiblingModuleCount; ++i)
     if (file == hostsim::kSiblingModules[i].file && SiblingPresent(hostsim::kSiblingModules[i]))
-      return kSiblingBase + i;
-  return 0;
+      return LibraryHandle(kSiblingBase + i);
+  return LibraryHandle();
 }
 
-void* Find(Handle library, const char* gbkName) {
+void* Find(LibraryHandle handle, const char* gbkName) {
   if (!gbkName) return nullptr;
+  const Handle library = handle.raw();
   if (library >= kHostBase && library < kHostBase + contract::kHostLibraryCount) {
     const char* file = kHostLibraries[library - kHostBase];
     for (int i = 0; i < hostsim::kHostExportCount; ++i) {
@@ -66,7 +67,7 @@ void* Find(Handle library, const char* gbkName) {
   return nullptr;
 }
 
-void Close(Handle) {}
+void Close(LibraryHandle) {}
 
 std::string RunDirectory() { return hostsim::RunDirectory(); }
 
@@ -90,11 +91,24 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 const DynLib& HostsimDynLib() {
-  static const DynLib dynlib{OpenHostLibrary, OpenPath, Find, Close};
+  static const DynLib dynlib = [] {
+    DynLib t{};
+    t.openHostLibrary = OpenHostLibrary;
+    t.openPath = OpenPath;
+    t.find = Find;
+    t.close = Close;
+    return t;
+  }();
   return dynlib;
 }
 
 const Files& HostsimFiles() {
-  static const Files files{RunDirectory, Exists, ReadAll};
+  static const Files files = [] {
+    Files t{};
+    t.runDirectory = RunDirectory;
+    t.exists = Exists;
+    t.readAll = ReadAll;
+    return t;
+  }();
   return files;
 }

@@ -117,7 +117,7 @@ void ApplySettings(const Options& o) {
 
 // The message boxes the module asked the host for during this run, with what they mean.
 void PrintMessages() {
-  const std::string prefix = "外部接口_信息框\t";
+  const std::string prefix = std::string(contract::hostName::messageBox) + "\t";
   for (int i = 0; i < hostsim_journal_count(); ++i) {
     std::string line = hostsim_journal_line(i);
     if (line.rfind(prefix, 0) != 0) continue;

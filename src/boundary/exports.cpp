@@ -20,14 +20,14 @@ namespace {
 
 std::string Copy(const char* text) { return text ? std::string(text) : std::string(); }
 
-Handle Remind(ModuleState& state, Handle connection, const std::string& employee) {
+Handle Remind(ModuleState& state, ConnectionHandle connection, const std::string& employee) {
   host::Report(state.host, boundary::location::kRemind, employee);
   // A host routine or a message box of the running call pumps messages, and the host's timer
   // calls again: the nested call would replace the window the running one is still setting up.
   const FlagHold underway(state.remindUnderway);
   if (!underway.held()) return 0;
-  if (connection == 0) {
-    host::Message(state.host, 0, host::message::kUnusableConnection);
+  if (!connection) {
+    host::Message(state.host, ConnectionHandle(), host::message::kUnusableConnection);
     return 0;
   }
   // The state takes the call's values only once the session and the version check passed, so
@@ -42,7 +42,7 @@ Handle Remind(ModuleState& state, Handle connection, const std::string& employee
   state.connection = connection;
   state.employeeNo = employee;
   state.session = session;
-  return window::Load(state);
+  return window::Load(state).raw();
 }
 
 }  // namespace
@@ -53,17 +53,19 @@ const char kRequirementText[] =
     "hostutil.dll,2.0.00.06.1121,至少\r\n"
     "\r\n" REMIND_CLIENT_DLL;
 
-extern "C" Handle RM_STDCALL ExportRemind(Handle connection, const char* employeeNo) {
+extern "C" Handle RM_STDCALL ExportRemind(Handle rawConnection, const char* employeeNo) {
   ModuleState& state = BoundState();
+  const ConnectionHandle connection(rawConnection);
   return edge::Guarded(state, connection, contract::exportName::remind, Handle{0},
                        [&] { return Remind(state, connection, Copy(employeeNo)); });
 }
 
-extern "C" std::int32_t RM_STDCALL ExportNotify(Handle connection, const char* sender, const char* recipients,
+extern "C" std::int32_t RM_STDCALL ExportNotify(Handle rawConnection, const char* sender, const char* recipients,
                                                 const char* subject, const char* content,
                                                 const char* programNumber, const char* menuNumber,
                                                 std::int32_t recordId) {
   ModuleState& state = BoundState();
+  const ConnectionHandle connection(rawConnection);
   return edge::Guarded(state, connection, contract::exportName::notify, std::int32_t{1}, [&] {
     return posting::PostReminder(state.host, connection, Copy(sender), Copy(recipients), Copy(subject),
                                  Copy(content), Copy(programNumber), Copy(menuNumber), recordId);

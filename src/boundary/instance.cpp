@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "window/reminder_window.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "base/types.h"
 
 // X(library, name, member, symbol, result, parameters): member is the module's name for the
 // routine (host::Routines), symbol the stand-in host's definition.
@@ -90,6 +90,34 @@ inline constexpr int kHostLibraryCount = sizeof kHostLibraries / sizeof kHostLib
 using SiblingIdEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Id;
 using SiblingDateEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Date;
 
+// Each host routine's GBK name by its member, e.g. contract::hostName::multiQuery.
+namespace hostName {
+#define REMIND_HOST_NAME(library, name, member, symbol, result, parameters) inline constexpr char member[] = name;
+REMIND_HOST_ROUTINES(REMIND_HOST_NAME)
+#undef REMIND_HOST_NAME
+}  // namespace hostName
+
+// Each host routine's pointer type by its member, e.g. contract::hostType::messageBox.
+namespace hostType {
+#define REMIND_HOST_TYPE(library, name, member, symbol, result, parameters) \
+  using member = result(RM_STDCALL*) parameters;
+REMIND_HOST_ROUTINES(REMIND_HOST_TYPE)
+#undef REMIND_HOST_TYPE
+}  // namespace hostType
+
+// Each sibling module's entry point's GBK name by its symbol, e.g. contract::siblingEntry::SiblingSchedule.
+namespace siblingEntry {
+#define REMIND_SIBLING_ENTRY(type, file, name, symbol, fourth, third) inline constexpr char symbol[] = name;
+REMIND_SIBLING_ROUTINES(REMIND_SIBLING_ENTRY)
+#undef REMIND_SIBLING_ENTRY
+}  // namespace siblingEntry
+
+// The keys the module reads through 外部接口_取配置: the host's settings, by their GBK names.
+namespace configKey {
+inline constexpr char kWindowPosition[] = "提醒窗口位置";  // "x,y" percentages of the free area
+inline constexpr char kEverybodyReminded[] = "进销存是否提醒";  // "1": a post to * reaches everybody
+}  // namespace configKey
+
 // Each export's GBK name by its member, e.g. contract::exportName::remind.
 namespace exportName {
 #define REMIND_EXPORT_NAME(name, member, symbol, ordinal, result, parameters) inline constexpr char member[] = name;
@@ -97,10 +125,17 @@ REMIND_MODULE_EXPORTS(REMIND_EXPORT_NAME)
 #undef REMIND_EXPORT_NAME
 }  // namespace exportName
 
+// Each export's pointer type by its member, e.g. contract::exportType::versionInfo.
+namespace exportType {
+#define REMIND_EXPORT_TYPE(name, member, symbol, ordinal, result, parameters) \
+  using member = result(RM_STDCALL*) parameters;
+REMIND_MODULE_EXPORTS(REMIND_EXPORT_TYPE)
+#undef REMIND_EXPORT_TYPE
+}  // namespace exportType
+
 // The module's exports as typed pointers, for whoever loads mod_remind.dll.
 struct ModuleExports {
-#define REMIND_EXPORT_POINTER(name, member, symbol, ordinal, result, parameters) \
-  result(RM_STDCALL* member) parameters = nullptr;
+#define REMIND_EXPORT_POINTER(name, member, symbol, ordinal, result, parameters) exportType::member member = nullptr;
   REMIND_MODULE_EXPORTS(REMIND_EXPORT_POINTER)
 #undef REMIND_EXPORT_POINTER
 };

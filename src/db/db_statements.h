@@ -1,6 +1,7 @@
 // The statement texts of db/ itself, one template each (db::Fill): the pieces the window's
 // statements take in, and the two statements sent on the connection directly.
 #pragma once
+#include "db/statement.h"
 
 namespace db::sql {
 
@@ -8,12 +9,12 @@ namespace db::sql {
 // contract; a tidy-up would break it.
 
 // E(,employee,) is a member of the column's list.
-inline constexpr char kMemberOf[] = "LOCATE(?, CONCAT(',', `?`, ','))";
+inline constexpr Template<2> kMemberOf{"LOCATE(?, CONCAT(',', `?`, ','))"};
 
 // The session question, straight to the client library.
 inline constexpr char kSessionQuestion[] = "select @@character_set_client, @@sql_mode, @@max_allowed_packet";
 
 // WriteBytesField: table, column, the hex literal, the condition.
-inline constexpr char kWriteBytes[] = "UPDATE `?` SET `?`=? WHERE ?";
+inline constexpr Template<4> kWriteBytes{"UPDATE `?` SET `?`=? WHERE ?"};
 
 }  // namespace db::sql

@@ -16,7 +16,7 @@ namespace db {
 
 namespace {
 
-MYSQL_RES* Res(Handle results) { return reinterpret_cast<MYSQL_RES*>(results); }
+MYSQL_RES* Res(ResultsHandle results) { return reinterpret_cast<MYSQL_RES*>(results.raw()); }
 
 // Column index by name. mysql_fetch_field_direct and its name member are the same in every
 // client library generation; the layout of the MYSQL_FIELD array is not.
@@ -35,7 +35,7 @@ bool FindColumn(MYSQL_RES* res, const char* column, unsigned& index) {
 
 // The raw bytes of the named column of the current row, the cursor left where it was.
 // A NULL value gives no bytes.
-bool PeekField(Handle results, const char* column, std::string& bytes) {
+bool PeekField(ResultsHandle results, const char* column, std::string& bytes) {
   MYSQL_RES* res = Res(results);
   unsigned index = 0;
   if (!res || !FindColumn(res, column, index)) return false;
@@ -56,38 +56,38 @@ std::int32_t ToInt32(const std::string& text) {
 
 }  // namespace
 
-std::int32_t RowCount(Handle results) {
+std::int32_t RowCount(ResultsHandle results) {
   return results ? static_cast<std::int32_t>(mysql_num_rows(Res(results))) : 0;
 }
 
-bool ReadField(Handle results, const char* column, std::int32_t& value) {
+bool ReadField(ResultsHandle results, const char* column, std::int32_t& value) {
   std::string text;
   if (!PeekField(results, column, text)) return false;
   value = ToInt32(text);
   return true;
 }
 
-bool ReadField(Handle results, const char* column, std::string& text) {
+bool ReadField(ResultsHandle results, const char* column, std::string& text) {
   std::string bytes;
   if (!PeekField(results, column, bytes)) return false;
   text.swap(bytes);
   return true;
 }
 
-void NextRow(Handle results) {
+void NextRow(ResultsHandle results) {
   if (results) mysql_fetch_row(Res(results));
 }
 
-void FirstRow(Handle results) {
+void FirstRow(ResultsHandle results) {
   if (results) mysql_data_seek(Res(results), 0);
 }
 
-void LastRow(Handle results) {
+void LastRow(ResultsHandle results) {
   const std::int32_t count = RowCount(results);
   if (count > 0) mysql_data_seek(Res(results), static_cast<unsigned long long>(count - 1));
 }
 
-void SeekRow(Handle results, std::int64_t row) {
+void SeekRow(ResultsHandle results, std::int64_t row) {
   if (!results) return;
   // A negative row is before the first: no current row, like a row past the end.
   const unsigned long long target =
@@ -95,7 +95,7 @@ void SeekRow(Handle results, std::int64_t row) {
   mysql_data_seek(Res(results), target);
 }
 
-void Release(Handle results) {
+void Release(ResultsHandle results) {
   if (results) mysql_free_result(Res(results));
 }
 
@@ -106,9 +106,9 @@ std::size_t WriteBytesStatementLength(const char* table, const char* column, std
 
 // A hex literal reads the same whatever the session's character set and sql_mode, and whatever
 // the client library believes them to be, so every byte value survives, NUL included.
-bool WriteBytesField(Handle connection, const char* table, const char* column,
+bool WriteBytesField(ConnectionHandle connection, const char* table, const char* column,
                      const std::string& condition, const std::string& bytes) {
-  MYSQL* mysql = reinterpret_cast<MYSQL*>(connection);
+  MYSQL* mysql = reinterpret_cast<MYSQL*>(connection.raw());
   if (!mysql) return false;
   const std::string statement = Fill(sql::kWriteBytes, {table, column, HexLiteral(bytes), condition});
   return mysql_real_query(mysql, statement.data(), static_cast<unsigned long>(statement.size())) == 0;

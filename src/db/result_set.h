@@ -6,24 +6,24 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "base/types.h"
 
 namespace db {
 
-std::int32_t RowCount(Handle results);
+std::int32_t RowCount(ResultsHandle results);
 // Reads the named column of the current row. False: handle 0, no current row, no such column.
 // A NULL value reads as the empty text (integer 0).
-bool ReadField(Handle results, const char* column, std::int32_t& value);
-bool ReadField(Handle results, const char* column, std::string& text);  // text or raw bytes alike
-void NextRow(Handle results);
-void FirstRow(Handle results);
-void LastRow(Handle results);
-void SeekRow(Handle results, std::int64_t row);  // from 0
-void Release(Handle results);
+bool ReadField(ResultsHandle results, const char* column, std::int32_t& value);
+bool ReadField(ResultsHandle results, const char* column, std::string& text);  // text or raw bytes alike
+void NextRow(ResultsHandle results);
+void FirstRow(ResultsHandle results);
+void LastRow(ResultsHandle results);
+void SeekRow(ResultsHandle results, std::int64_t row);  // from 0
+void Release(ResultsHandle results);
 
 // Sets column to bytes in the rows of table matching condition (built from constants and
 // decimal integers only). False when the statement failed; the connection's error says why.
-bool WriteBytesField(Handle connection, const char* table, const char* column,
+bool WriteBytesField(ConnectionHandle connection, const char* table, const char* column,
                      const std::string& condition, const std::string& bytes);
 // The length of the statement WriteBytesField sends, known before the bytes are at hand.
 std::size_t WriteBytesStatementLength(const char* table, const char* column, std::size_t conditionLength,
@@ -33,20 +33,20 @@ std::size_t WriteBytesStatementLength(const char* table, const char* column, std
 class ResultsOwner {
  public:
   ResultsOwner() = default;
-  explicit ResultsOwner(Handle results) : results_(results) {}
+  explicit ResultsOwner(ResultsHandle results) : results_(results) {}
   ~ResultsOwner() { Reset(); }
   ResultsOwner(const ResultsOwner&) = delete;
   ResultsOwner& operator=(const ResultsOwner&) = delete;
-  Handle get() const { return results_; }
+  ResultsHandle get() const { return results_; }
   // Releases the rows held and holds results (0: none) from now on.
-  void Reset(Handle results = 0) {
+  void Reset(ResultsHandle results = ResultsHandle()) {
     if (results == results_) return;
     Release(results_);
     results_ = results;
   }
 
  private:
-  Handle results_ = 0;
+  ResultsHandle results_;
 };
 
 }  // namespace db

@@ -26,8 +26,8 @@ std::string ServerError(MYSQL* mysql) { return std::string("无法读取连接�
 
 }  // namespace
 
-std::string AskSession(Handle connection, Session& session) {
-  MYSQL* mysql = reinterpret_cast<MYSQL*>(connection);
+std::string AskSession(ConnectionHandle connection, Session& session) {
+  MYSQL* mysql = reinterpret_cast<MYSQL*>(connection.raw());
   if (!mysql) return "没有数据库连接";
   if (mysql_real_query(mysql, sql::kSessionQuestion, sizeof sql::kSessionQuestion - 1) != 0)
     return ServerError(mysql);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "base/types.h"
 
 namespace db {
 
@@ -19,7 +19,7 @@ struct Session {
 // calls stays as it is. Answers the empty text when the module can serve the session, else why
 // not: a character set other than gbk, whose literals the module cannot escape exactly, or the
 // question failing. Nothing else is sent.
-std::string AskSession(Handle connection, Session& session);
+std::string AskSession(ConnectionHandle connection, Session& session);
 
 // Whether the server takes a statement of this length in one packet (the command byte counted).
 bool FitsInPacket(const Session& session, std::size_t statementLength);

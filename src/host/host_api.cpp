@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "db/schema.h"
 #include "host/host_codes.h"
 
 namespace host {
@@ -11,7 +12,6 @@ const char kModuleVersion[] = "2.0.00.07.0116";
 
 namespace {
 
-const char kDxxTs[] = "dxx_ts";
 
 // The host's answer to a query that failed; only this file knows it.
 const char kWrong[] = "{wrong}";
@@ -24,17 +24,17 @@ QueryAnswer Answer(const char* text) {
 }
 
 template <typename Fn>
-void Find(const DynLib& dynlib, Handle library, const char* name, Fn& slot) {
-  if (library != 0) slot = reinterpret_cast<Fn>(dynlib.find(library, name));
+void Find(const DynLib& dynlib, LibraryHandle library, const char* name, Fn& slot) {
+  if (library) slot = reinterpret_cast<Fn>(dynlib.find(library, name));
 }
 
 // Each host library opened once, in the contract's order.
 struct Libraries {
-  Handle handles[contract::kHostLibraryCount];
-  Handle Of(const char* library) const {
+  LibraryHandle handles[contract::kHostLibraryCount];
+  LibraryHandle Of(const char* library) const {
     for (int i = 0; i < contract::kHostLibraryCount; ++i)
       if (std::strcmp(contract::kHostLibraries[i], library) == 0) return handles[i];
-    return 0;
+    return LibraryHandle();
   }
 };
 
@@ -57,55 +57,56 @@ void Report(const Host& h, const char* location, const std::string& employee) {
   if (h.r.errorReport) h.r.errorReport(location, employee.c_str(), kModuleVersion);
 }
 
-void Message(const Host& h, Handle connection, const char* code, const std::string& extra) {
-  if (h.r.messageBox) h.r.messageBox(connection, code, extra.c_str());
+void Message(const Host& h, ConnectionHandle connection, const char* code, const std::string& extra) {
+  if (h.r.messageBox) h.r.messageBox(connection.raw(), code, extra.c_str());
 }
 
 std::string AsAnswered(const QueryAnswer& answer) { return answer ? *answer : std::string(kWrong); }
 
-QueryAnswer SingleQuery(const Host& h, Handle connection, const std::string& statement, const char* column) {
+QueryAnswer SingleQuery(const Host& h, ConnectionHandle connection, const std::string& statement, const char* column) {
   if (!h.r.singleQuery) return std::nullopt;
-  return Answer(h.r.singleQuery(connection, statement.c_str(), column));
+  return Answer(h.r.singleQuery(connection.raw(), statement.c_str(), column));
 }
 
-QueryAnswer ServerTime(const Host& h, Handle connection) {
-  return h.r.serverTime ? Answer(h.r.serverTime(connection)) : std::nullopt;
+QueryAnswer ServerTime(const Host& h, ConnectionHandle connection) {
+  return h.r.serverTime ? Answer(h.r.serverTime(connection.raw())) : std::nullopt;
 }
 
-std::int32_t Execute(const Host& h, Handle connection, const std::string& statement) {
-  return h.r.execute ? h.r.execute(connection, statement.c_str()) : 0;
+std::int32_t Execute(const Host& h, ConnectionHandle connection, const std::string& statement) {
+  return h.r.execute ? h.r.execute(connection.raw(), statement.c_str()) : 0;
 }
 
-std::string MysqlError(const Host& h, Handle connection) {
-  return h.r.mysqlError ? Copy(h.r.mysqlError(connection)) : std::string();
+std::string MysqlError(const Host& h, ConnectionHandle connection) {
+  return h.r.mysqlError ? Copy(h.r.mysqlError(connection.raw())) : std::string();
 }
 
-Handle MultiQuery(const Host& h, Handle connection, const std::string& statement) {
-  return h.r.multiQuery ? h.r.multiQuery(connection, statement.c_str()) : 0;
+ResultsHandle MultiQuery(const Host& h, ConnectionHandle connection, const std::string& statement) {
+  return ResultsHandle(h.r.multiQuery ? h.r.multiQuery(connection.raw(), statement.c_str()) : 0);
 }
 
-std::int32_t VersionCheck(const Host& h, Handle connection, const std::string& requirements) {
-  return h.r.versionCheck ? h.r.versionCheck(connection, requirements.c_str()) : 0;
+std::int32_t VersionCheck(const Host& h, ConnectionHandle connection, const std::string& requirements) {
+  return h.r.versionCheck ? h.r.versionCheck(connection.raw(), requirements.c_str()) : 0;
 }
 
-std::string GetConfig(const Host& h, Handle connection, const char* key, const char* text) {
-  return h.r.getConfig ? Copy(h.r.getConfig(connection, key, text)) : std::string();
+std::string GetConfig(const Host& h, ConnectionHandle connection, const char* key, const char* text) {
+  return h.r.getConfig ? Copy(h.r.getConfig(connection.raw(), key, text)) : std::string();
 }
 
-void BeginTransaction(const Host& h, Handle connection) {
-  if (h.r.beginTransaction) h.r.beginTransaction(connection, kDxxTs);
+void BeginTransaction(const Host& h, ConnectionHandle connection) {
+  if (h.r.beginTransaction) h.r.beginTransaction(connection.raw(), db::kReminderTable);
 }
 
-void RollbackTransaction(const Host& h, Handle connection) {
-  if (h.r.rollbackTransaction) h.r.rollbackTransaction(connection, kDxxTs);
+void RollbackTransaction(const Host& h, ConnectionHandle connection) {
+  if (h.r.rollbackTransaction) h.r.rollbackTransaction(connection.raw(), db::kReminderTable);
 }
 
-void CommitTransaction(const Host& h, Handle connection) {
-  if (h.r.commitTransaction) h.r.commitTransaction(connection, kDxxTs);
+void CommitTransaction(const Host& h, ConnectionHandle connection) {
+  if (h.r.commitTransaction) h.r.commitTransaction(connection.raw(), db::kReminderTable);
 }
 
-void LogReport(const Host& h, Handle connection, const std::string& employee, const std::string& text) {
-  if (h.r.logReport) h.r.logReport(connection, employee.c_str(), log::kSystem, log::kAcknowledgement, text.c_str());
+void LogReport(const Host& h, ConnectionHandle connection, const std::string& employee, const std::string& text) {
+  if (h.r.logReport)
+    h.r.logReport(connection.raw(), employee.c_str(), log::kSystem, log::kAcknowledgement, text.c_str());
 }
 
 bool ThemeBackground(const Host& h, std::uint32_t& colour) {

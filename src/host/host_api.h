@@ -10,15 +10,14 @@
 #include <string>
 
 #include "contract/contract.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace host {
 
 extern const char kModuleVersion[];  // "2.0.00.07.0116"
 
 struct Routines {
-#define REMIND_HOST_POINTER(library, name, member, symbol, result, parameters) \
-  result(RM_STDCALL* member) parameters;
+#define REMIND_HOST_POINTER(library, name, member, symbol, result, parameters) contract::hostType::member member;
   REMIND_HOST_ROUTINES(REMIND_HOST_POINTER)
 #undef REMIND_HOST_POINTER
 };
@@ -42,18 +41,18 @@ std::string AsAnswered(const QueryAnswer& answer);
 
 // The safe calls. Texts that the host returns are copied at once.
 void Report(const Host&, const char* location, const std::string& employee);
-void Message(const Host&, Handle connection, const char* code, const std::string& extra = std::string());
-QueryAnswer SingleQuery(const Host&, Handle connection, const std::string& statement, const char* column);
-QueryAnswer ServerTime(const Host&, Handle connection);
-std::int32_t Execute(const Host&, Handle connection, const std::string& statement);
-std::string MysqlError(const Host&, Handle connection);
-Handle MultiQuery(const Host&, Handle connection, const std::string& statement);
-std::int32_t VersionCheck(const Host&, Handle connection, const std::string& requirements);
-std::string GetConfig(const Host&, Handle connection, const char* key, const char* text);
-void BeginTransaction(const Host&, Handle connection);  // on "dxx_ts"
-void RollbackTransaction(const Host&, Handle connection);
-void CommitTransaction(const Host&, Handle connection);
-void LogReport(const Host&, Handle connection, const std::string& employee, const std::string& text);
+void Message(const Host&, ConnectionHandle connection, const char* code, const std::string& extra = std::string());
+QueryAnswer SingleQuery(const Host&, ConnectionHandle connection, const std::string& statement, const char* column);
+QueryAnswer ServerTime(const Host&, ConnectionHandle connection);
+std::int32_t Execute(const Host&, ConnectionHandle connection, const std::string& statement);
+std::string MysqlError(const Host&, ConnectionHandle connection);
+ResultsHandle MultiQuery(const Host&, ConnectionHandle connection, const std::string& statement);
+std::int32_t VersionCheck(const Host&, ConnectionHandle connection, const std::string& requirements);
+std::string GetConfig(const Host&, ConnectionHandle connection, const char* key, const char* text);
+void BeginTransaction(const Host&, ConnectionHandle connection);  // on "dxx_ts"
+void RollbackTransaction(const Host&, ConnectionHandle connection);
+void CommitTransaction(const Host&, ConnectionHandle connection);
+void LogReport(const Host&, ConnectionHandle connection, const std::string& employee, const std::string& text);
 bool ThemeBackground(const Host&, std::uint32_t& colour);  // false: routine missing
 bool ThemeBorder(const Host&, std::uint32_t& colour);
 std::string ThemePicturePath(const Host&, ThemePicture which);  // empty when missing

@@ -38,6 +38,7 @@
 #include <optional>
 #include <string>
 
+#include "contract/contract.h"
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
@@ -52,12 +53,11 @@ namespace posting {
 namespace {
 
 const char kEverybody[] = "*";
-const char kEverybodyKey[] = "进销存是否提醒";
 
 // What a post needs from its arguments once they passed the checks.
 struct Post {
   const host::Host& host;
-  Handle connection;
+  ConnectionHandle connection;
   const std::string& sender;
   const std::string& program;
   const std::string& menu;
@@ -80,9 +80,9 @@ std::size_t FilterLimit(const db::Session& session) {
 }
 
 // The first failing check's message, or nullptr when all pass.
-const char* FailedCheck(Handle connection, const std::string& recipients, const std::string& program,
+const char* FailedCheck(ConnectionHandle connection, const std::string& recipients, const std::string& program,
                         const std::string& menu, std::int32_t recordId) {
-  if (connection == 0) return host::message::kUnusableConnection;
+  if (!connection) return host::message::kUnusableConnection;
   if (recipients.empty()) return message::kNoRecipients;
   if (program.empty()) return message::kNoProgram;
   if (menu.empty()) return message::kNoMenu;
@@ -231,7 +231,7 @@ std::int32_t InsertAndWrite(Post& post, const std::string& content) {
 
 }  // namespace
 
-std::int32_t PostReminder(const host::Host& host, Handle connection, const std::string& sender,
+std::int32_t PostReminder(const host::Host& host, ConnectionHandle connection, const std::string& sender,
                           const std::string& recipients, const std::string& /*subject*/,
                           const std::string& content, const std::string& programNumber,
                           const std::string& menuNumber, std::int32_t recordId) {
@@ -251,7 +251,7 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
 
   std::optional<std::string> list;
   if (recipients == kEverybody) {
-    if (host::GetConfig(host, connection, kEverybodyKey, kEverybody) != "1") return kNobody;
+    if (host::GetConfig(host, connection, contract::configKey::kEverybodyReminded, kEverybody) != "1") return kNobody;
     list = ListOtherEmployees(host, connection, sender);
   } else {
     list = Enclosed(recipients);
@@ -269,9 +269,10 @@ std::int32_t PostReminder(const host::Host& host, Handle connection, const std::
   return InsertAndWrite(post, content);
 }
 
-std::optional<std::string> ListOtherEmployees(const host::Host& host, Handle connection, const std::string& sender) {
+std::optional<std::string> ListOtherEmployees(const host::Host& host, ConnectionHandle connection,
+                                              const std::string& sender) {
   const db::ResultsOwner results(host::MultiQuery(host, connection, sql::kEveryEmployee));
-  if (results.get() == 0) return std::nullopt;
+  if (!results.get()) return std::nullopt;
   std::string list;
   const std::int32_t count = db::RowCount(results.get());
   for (std::int32_t i = 0; i < count; ++i) {

@@ -57,7 +57,7 @@ struct Seen {
 
 class Filter {
  public:
-  Filter(const host::Host& host, Handle connection, const db::Session& session)
+  Filter(const host::Host& host, ConnectionHandle connection, const db::Session& session)
       : host_(host), connection_(connection), session_(session) {}
 
   // The distinct non-empty items of list, and for each item of the list its distinct index.
@@ -109,7 +109,7 @@ class Filter {
   // The rows a multi-row query answers; false when it failed.
   bool Fetch(const std::string& statement, std::vector<Row>& rows) const {
     const db::ResultsOwner results(host::MultiQuery(host_, connection_, statement));
-    if (results.get() == 0) return false;
+    if (!results.get()) return false;
     const std::int32_t count = db::RowCount(results.get());
     for (std::int32_t i = 0; i < count; ++i) {
       Row row{{}, false};
@@ -194,7 +194,7 @@ class Filter {
   }
 
   const host::Host& host_;
-  Handle connection_;
+  ConnectionHandle connection_;
   const db::Session& session_;
   std::vector<std::string> items_, literals_;
   Indexes order_;
@@ -203,7 +203,7 @@ class Filter {
 
 }  // namespace
 
-bool AcceptingRecipients(const host::Host& host, Handle connection, const db::Session& session,
+bool AcceptingRecipients(const host::Host& host, ConnectionHandle connection, const db::Session& session,
                          const std::string& list, std::string& kept, std::size_t maxStatementBytes) {
   Filter filter(host, connection, session);
   filter.Take(list);

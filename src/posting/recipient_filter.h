@@ -18,7 +18,7 @@ inline constexpr std::size_t kMaxStatementBytes = 512 * 1024;
 //   select `短消息方式` from gxsz where `员工编号`=E(item)
 // holds "1", in order and with duplicates. False when a lookup failed: the connection's error
 // says why and kept is undefined. Items are quoted for the session.
-bool AcceptingRecipients(const host::Host& host, Handle connection, const db::Session& session,
+bool AcceptingRecipients(const host::Host& host, ConnectionHandle connection, const db::Session& session,
                          const std::string& list, std::string& kept,
                          std::size_t maxStatementBytes = kMaxStatementBytes);
 

@@ -8,11 +8,12 @@
 
 namespace edge {
 
-void ReportFailure(const ModuleState& state, Handle connection, const char* where, const char* what) noexcept {
+void ReportFailure(const ModuleState& state, ConnectionHandle connection, const char* where,
+                   const char* what) noexcept {
   try {
     if (!state.host.r.logReport) return;
     const std::string text = std::string(where) + "|" + (what ? what : "");
-    state.host.r.logReport(connection, state.employeeNo.c_str(), host::log::kSystem, host::log::kFailure,
+    state.host.r.logReport(connection.raw(), state.employeeNo.c_str(), host::log::kSystem, host::log::kFailure,
                            text.c_str());
   } catch (...) {
     // Out of memory even for the text: the host learns nothing, but the module stays in one piece.

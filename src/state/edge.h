@@ -9,10 +9,12 @@
 namespace edge {
 
 // The host's log (外部接口_日志报告, system 012, message host::log::kFailure) gets where and what. Never throws.
-void ReportFailure(const ModuleState& state, Handle connection, const char* where, const char* what) noexcept;
+void ReportFailure(const ModuleState& state, ConnectionHandle connection, const char* where,
+                   const char* what) noexcept;
 
 template <typename Answer, typename Body>
-Answer Guarded(const ModuleState& state, Handle connection, const char* where, Answer failure, Body&& body) noexcept {
+Answer Guarded(const ModuleState& state, ConnectionHandle connection, const char* where, Answer failure,
+               Body&& body) noexcept {
   try {
     return body();
   } catch (const std::exception& e) {
@@ -24,7 +26,7 @@ Answer Guarded(const ModuleState& state, Handle connection, const char* where, A
 }
 
 template <typename Body>
-void Guarded(const ModuleState& state, Handle connection, const char* where, Body&& body) noexcept {
+void Guarded(const ModuleState& state, ConnectionHandle connection, const char* where, Body&& body) noexcept {
   Guarded(state, connection, where, 0, [&] {
     body();
     return 0;

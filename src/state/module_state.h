@@ -7,16 +7,16 @@
 #include "db/result_set.h"
 #include "db/session.h"
 #include "host/host_api.h"
-#include "platform/platform.h"
-#include "state/scaled_layout.h"
+#include "layout/scaled_layout.h"
+#include "platform/system.h"
 
 struct ModuleState {
-  Handle connection = 0;  // of the last accepted 外部接口_提醒
+  ConnectionHandle connection;  // of the last accepted 外部接口_提醒
   std::string employeeNo;  // the window's user
   db::Session session;  // of connection, asked by that call; every literal the window composes follows it
   std::int32_t countdown = 0;
-  Handle guardedWindow = 0;
-  Handle originalWndProc = 0;
+  WindowHandle guardedWindow;
+  WindowProc originalWndProc = nullptr;  // the guarded window's own, put back when the guard goes
   std::int32_t closeAllowed = 0;
   db::ResultsOwner records;  // the unread reminders; released when the window goes
   std::int32_t totalRows = 0;
@@ -26,7 +26,7 @@ struct ModuleState {
   std::string versionText;
   std::string interfaceText;
 
-  Handle window = 0;  // the ReminderWindow, or 0
+  WindowHandle window;  // the ReminderWindow, or none
   std::int32_t shownId = 0;  // id of the row on screen; currentId may move off it while acknowledging
   bool remindUnderway = false;  // an 外部接口_提醒 is running: a nested one must not touch this state
   bool acknowledging = false;  // a 知道了 or a content click is acknowledging: a second one waits its turn

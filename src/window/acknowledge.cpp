@@ -34,9 +34,9 @@ std::string UpdateStatement(const db::Session& session, std::int32_t id, const s
 // the host's trail, as are the repeated reports below).
 bool RunRowChange(const ModuleState& state, const char* location, const std::string& statement) {
   if (host::Execute(state.host, state.connection, statement) != 0) return true;
-  host::Report(state.host, location, state.employeeNo);
+  Report(state, location);
   host::Message(state.host, state.connection, kRowUnusable);
-  host::Report(state.host, location, state.employeeNo);
+  Report(state, location);
   return false;
 }
 
@@ -59,7 +59,7 @@ int CountNonEmpty(const std::vector<std::string>& items) {
 
 bool FinishAcknowledgement(ModuleState& state, const std::vector<std::string>& recipients,
                            const std::vector<std::string>& acknowledged, const std::string& newText) {
-  host::Report(state.host, location::kFinish, state.employeeNo);
+  Report(state, location::kFinish);
   // Duplicates count every time they match, so the counts can pass each other without meeting;
   // then the row keeps being marked rather than deleted.
   const bool everyoneDone = CountMatches(recipients, acknowledged) == CountNonEmpty(recipients);
@@ -88,7 +88,7 @@ class AckTransaction {
   void GiveUp() {
     open_ = false;
     host::RollbackTransaction(state_.host, state_.connection);
-    host::Report(state_.host, kAckClick, state_.employeeNo);
+    Report(state_, kAckClick);
   }
 
  private:
@@ -102,7 +102,7 @@ class AckTransaction {
 bool AcknowledgeAll(ModuleState& state) {
   db::ResultsOwner unread(
       host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
-  if (unread.get() == 0) {
+  if (!unread.get()) {
     host::Message(state.host, state.connection, kRowUnusable);
     return false;
   }
@@ -116,10 +116,10 @@ bool AcknowledgeAll(ModuleState& state) {
 }
 
 void AcknowledgeClicked(ModuleState& state) {
-  host::Report(state.host, kAckClick, state.employeeNo);
+  Report(state, kAckClick);
   // A host routine that pumps messages may let another 外部接口_提醒 replace the window meanwhile;
   // only the window clicked is this click's to close.
-  const Handle clicked = state.window;
+  const WindowHandle clicked = state.window;
   AckTransaction transaction(state);
   if (!state.platform->ui->isChecked(state.window, kAllCheck)) {
     if (!AcknowledgeReminder(state)) return transaction.GiveUp();
@@ -144,20 +144,20 @@ void OnAckClicked(ModuleState& state) {
 }
 
 bool AcknowledgeReminder(ModuleState& state) {
-  host::Report(state.host, kAcknowledge, state.employeeNo);
+  Report(state, kAcknowledge);
   const std::int32_t id = state.currentId;
   host::LogReport(state.host, state.connection, state.employeeNo,
                   std::string(db::kReminderTable) + "|" + RowQuery(id));
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, RowQuery(id)));
-  host::Report(state.host, kAcknowledge, state.employeeNo);
-  if (row.get() == 0) return false;
+  Report(state, kAcknowledge);
+  if (!row.get()) return false;
   std::string recipientsText;
   std::string acknowledgedText;
   if (!db::ReadField(row.get(), db::col::kRecipients, recipientsText) ||
       !db::ReadField(row.get(), db::col::kAcknowledged, acknowledgedText)) {
     row.Reset();
     host::Message(state.host, state.connection, kRowUnusable);
-    host::Report(state.host, kAcknowledge, state.employeeNo);
+    Report(state, kAcknowledge);
     return false;
   }
   row.Reset();

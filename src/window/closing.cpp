@@ -9,15 +9,15 @@
 namespace window {
 
 void OnCloseClicked(ModuleState& state) {
-  host::Report(state.host, location::kClose, state.employeeNo);
+  Report(state, location::kClose);
   DestroyIfLoaded(state);
 }
 
 void OnTick(ModuleState& state) {
-  host::Report(state.host, location::kTick, state.employeeNo);
+  Report(state, location::kTick);
   --state.countdown;
-  state.platform->ui->setText(state.window, kCloseButton, "关闭(" + std::to_string(state.countdown) + ")");
-  // The window goes while the caption reads 关闭(1), fourteen ticks after the start-up set 15.
+  state.platform->ui->setText(state.window, kCloseButton, CloseCaption(state.countdown));
+  // The window goes while the caption reads 关闭(1), fourteen ticks after the start-up.
   if (state.countdown == 1) DestroyIfLoaded(state);
 }
 

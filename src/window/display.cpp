@@ -24,7 +24,7 @@ struct ReminderRow {
 };
 
 // Every column the window shows or keeps, in one pass that stops at the first failing read.
-bool ReadRow(Handle records, ReminderRow& row) {
+bool ReadRow(ResultsHandle records, ReminderRow& row) {
   return db::ReadField(records, db::col::kRecipients, row.recipients) &&
          db::ReadField(records, db::col::kSender, row.sender) &&
          db::ReadField(records, db::col::kAcknowledged, row.acknowledged) &&
@@ -75,7 +75,7 @@ void SetNavButtons(const ModuleState& state, bool first, bool prev, bool next, b
 
 // Read into locals first: currentSender and currentId change only together with what the user
 // sees, so acknowledging never acts on a row whose show failed.
-bool ShowCurrentRecord(ModuleState& state, Handle records) {
+bool ShowCurrentRecord(ModuleState& state, ResultsHandle records) {
   ReminderRow row;
   if (!ReadRow(records, row)) return false;
   std::string name;
@@ -85,17 +85,15 @@ bool ShowCurrentRecord(ModuleState& state, Handle records) {
   state.shownId = row.id;
   const Ui& ui = *state.platform->ui;
   ShowSender(state, name);
-  DispatchReminderType(state, row.type, false, std::string(), std::string());
+  ShowReminderType(state, row.type);
   ui.setText(state.window, kTimeLabel, row.time);
   ui.setText(state.window, kContentEdit, "内容：" + std::string(row.content.c_str()));  // up to a NUL
   ui.setText(state.window, kCountLabel, Counter(state.currentRow, state.totalRows));
   return true;
 }
 
-void DispatchReminderType(ModuleState& state, const std::string& type, bool open, const std::string& menuNumber,
-                          const std::string& targetId) {
-  host::Report(state.host, location::kDispatch, state.employeeNo);
-  if (open) return OpenOwningModule(state, type, menuNumber, targetId);
+void ShowReminderType(ModuleState& state, const std::string& type) {
+  Report(state, location::kDispatch);
   // An unknown type keeps the title the window has, a previous row's or the layout's.
   if (const char* name = ModuleNameOfType(type)) state.platform->ui->setTitle(state.window, std::string("请查看：") + name);
 }

@@ -12,6 +12,21 @@ constexpr std::uint32_t D = kDefaultColour;
 const FontDesc kHeaderFont = {-21, 0, 0, 0, 700, 0, 0, 0, 134, 3, 2, 1, 2, "宋体"};
 const FontDesc kButtonFont = {-12, 0, 0, 0, 400, 0, 0, 0, 134, 3, 2, 1, 2, "宋体"};
 
+// CloseCaption(kCountdownStart), made while compiling so the table stays plain data.
+struct StartCaption {
+  char text[sizeof kCloseCaptionPrefix + 12] = {};
+  constexpr StartCaption() {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < sizeof kCloseCaptionPrefix; ++i) text[at++] = kCloseCaptionPrefix[i];
+    char digits[11] = {};
+    int count = 0;
+    for (int left = kCountdownStart; left > 0; left /= 10) digits[count++] = static_cast<char>('0' + left % 10);
+    while (count > 0) text[at++] = digits[--count];
+    text[at] = ')';
+  }
+};
+constexpr StartCaption kStartCaption{};
+
 #define PAGING_LOOKS {Rgb(236, 233, 216), Rgb(255, 252, 235), Rgb(236, 233, 216)}
 #define DEFAULT_LOOKS {D, D, D}
 
@@ -38,7 +53,7 @@ const ControlLayout kControls[] = {
   {kNextButton, ControlKind::PictureButton, kWindow, 90, 138, 40, 20, "下条", nullptr, kBlack, D, D, PAGING_LOOKS, nullptr, true, true, false, 0},
   {kLastButton, ControlKind::PictureButton, kWindow, 133, 138, 40, 20, "尾条", nullptr, kBlack, D, D, PAGING_LOOKS, nullptr, true, true, false, 0},
   {kAckButton, ControlKind::PictureButton, kWindow, 176, 138, 40, 20, "知道了", &kButtonFont, kBlack, D, D, DEFAULT_LOOKS, "下次不再提醒", true, true, false, 0},
-  {kCloseButton, ControlKind::PictureButton, kWindow, 220, 138, 55, 20, "关闭(15)", &kButtonFont, kBlack, D, D, DEFAULT_LOOKS, "关闭，下次继续提醒", true, true, false, 0},
+  {kCloseButton, ControlKind::PictureButton, kWindow, 220, 138, 55, 20, kStartCaption.text, &kButtonFont, kBlack, D, D, DEFAULT_LOOKS, "关闭，下次继续提醒", true, true, false, 0},
 };
 const int kControlCount = sizeof(kControls) / sizeof(kControls[0]);
 

@@ -1,10 +1,10 @@
 // The reminder window as designed: its settings and its sixteen named controls with stable ids.
 // Screen readers, UI automation and the end-to-end tests find controls by these ids.
 #pragma once
-#include <vector>
 
-#include "platform/platform.h"
-#include "state/scaled_layout.h"
+#include <string>
+
+#include "layout/layout_types.h"
 
 namespace window {
 
@@ -28,13 +28,14 @@ enum ControlId : int {
   kCloseButton,      // 超级按钮_关闭
 };
 
+// The close button counts the seconds down from kCountdownStart: its caption is the prefix, the
+// seconds left, and ")"; the layout's caption is the first of them.
+inline constexpr int kCountdownStart = 15;
+inline constexpr char kCloseCaptionPrefix[] = "关闭(";
+inline std::string CloseCaption(int seconds) { return kCloseCaptionPrefix + std::to_string(seconds) + ")"; }
+
 extern const WindowLayout kWindowLayout;
 extern const ControlLayout kControls[];
 extern const int kControlCount;
-
-// The layout for a display of dpi pixels per inch: every position, size and font height times
-// dpi / 96, rounded.
-ScaledLayout LayoutFor(int dpi);
-int Scaled(int value, int dpi);
 
 }  // namespace window

@@ -80,8 +80,8 @@ std::string ScheduleDate(const ModuleState& state, const std::string& targetId) 
 // the call: the sibling may leave windows of its own open whose code must not be unmapped, and
 // the system keeps one copy however often it is opened.
 void* FindEntry(const DynLib& dynlib, const std::string& path, const Sibling& sibling) {
-  const Handle library = dynlib.openPath(path);
-  if (library == 0) return nullptr;
+  const LibraryHandle library = dynlib.openPath(path);
+  if (!library) return nullptr;
   void* entry = dynlib.find(library, sibling.entry);
   if (!entry) dynlib.close(library);
   return entry;
@@ -92,11 +92,11 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
   const char* third = sibling.fixedThird ? sibling.fixedThird : menuNumber.c_str();
   if (sibling.fourth == Fourth::Date) {
     const std::string date = ScheduleDate(state, targetId);
-    host::Report(state.host, kDispatch, state.employeeNo);
-    reinterpret_cast<contract::SiblingDateEntry>(entry)(state.connection, state.employeeNo.c_str(), third,
+    Report(state, kDispatch);
+    reinterpret_cast<contract::SiblingDateEntry>(entry)(state.connection.raw(), state.employeeNo.c_str(), third,
                                                         date.c_str());
   } else {
-    reinterpret_cast<contract::SiblingIdEntry>(entry)(state.connection, state.employeeNo.c_str(), third,
+    reinterpret_cast<contract::SiblingIdEntry>(entry)(state.connection.raw(), state.employeeNo.c_str(), third,
                                                       TargetIdAsInteger(targetId));
   }
 }
@@ -106,20 +106,20 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
 bool AcknowledgeForOpening(ModuleState& state, std::string& type, std::string& targetId, std::string& menuNumber) {
   const std::string query = db::Fill(sql::kOpenRow, {std::to_string(state.currentId)});
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, query));
-  host::Report(state.host, kOpen, state.employeeNo);
-  if (row.get() == 0) return false;
+  Report(state, kOpen);
+  if (!row.get()) return false;
   const bool read = db::ReadField(row.get(), db::col::kType, type) &&
                     db::ReadField(row.get(), db::col::kTargetId, targetId) &&
                     db::ReadField(row.get(), db::col::kMenuNumber, menuNumber);
   row.Reset();
   if (!read || type.empty() || menuNumber.empty()) {
     host::Message(state.host, state.connection, message::kRowUnusable);
-    host::Report(state.host, kOpen, state.employeeNo);
+    Report(state, kOpen);
     return false;
   }
   // No transaction here: the acknowledgement stands on its own, whatever the jump does.
   if (AcknowledgeReminder(state)) return true;
-  host::Report(state.host, kOpen, state.employeeNo);
+  Report(state, kOpen);
   return false;
 }
 
@@ -132,17 +132,17 @@ void OpenReferencedRecord(ModuleState& state, int /*unusedX*/, int /*unusedY*/, 
     // be rolled back with it, and still open the module: it is ignored until the message goes.
     const FlagHold acknowledging(state.acknowledging);
     if (!acknowledging.held()) return;
-    host::Report(state.host, kOpen, state.employeeNo);
+    Report(state, kOpen);
     if (!AcknowledgeForOpening(state, type, targetId, menuNumber)) return;
   }
   // The sibling's own loop may let the host open a new window whose clicks must work.
-  DispatchReminderType(state, type, true, menuNumber, targetId);
-  host::Report(state.host, kOpen, state.employeeNo);
+  OpenOwningModule(state, type, menuNumber, targetId);
+  Report(state, kOpen);
 }
 
-// DispatchReminderType has made the entry report of both its modes before it gets here.
 void OpenOwningModule(ModuleState& state, const std::string& type, const std::string& menuNumber,
                       const std::string& targetId) {
+  Report(state, kDispatch);
   const Sibling* sibling = SiblingOfType(type);
   if (!sibling) return DestroyIfLoaded(state);
   const Platform& platform = *state.platform;
@@ -155,10 +155,10 @@ void OpenOwningModule(ModuleState& state, const std::string& type, const std::st
   void* entry = FindEntry(*platform.dynlib, path, *sibling);
   if (!entry) return DestroyIfLoaded(state);
 
-  const Handle shown = state.window;
+  const WindowHandle shown = state.window;
   platform.ui->hide(shown);
   CallSibling(state, *sibling, entry, menuNumber, targetId);
-  for (int i = 0; i < ReportsAfterCall(*sibling); ++i) host::Report(state.host, kDispatch, state.employeeNo);
+  for (int i = 0; i < ReportsAfterCall(*sibling); ++i) Report(state, kDispatch);
   // The sibling may run a modal loop in which the countdown destroys the hidden window, or the
   // host opens a new one; only the window that was hidden is ours to close.
   if (state.window == shown) DestroyIfLoaded(state);

@@ -6,13 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "contract/contract.h"
 #include "window/window_codes.h"
 #include "window/window_routines.h"
 
 namespace window {
 namespace {
 
-const char kPositionKey[] = "提醒窗口位置";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -72,7 +72,7 @@ bool ParsePosition(const std::string& value, double& x, double& y) {
 }
 
 // (span × percent ÷ 100) in double precision, truncated toward zero, kept inside 32 bits.
-int Scaled(std::int64_t span, double percent) {
+int PercentOf(std::int64_t span, double percent) {
   const double value = std::trunc(static_cast<double>(span) * percent / 100.0);
   if (std::isnan(value)) return 0;
   if (value <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
@@ -89,14 +89,14 @@ void PlaceIn(const ModuleState& state, Range range, double x, double y) {
   const Rect outer = ui.outerRect(state.window);
   const std::int64_t width = std::int64_t{outer.right} - outer.left;
   const std::int64_t height = std::int64_t{outer.bottom} - outer.top;
-  ui.moveTo(state.window, Scaled(range.right - width, x), Scaled(range.bottom - height, y));
+  ui.moveTo(state.window, PercentOf(range.right - width, x), PercentOf(range.bottom - height, y));
 }
 
 }  // namespace
 
 void PlaceWindow(ModuleState& state) {
-  const std::string value = host::GetConfig(state.host, state.connection, kPositionKey, kPositionKey);
-  host::Report(state.host, location::kStartUp, state.employeeNo);
+  const std::string value = host::GetConfig(state.host, state.connection, contract::configKey::kWindowPosition, contract::configKey::kWindowPosition);
+  Report(state, location::kStartUp);
   double x = 0, y = 0;
   if (!ParsePosition(value, x, y)) return;
   const Rect bar = state.platform->screen->taskbarRect();

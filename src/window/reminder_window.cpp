@@ -5,6 +5,7 @@
 #include "db/result_set.h"
 #include "state/edge.h"
 #include "window/layout.h"
+#include "window/window_codes.h"
 #include "window/window_routines.h"
 
 namespace window {
@@ -19,10 +20,10 @@ void Guarded(ModuleState& state, const char* where, Body&& body) {
   edge::Guarded(state, state.connection, where, body);
 }
 
-void OnCreated(void* context, Handle window) {
+void OnCreated(void* context, WindowHandle window) {
   ModuleState& state = Of(context);
   state.window = window;
-  const bool started = edge::Guarded(state, state.connection, "ReminderWindow created", false, [&] {
+  const bool started = edge::Guarded(state, state.connection, event::kCreated, false, [&] {
     WindowStartUp(state);
     return true;
   });
@@ -47,67 +48,75 @@ void Clicked(ModuleState& state, int controlId) {
 
 void OnClicked(void* context, int controlId) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow click", [&] { Clicked(state, controlId); });
+  Guarded(state, event::kClick, [&] { Clicked(state, controlId); });
 }
 
 void OnTimer(void* context, int timerId) {
   ModuleState& state = Of(context);
-  if (timerId == kTimer) Guarded(state, "ReminderWindow tick", [&] { OnTick(state); });
+  if (timerId == kTimer) Guarded(state, event::kTick, [&] { OnTick(state); });
 }
 
 void OnContentPressed(void* context, int x, int y, int keys) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow content pressed", [&] { OpenReferencedRecord(state, x, y, keys); });
+  Guarded(state, event::kContentPressed, [&] { OpenReferencedRecord(state, x, y, keys); });
 }
 
 void OnFailed(void* context, const char* what) {
   const ModuleState& state = Of(context);
-  edge::ReportFailure(state, state.connection, "ReminderWindow procedure", what);
+  edge::ReportFailure(state, state.connection, event::kProcedure, what);
 }
 
 void OnScrolled(void* context) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow scrolled", [&] { StopCountdown(state); });
+  Guarded(state, event::kScrolled, [&] { StopCountdown(state); });
 }
 
 void OnCancelled(void* context) {
   ModuleState& state = Of(context);
-  Guarded(state, "ReminderWindow Esc", [&] { OnCloseClicked(state); });
+  Guarded(state, event::kEsc, [&] { OnCloseClicked(state); });
 }
 
 // Only the window ModuleState knows about gives up its records: a replaced window's late
 // destroy must not take the rows of its successor.
-void OnDestroyed(void* context, Handle window) {
+void OnDestroyed(void* context, WindowHandle window) {
   ModuleState& state = Of(context);
   if (window != state.window) return;
   state.records.Reset();
-  state.window = 0;
+  state.window = WindowHandle();
   // A dead window's handle can be reused by another window; the guard must never be put back
   // on it, so it ends with the window instead of at the next install.
-  if (state.guardedWindow == window) state.guardedWindow = 0;
+  if (state.guardedWindow == window) state.guardedWindow = WindowHandle();
 }
 
 }  // namespace
 
-Handle Load(ModuleState& state) {
+WindowHandle Load(ModuleState& state) {
   Destroy(state);  // one window at a time: a new load replaces the open one
-  if (state.window != 0) return 0;  // it could not be destroyed from this thread
+  if (state.window) return WindowHandle();  // it could not be destroyed from this thread
   const Ui& ui = *state.platform->ui;
   // The platforms copy them; kept in the state, where a function-static would be shared by every state.
-  state.events = UiEvents{&state, OnCreated, OnClicked, OnTimer, OnContentPressed, OnDestroyed, OnFailed, OnScrolled,
-                          OnCancelled};
-  state.layout = LayoutFor(state.platform->screen->dpi());
-  const Handle window = ui.load(state.layout.window, state.layout.controls.data(),
-                                static_cast<int>(state.layout.controls.size()), state.events);
-  if (window != 0 && ui.exists(window)) {
+  state.events = UiEvents{};
+  state.events.context = &state;
+  state.events.created = OnCreated;
+  state.events.clicked = OnClicked;
+  state.events.tick = OnTimer;
+  state.events.contentPressed = OnContentPressed;
+  state.events.destroyed = OnDestroyed;
+  state.events.failed = OnFailed;
+  state.events.scrolled = OnScrolled;
+  state.events.cancelled = OnCancelled;
+  state.layout = layout::ScaledTo(kWindowLayout, kControls, kControlCount, state.platform->screen->dpi());
+  const WindowHandle window = ui.load(state.layout.window, state.layout.controls.data(),
+                                      static_cast<int>(state.layout.controls.size()), state.events);
+  if (window && ui.exists(window)) {
     state.window = window;
     // Shown only now, placed and themed; the user's keyboard focus stays where it was.
     ui.show(window);
     return window;
   }
-  state.window = 0;
+  state.window = WindowHandle();
   state.records.Reset();  // the start-up may have left rows that no window shows
-  return 0;
+  return WindowHandle();
 }
 
 void Destroy(ModuleState& state) {
@@ -115,7 +124,7 @@ void Destroy(ModuleState& state) {
   // A window of another thread (a host calling off its user-interface thread) cannot be destroyed
   // from this one; its controls still read the rows and the layout, so both stay with it.
   if (WindowLoaded(state)) return;
-  state.window = 0;
+  state.window = WindowHandle();
   state.records.Reset();
 }
 

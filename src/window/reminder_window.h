@@ -5,9 +5,9 @@
 namespace window {
 
 // Loads the window non-modally; its start-up runs before this returns. Answers the handle of a
-// window that still exists afterwards (shown without taking the focus), else 0.
+// window that still exists afterwards (shown without taking the focus), else none.
 // A window that is still open is replaced.
-Handle Load(ModuleState& state);
+WindowHandle Load(ModuleState& state);
 // Destroys the window if it exists; records is released with it.
 void Destroy(ModuleState& state);
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/platform.h"
+#include "base/gbk.h"
 
 namespace window {
 

@@ -7,6 +7,7 @@
 #include "db/result_set.h"
 #include "db/schema.h"
 #include "db/statement.h"
+#include "window/layout.h"
 #include "window/window_codes.h"
 #include "window/window_routines.h"
 #include "window/window_statements.h"
@@ -43,7 +44,7 @@ bool LoadReminders(ModuleState& state) {
 
 void WindowStartUp(ModuleState& state) {
   Report(state, kStartUp);
-  const Handle window = state.window;
+  const WindowHandle window = state.window;
   InstallCloseGuard(state, window);
   if (!LoadReminders(state)) {
     Report(state, kStartUp);
@@ -51,7 +52,7 @@ void WindowStartUp(ModuleState& state) {
     DestroyIfLoaded(state);
     return;
   }
-  state.countdown = 15;
+  state.countdown = kCountdownStart;
   PlaceWindow(state);
   ApplyTheme(state);
   Report(state, kStartUp);

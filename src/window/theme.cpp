@@ -30,7 +30,7 @@ const PictureStep kPictureSteps[] = {
 
 void ApplyBackground(const ModuleState& state, std::uint32_t colour) {
   const Ui& ui = *state.platform->ui;
-  const Handle w = state.window;
+  const WindowHandle w = state.window;
   ui.setColour(w, kWindow, ColourRole::Background, colour);
   ui.setColour(w, kCountLabel, ColourRole::Background, colour);
   ui.setColour(w, kTimeLabel, ColourRole::Background, colour);
@@ -49,7 +49,7 @@ void ApplyBorder(const ModuleState& state, std::uint32_t colour) {
 
 // A path that names no readable file gives no picture; the button keeps its colour and caption.
 void ApplyPicture(const ModuleState& state, const PictureStep& step) {
-  host::Report(state.host, location::kStartUp, state.employeeNo);
+  Report(state, location::kStartUp);
   const std::string path = host::ThemePicturePath(state.host, step.source);
   const std::string bytes = path.empty() ? std::string() : state.platform->files->readAll(path);
   for (int i = 0; i < step.count; ++i) state.platform->ui->setPicture(state.window, step.buttons[i], step.look, bytes);

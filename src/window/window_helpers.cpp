@@ -6,7 +6,7 @@
 namespace window {
 
 bool WindowLoaded(const ModuleState& state) {
-  return state.window != 0 && state.platform && state.platform->ui &&
+  return state.window && state.platform && state.platform->ui &&
          state.platform->ui->exists(state.window);
 }
 

@@ -16,10 +16,10 @@ void Report(const ModuleState& state, const char* location);
 // Start-up and close guard.
 void WindowStartUp(ModuleState& state);
 // Puts state on the window as its context (SetWindowContext), where CloseGuardProc finds it.
-void InstallCloseGuard(ModuleState& state, Handle window);
+void InstallCloseGuard(ModuleState& state, WindowHandle window);
 std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam);
-void AllowClose(ModuleState& state, Handle window);
+void AllowClose(ModuleState& state, WindowHandle window);
 // The query of the employee's unread reminders, ascending by id (start-up and acknowledge-all).
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo);
 
@@ -28,10 +28,10 @@ void PlaceWindow(ModuleState& state);
 void ApplyTheme(ModuleState& state);
 
 // Display and paging.
-bool ShowCurrentRecord(ModuleState& state, Handle records);
+bool ShowCurrentRecord(ModuleState& state, ResultsHandle records);
 void UpdateNavButtons(ModuleState& state);
-void DispatchReminderType(ModuleState& state, const std::string& type, bool open,
-                          const std::string& menuNumber, const std::string& targetId);
+// Showing a row: its type's entry report, and the title names the module the type belongs to.
+void ShowReminderType(ModuleState& state, const std::string& type);
 // The module name of a type code, nullptr when the table has none.
 const char* ModuleNameOfType(const std::string& type);
 void OnFirstClicked(ModuleState& state);
@@ -50,7 +50,7 @@ void OnTick(ModuleState& state);
 // Opening the referenced record.
 // The press's position and keys come with the event but do not matter: any press on the text opens.
 void OpenReferencedRecord(ModuleState& state, int unusedX, int unusedY, int unusedKeys);
-// DispatchReminderType with open true.
+// Opening a row's record: its type's entry report (the same as showing it makes), then the module.
 void OpenOwningModule(ModuleState& state, const std::string& type, const std::string& menuNumber,
                       const std::string& targetId);
 

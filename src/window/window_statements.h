@@ -1,6 +1,7 @@
 // The statements the window sends through the host, one template each (db::Fill): ? takes a
 // column name from db/schema.h, a value quoted for the session or a row id, in order.
 #pragma once
+#include "db/statement.h"
 
 namespace window::sql {
 
@@ -8,20 +9,20 @@ namespace window::sql {
 // contract; a tidy-up would break it.
 
 // The employee's unread reminders: dxx_ts, then the membership tests of 收件人 and 删除人员.
-inline constexpr char kUnread[] = "select * from ? where ?>0 and ?=0 order by `id`";
+inline constexpr db::Template<3> kUnread{"select * from ? where ?>0 and ?=0 order by `id`"};
 
 // Acknowledging row N: read it, delete it (two spaces on each side of dxx_ts and one at the end,
 // as the host's trail has always had them), or mark it with E(删除人员's new list).
-inline constexpr char kAckRow[] = "select `收件人`,`删除人员`,`id` from dxx_ts where `id`='?'";
-inline constexpr char kDeleteRow[] = "delete from  dxx_ts  where `id`='?' ";
-inline constexpr char kMarkRow[] = "update dxx_ts set `删除人员`=? where `id`='?'";
+inline constexpr db::Template<1> kAckRow{"select `收件人`,`删除人员`,`id` from dxx_ts where `id`='?'"};
+inline constexpr db::Template<1> kDeleteRow{"delete from  dxx_ts  where `id`='?' "};
+inline constexpr db::Template<2> kMarkRow{"update dxx_ts set `删除人员`=? where `id`='?'"};
 
 // The sender's name: 姓名, 员工编号, E(sender).
-inline constexpr char kSenderName[] = "select `?` from personnel_file where `?`=?";
+inline constexpr db::Template<3> kSenderName{"select `?` from personnel_file where `?`=?"};
 
 // Opening row N's record (the space before ,`id` is the host's), and a schedule entry's date by
 // E(目标id).
-inline constexpr char kOpenRow[] = "select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`='?'";
-inline constexpr char kScheduleDate[] = "select `日志日期` from zg_rc where `id`=?";
+inline constexpr db::Template<1> kOpenRow{"select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`='?'"};
+inline constexpr db::Template<1> kScheduleDate{"select `日志日期` from zg_rc where `id`=?"};
 
 }  // namespace window::sql

@@ -15,18 +15,18 @@ namespace {
 class Results {
  public:
   explicit Results(const std::string& sql)
-      : handle_(host::MultiQuery(testdb::Routines(), testdb::HostConnection(), sql)) {}
+      : handle_(host::MultiQuery(testdb::Routines(), testdb::Connection(), sql)) {}
   ~Results() { db::Release(handle_); }
   Results(const Results&) = delete;
   Results& operator=(const Results&) = delete;
-  Handle get() const { return handle_; }
+  ResultsHandle get() const { return handle_; }
 
  private:
-  Handle handle_;
+  ResultsHandle handle_;
 };
 
 // The 员工编号 of the current row, or "-" when there is none.
-std::string Current(Handle results) {
+std::string Current(ResultsHandle results) {
   std::string text;
   return db::ReadField(results, "员工编号", text) ? text : "-";
 }
@@ -41,14 +41,14 @@ class ResultSetTest : public ::testing::Test {
 
 TEST_F(ResultSetTest, CursorMovesAndReadsLeaveItInPlace) {
   Results r("select `员工编号`,`姓名` from personnel_file order by `员工编号`");
-  ASSERT_NE(r.get(), 0);
+  ASSERT_TRUE(r.get());
   EXPECT_EQ(db::RowCount(r.get()), 3);
   EXPECT_EQ(Current(r.get()), "a");
   EXPECT_EQ(Current(r.get()), "a") << "a read must not move the cursor";
 
   struct Step {
     const char* move;
-    void (*run)(Handle);
+    void (*run)(ResultsHandle);
     const char* current;
   } const steps[] = {
       {"next", db::NextRow, "b"},
@@ -57,12 +57,12 @@ TEST_F(ResultSetTest, CursorMovesAndReadsLeaveItInPlace) {
       {"next past the end", db::NextRow, "-"},
       {"first", db::FirstRow, "a"},
       {"last", db::LastRow, "c"},
-      {"seek 1", [](Handle h) { db::SeekRow(h, 1); }, "b"},
-      {"seek 0", [](Handle h) { db::SeekRow(h, 0); }, "a"},
-      {"seek count-1", [](Handle h) { db::SeekRow(h, 2); }, "c"},
-      {"seek count", [](Handle h) { db::SeekRow(h, 3); }, "-"},
-      {"seek -1", [](Handle h) { db::SeekRow(h, -1); }, "-"},
-      {"seek far", [](Handle h) { db::SeekRow(h, 1LL << 40); }, "-"},
+      {"seek 1", [](ResultsHandle h) { db::SeekRow(h, 1); }, "b"},
+      {"seek 0", [](ResultsHandle h) { db::SeekRow(h, 0); }, "a"},
+      {"seek count-1", [](ResultsHandle h) { db::SeekRow(h, 2); }, "c"},
+      {"seek count", [](ResultsHandle h) { db::SeekRow(h, 3); }, "-"},
+      {"seek -1", [](ResultsHandle h) { db::SeekRow(h, -1); }, "-"},
+      {"seek far", [](ResultsHandle h) { db::SeekRow(h, 1LL << 40); }, "-"},
       {"first again", db::FirstRow, "a"},
   };
   for (const Step& step : steps) {
@@ -76,7 +76,7 @@ TEST_F(ResultSetTest, CursorIsTheClientLibrarysOwn) {
   Results r("select `员工编号` from personnel_file order by `员工编号`");
   db::NextRow(r.get());
   ASSERT_EQ(Current(r.get()), "b");
-  MYSQL_ROW row = mysql_fetch_row(reinterpret_cast<MYSQL_RES*>(r.get()));
+  MYSQL_ROW row = mysql_fetch_row(reinterpret_cast<MYSQL_RES*>(r.get().raw()));
   ASSERT_NE(row, nullptr);
   EXPECT_STREQ(row[0], "b");
   EXPECT_EQ(Current(r.get()), "c");
@@ -139,10 +139,10 @@ TEST_F(ResultSetTest, RawBytesKeepEveryByte) {
 
 TEST_F(ResultSetTest, EmptyResultHasNoCurrentRow) {
   Results r("select `员工编号` from personnel_file where `员工编号`='nobody'");
-  ASSERT_NE(r.get(), 0);
+  ASSERT_TRUE(r.get());
   EXPECT_EQ(db::RowCount(r.get()), 0);
   EXPECT_EQ(Current(r.get()), "-");
-  for (void (*move)(Handle) : {db::FirstRow, db::LastRow, db::NextRow}) {
+  for (void (*move)(ResultsHandle) : {db::FirstRow, db::LastRow, db::NextRow}) {
     move(r.get());
     EXPECT_EQ(Current(r.get()), "-");
   }
@@ -152,17 +152,17 @@ TEST_F(ResultSetTest, EmptyResultHasNoCurrentRow) {
 
 TEST_F(ResultSetTest, HandleOfAFailedQueryHoldsNothing) {
   Results r("select `no_such_column` from personnel_file");
-  ASSERT_EQ(r.get(), 0);
+  ASSERT_FALSE(r.get());
   std::int32_t number = 7;
   std::string text = "kept";
-  EXPECT_EQ(db::RowCount(0), 0);
-  EXPECT_FALSE(db::ReadField(0, "员工编号", number));
-  EXPECT_FALSE(db::ReadField(0, "员工编号", text));
-  db::NextRow(0);
-  db::FirstRow(0);
-  db::LastRow(0);
-  db::SeekRow(0, 1);
-  db::Release(0);
+  EXPECT_EQ(db::RowCount(ResultsHandle()), 0);
+  EXPECT_FALSE(db::ReadField(ResultsHandle(), "员工编号", number));
+  EXPECT_FALSE(db::ReadField(ResultsHandle(), "员工编号", text));
+  db::NextRow(ResultsHandle());
+  db::FirstRow(ResultsHandle());
+  db::LastRow(ResultsHandle());
+  db::SeekRow(ResultsHandle(), 1);
+  db::Release(ResultsHandle());
   EXPECT_EQ(number, 7);
   EXPECT_EQ(text, "kept");
 }

@@ -40,7 +40,7 @@ class WriteBytesTest : public ::testing::Test {
   }
   bool Write(const std::string& bytes) { return Write(bytes, second); }
   bool Write(const std::string& bytes, const std::string& condition) {
-    return db::WriteBytesField(testdb::HostConnection(), "dxx_ts", "内容", condition, bytes);
+    return db::WriteBytesField(testdb::Connection(), "dxx_ts", "内容", condition, bytes);
   }
   std::string first, second;  // the two rows' conditions
 };
@@ -58,7 +58,7 @@ TEST_F(WriteBytesTest, StoresEveryByteUnchanged) {
       {"one megabyte", Megabyte()},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(Write(c.bytes)) << c.what << ": " << host::MysqlError(testdb::Routines(), testdb::HostConnection());
+    ASSERT_TRUE(Write(c.bytes)) << c.what << ": " << host::MysqlError(testdb::Routines(), testdb::Connection());
     EXPECT_EQ(testdb::Value("select LENGTH(`内容`) from dxx_ts where " + second), std::to_string(c.bytes.size()))
         << c.what;
     EXPECT_EQ(testdb::Hex("select `内容` from dxx_ts where " + second), HexOf(c.bytes)) << c.what;
@@ -78,13 +78,13 @@ TEST_F(WriteBytesTest, NoMatchingRowStillRan) {
 }
 
 TEST_F(WriteBytesTest, RefusedStatementAnswersFalseWithTheServersReason) {
-  EXPECT_FALSE(db::WriteBytesField(testdb::HostConnection(), "dxx_ts", "没有这列", second, "x"));
-  EXPECT_NE(host::MysqlError(testdb::Routines(), testdb::HostConnection()).find("没有这列"), std::string::npos);
+  EXPECT_FALSE(db::WriteBytesField(testdb::Connection(), "dxx_ts", "没有这列", second, "x"));
+  EXPECT_NE(host::MysqlError(testdb::Routines(), testdb::Connection()).find("没有这列"), std::string::npos);
   testdb::Exec("create trigger refuse before update on dxx_ts for each row "
                "signal sqlstate '45000' set message_text='refused'");
   EXPECT_FALSE(Write("x"));
-  EXPECT_EQ(host::MysqlError(testdb::Routines(), testdb::HostConnection()), "refused");
-  EXPECT_FALSE(db::WriteBytesField(0, "dxx_ts", "内容", second, "x"));
+  EXPECT_EQ(host::MysqlError(testdb::Routines(), testdb::Connection()), "refused");
+  EXPECT_FALSE(db::WriteBytesField(ConnectionHandle(), "dxx_ts", "内容", second, "x"));
 }
 
 }  // namespace

@@ -93,10 +93,10 @@ class FaultSweepTest : public ::testing::Test {
   static inline std::optional<testdb::FreshState> fresh_;  // what the exports act on
 };
 
-Handle OpenFor(const char* employee) { return ExportRemind(testdb::HostConnection(), employee); }
+WindowHandle OpenFor(const char* employee) { return WindowHandle(ExportRemind(testdb::HostConnection(), employee)); }
 
 TEST_F(FaultSweepTest, EveryStatementFailingInTurnLeavesTheRowsWholeOrUntouched) {
-  static Handle window = 0;
+  static WindowHandle window;
   const auto open = [] { window = OpenFor("a"); };
   const auto openAll = [] {
     window = OpenFor("a");
@@ -105,7 +105,7 @@ TEST_F(FaultSweepTest, EveryStatementFailingInTurnLeavesTheRowsWholeOrUntouched)
   const Job jobs[] = {
       {"post", [] {}, [] {},
        [] {
-         posting::PostReminder(testdb::Routines(), testdb::HostConnection(), "s", "a", "主题", "内容", "006", "M1", 7);
+         posting::PostReminder(testdb::Routines(), testdb::Connection(), "s", "a", "主题", "内容", "006", "M1", 7);
        },
        true},
       {"open", [] { AddReminder(",a,b,", "", "006"); }, [] {}, open, false},

@@ -32,12 +32,12 @@ class HostsimTest : public ::testing::Test {
 
 TEST_F(HostsimTest, EveryRoutineIsFoundInItsOwnLibraryOnly) {
   const DynLib& dl = HostsimDynLib();
-  const Handle base = dl.openHostLibrary("hostbase.dll"), common = dl.openHostLibrary("hostcommon.dll");
-  ASSERT_NE(base, 0);
-  ASSERT_NE(common, 0);
-  EXPECT_NE(dl.openHostLibrary("hostutil.dll"), 0);
-  EXPECT_NE(dl.openHostLibrary("hosttheme.dll"), 0);
-  EXPECT_EQ(dl.openHostLibrary("hostother.dll"), 0);
+  const LibraryHandle base = dl.openHostLibrary("hostbase.dll"), common = dl.openHostLibrary("hostcommon.dll");
+  ASSERT_TRUE(base);
+  ASSERT_TRUE(common);
+  EXPECT_TRUE(dl.openHostLibrary("hostutil.dll"));
+  EXPECT_TRUE(dl.openHostLibrary("hosttheme.dll"));
+  EXPECT_FALSE(dl.openHostLibrary("hostother.dll"));
   EXPECT_NE(dl.find(base, "外部接口_错误报告"), nullptr);
   EXPECT_EQ(dl.find(common, "外部接口_错误报告"), nullptr);
   EXPECT_EQ(dl.find(base, "外部接口_错误"), nullptr);
@@ -250,15 +250,15 @@ TEST_F(HostsimTest, SiblingModulesAnswerAsTheSettingSaysAndJournalTheirArguments
   const Files& files = HostsimFiles();
   const std::string mail = files.runDirectory() + "\\mod_mail.dll";
   EXPECT_TRUE(files.exists(mail));
-  const Handle library = dl.openPath(mail);
-  ASSERT_NE(library, 0);
+  const LibraryHandle library = dl.openPath(mail);
+  ASSERT_TRUE(library);
   EXPECT_EQ(dl.find(library, "外部接口_最新公告"), nullptr);  // another module's entry point
   auto entry = reinterpret_cast<contract::SiblingIdEntry>(dl.find(library, "外部接口_最新_邮件"));
   ASSERT_NE(entry, nullptr);
   hostsim_journal_clear();
   entry(conn, "a", "M1", -3);
 
-  const Handle schedule = dl.openPath(files.runDirectory() + "\\mod_schedule.dll");
+  const LibraryHandle schedule = dl.openPath(files.runDirectory() + "\\mod_schedule.dll");
   auto dated = reinterpret_cast<contract::SiblingDateEntry>(dl.find(schedule, "外部接口_最新日程提醒"));
   ASSERT_NE(dated, nullptr);
   dated(conn, "a", "M2", "2007-01-16");
@@ -268,10 +268,10 @@ TEST_F(HostsimTest, SiblingModulesAnswerAsTheSettingSaysAndJournalTheirArguments
 
   hostsim_set("sibling.present.mod_mail.dll", "0");
   EXPECT_FALSE(files.exists(mail));
-  EXPECT_EQ(dl.openPath(mail), 0);
-  EXPECT_NE(dl.openPath(files.runDirectory() + "\\mod_task.dll"), 0);
+  EXPECT_FALSE(dl.openPath(mail));
+  EXPECT_TRUE(dl.openPath(files.runDirectory() + "\\mod_task.dll"));
   hostsim_set("sibling.present.mod_mail.dll", "");
-  EXPECT_EQ(dl.openPath(files.runDirectory() + "\\mod_other.dll"), 0);
+  EXPECT_FALSE(dl.openPath(files.runDirectory() + "\\mod_other.dll"));
 }
 
 }  // namespace

@@ -85,9 +85,9 @@ std::string Employee(char kind, int worker) { return std::string(1, kind) + std:
 Outcome Work(const Node& node, int worker, const std::string& database) {
   Outcome o;
   const testdb::Settings s = testdb::ReadSettings();
-  const Handle conn = HostsimConnect(node.host.c_str(), node.port, s.user.c_str(), s.password.c_str(),
-                                     database.c_str());
-  if (conn == 0) {
+  const ConnectionHandle conn(HostsimConnect(node.host.c_str(), node.port, s.user.c_str(), s.password.c_str(),
+                                             database.c_str()));
+  if (!conn) {
     ++o.inconsistent;
     return o;
   }
@@ -105,10 +105,10 @@ Outcome Work(const Node& node, int worker, const std::string& database) {
     fresh.get().connection = conn;
     fresh.get().employeeNo = Employee('w', worker);
     hostsim_journal_clear();
-    const Handle w = window::Load(fresh.get());
+    const WindowHandle w = window::Load(fresh.get());
     bool messaged = false;
     for (const std::string& line : testdb::Journal()) messaged |= line.rfind("外部接口_信息框", 0) == 0;
-    if (w != 0 && !messaged) {
+    if (w && !messaged) {
       hostsim_journal_clear();
       headless::Click(w, window::kAckButton);
       for (const std::string& line : testdb::Journal()) messaged |= line.rfind("外部接口_信息框", 0) == 0;
@@ -128,7 +128,7 @@ Outcome Work(const Node& node, int worker, const std::string& database) {
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
     o.longestMs = std::max(o.longestMs, took.count());
   }
-  HostsimDisconnect(conn);
+  HostsimDisconnect(conn.raw());
   return o;
 }
 

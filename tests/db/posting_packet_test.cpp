@@ -110,7 +110,7 @@ TEST_F(PostingPacketTest, ContentTooLargeForOnePacketFailsBeforeTheInsertAndKeep
   testdb::Exec("insert into gxsz values ('a','1')");
   const SmallPacketConnection& connection = this->connection();
   const auto post = [&](const std::string& content) {
-    return posting::PostReminder(testdb::Routines(), connection.get(), "s", "a", "", content, "006", "M1", 7);
+    return posting::PostReminder(testdb::Routines(), ConnectionHandle(connection.get()), "s", "a", "", content, "006", "M1", 7);
   };
 
   // 32768 bytes are 65536 hex digits: the statement alone is over the limit.
@@ -150,7 +150,7 @@ TEST_F(PostingPacketTest, RecipientStatementsStayWithinTheSessionsPacket) {
     SCOPED_TRACE(c.count);
     testdb::Exec("delete from dxx_ts");
     hostsim_journal_clear();
-    EXPECT_EQ(posting::PostReminder(testdb::Routines(), connection.get(), "s", recipients(c.count), "", "x", "006",
+    EXPECT_EQ(posting::PostReminder(testdb::Routines(), ConnectionHandle(connection.get()), "s", recipients(c.count), "", "x", "006",
                                     "M1", 7),
               c.answer);
     for (const std::string& line : testdb::Journal()) EXPECT_LT(line.size(), 65536u) << line.substr(0, 80);

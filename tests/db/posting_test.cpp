@@ -76,7 +76,7 @@ class PostingTest : public ::testing::Test {
     return args;
   }
   static std::int32_t Post(const Args& a) {
-    return posting::PostReminder(testdb::Routines(), a.connection, a.sender, a.recipients, a.subject, a.content,
+    return posting::PostReminder(testdb::Routines(), ConnectionHandle(a.connection), a.sender, a.recipients, a.subject, a.content,
                                  a.program, a.menu, a.id);
   }
   // A gxsz row (短消息方式 = mode) and, with inStaff, a personnel_file row.
@@ -225,11 +225,11 @@ TEST_F(EverybodyTest, UnreadableStaffFailsThePost) {
 }
 
 TEST_F(EverybodyTest, ListOtherEmployeesInQueryOrder) {
-  const Handle connection = testdb::HostConnection();
+  const ConnectionHandle connection = testdb::Connection();
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "a,b,c,d,");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, ""), "a,b,c,d,s,");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "S"), "a,b,c,d,s,") << "bytes compared";
-  EXPECT_EQ(testdb::Journal().at(0), "外部接口_多项查询\t" + std::to_string(connection) +
+  EXPECT_EQ(testdb::Journal().at(0), "外部接口_多项查询\t" + std::to_string(connection.raw()) +
                                       "\tselect  `员工编号` from  personnel_file");
   testdb::Exec("delete from personnel_file");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "");

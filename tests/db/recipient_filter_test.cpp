@@ -65,7 +65,7 @@ class RecipientFilterTest : public ::testing::Test {
   }
   static bool Filter(const std::string& list, std::string& kept, std::size_t maxBytes) {
     hostsim_journal_clear();
-    return posting::AcceptingRecipients(testdb::Routines(), testdb::HostConnection(), db::Session(), list, kept, maxBytes);
+    return posting::AcceptingRecipients(testdb::Routines(), testdb::Connection(), db::Session(), list, kept, maxBytes);
   }
 };
 
@@ -169,7 +169,7 @@ TEST_F(RecipientFilterTest, AFailedLookupFailsThePost) {
     std::string kept;
     EXPECT_FALSE(Filter(",b,a1,", kept, posting::kMaxStatementBytes)) << failing;
     hostsim_journal_clear();
-    EXPECT_EQ(posting::PostReminder(testdb::Routines(), testdb::HostConnection(), "s", "b,a1", "", "x", "006",
+    EXPECT_EQ(posting::PostReminder(testdb::Routines(), testdb::Connection(), "s", "b,a1", "", "x", "006",
                                     "0601", 7),
               posting::kFailed)
         << failing;

@@ -30,10 +30,10 @@ using window::kNextButton;
 using window::kTimer;
 
 const char kVersion[] = "2.0.00.07.0116";
-const char kScheduleEntry[] = "外部接口_最新日程提醒";
-const char* const kSiblingEntries[] = {"外部接口_最新_邮件",   "外部接口_显示并选中",   kScheduleEntry,
-                                       "外部接口_最新公告",    "外部接口_最新新闻",     "外部接口_最新短消息",
-                                       "外部接口_资金计划最新", "外部接口_资金入帐最新"};
+const char* const kScheduleEntry = contract::siblingEntry::SiblingSchedule;
+#define SIBLING_ENTRY(type, file, name, symbol, fourth, third) name,
+const char* const kSiblingEntries[] = {REMIND_SIBLING_ROUTINES(SIBLING_ENTRY)};
+#undef SIBLING_ENTRY
 
 // ---- The wrapper around the stand-in host's libraries ----
 
@@ -57,7 +57,6 @@ Interceptions& Hooks() {
   return hooks;
 }
 
-using MessageFn = decltype(host::Routines::messageBox);
 
 void SeeSiblingCall() {
   Interceptions& h = Hooks();
@@ -68,20 +67,20 @@ void SeeSiblingCall() {
   if (h.insideSibling) h.insideSibling();
 }
 
-void RM_STDCALL IdEntry(Handle c, const char* e, const char* third, std::int32_t id) {
-  SeeSiblingCall();
-  reinterpret_cast<contract::SiblingIdEntry>(Hooks().realEntry)(c, e, third, id);
-}
-
-void RM_STDCALL DateEntry(Handle c, const char* e, const char* third, const char* date) {
-  SeeSiblingCall();
-  reinterpret_cast<contract::SiblingDateEntry>(Hooks().realEntry)(c, e, third, date);
-}
-
-void RM_STDCALL MessageBoxEntry(Handle c, const char* code, const char* extra) {
-  reinterpret_cast<MessageFn>(Hooks().realMessage)(c, code, extra);
-  if (Hooks().insideMessage) Hooks().insideMessage();
-}
+// A routine of the contract's type that runs before, or after, the real one it stands in front of.
+template <typename Entry>
+struct Watched;
+template <typename... Arguments>
+struct Watched<void(RM_STDCALL*)(Arguments...)> {
+  static void RM_STDCALL SiblingFirst(Arguments... arguments) {
+    SeeSiblingCall();
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realEntry)(arguments...);
+  }
+  static void RM_STDCALL MessageThen(Arguments... arguments) {
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realMessage)(arguments...);
+    if (Hooks().insideMessage) Hooks().insideMessage();
+  }
+};
 
 bool IsSiblingEntry(const std::string& name) {
   for (const char* entry : kSiblingEntries)
@@ -89,31 +88,46 @@ bool IsSiblingEntry(const std::string& name) {
   return false;
 }
 
-Handle OpenPath(const std::string& path) {
+LibraryHandle OpenPath(const std::string& path) {
   Hooks().openedPaths.push_back(path);
-  return Hooks().siblingUnloadable ? 0 : HostsimDynLib().openPath(path);
+  return Hooks().siblingUnloadable ? LibraryHandle() : HostsimDynLib().openPath(path);
 }
 
-void* Find(Handle library, const char* name) {
+void* Find(LibraryHandle library, const char* name) {
   void* real = HostsimDynLib().find(library, name);
   if (!real || !name) return real;
-  if (std::string(name) == "外部接口_信息框") {
+  if (std::string(name) == contract::hostName::messageBox) {
     Hooks().realMessage = real;
-    return reinterpret_cast<void*>(&MessageBoxEntry);
+    return reinterpret_cast<void*>(&Watched<contract::hostType::messageBox>::MessageThen);
   }
   if (!IsSiblingEntry(name)) return real;
   if (Hooks().siblingWithoutEntry) return nullptr;
   Hooks().realEntry = real;
-  return std::string(name) == kScheduleEntry ? reinterpret_cast<void*>(&DateEntry)
-                                             : reinterpret_cast<void*>(&IdEntry);
+  return std::string(name) == kScheduleEntry ? reinterpret_cast<void*>(&Watched<contract::SiblingDateEntry>::SiblingFirst)
+                                             : reinterpret_cast<void*>(&Watched<contract::SiblingIdEntry>::SiblingFirst);
 }
 
-const DynLib kWrappedDynLib{[](const char* name) { return HostsimDynLib().openHostLibrary(name); }, OpenPath, Find,
-                            [](Handle library) { HostsimDynLib().close(library); }};
-
-const Files kWrappedFiles{[] { return Hooks().noRunDirectory ? std::string() : HostsimFiles().runDirectory(); },
-                          [](const std::string& path) { return HostsimFiles().exists(path); },
-                          [](const std::string& path) { return HostsimFiles().readAll(path); }};
+// The test platform with the interceptions in the slots they need; every other slot is the stand-in host's.
+const Platform& WrappedPlatform() {
+  static const DynLib dynlib = [] {
+    DynLib d = HostsimDynLib();
+    d.openPath = OpenPath;
+    d.find = Find;
+    return d;
+  }();
+  static const Files files = [] {
+    Files f = HostsimFiles();
+    f.runDirectory = [] { return Hooks().noRunDirectory ? std::string() : HostsimFiles().runDirectory(); };
+    return f;
+  }();
+  static const Platform platform = [] {
+    Platform p = testdb::TestPlatform();
+    p.files = &files;
+    p.dynlib = &dynlib;
+    return p;
+  }();
+  return platform;
+}
 
 // ---- Journal lines ----
 
@@ -158,14 +172,13 @@ class WindowAckTest : public ::testing::Test {
     hostsim_set("disconnect_at", "");
     hostsim_set("sibling.present.mod_mail.dll", "");
     Hooks() = Interceptions();
-    static const Platform platform{&HeadlessUi(), &HeadlessScreen(), &kWrappedFiles, &kWrappedDynLib};
-    fresh_.emplace(platform);
-    state().connection = testdb::HostConnection();
+    fresh_.emplace(WrappedPlatform());
+    state().connection = testdb::Connection();
     Hooks().state = &state();
   }
 
   ModuleState& state() { return fresh_->get(); }
-  std::string Conn() { return std::to_string(state().connection); }
+  std::string Conn() { return std::to_string(state().connection.raw()); }
   std::string Report(const char* location) { return Line({"外部接口_错误报告", location, employee_, kVersion}); }
 
   int Insert(const std::string& recipients, const std::string& acknowledged, const std::string& type = "006",
@@ -190,19 +203,19 @@ class WindowAckTest : public ::testing::Test {
   }
 
   // Opens the window for the employee and forgets the start-up's journal lines.
-  Handle Open(const std::string& employee) {
+  WindowHandle Open(const std::string& employee) {
     employee_ = employee;
     state().employeeNo = employee;
-    const Handle w = window::Load(state());
+    const WindowHandle w = window::Load(state());
     hostsim_journal_clear();
     return w;
   }
 
-  bool Alive(Handle w) { return headless::Window(w) && headless::Window(w)->exists; }
-  std::string Caption(Handle w, int id) { return headless::Control(w, id)->text; }
-  bool Hidden(Handle w) {
+  bool Alive(WindowHandle w) { return headless::Window(w) && headless::Window(w)->exists; }
+  std::string Caption(WindowHandle w, int id) { return headless::Control(w, id)->text; }
+  bool Hidden(WindowHandle w) {
     for (const std::string& entry : headless::Journal())
-      if (entry == "hide " + std::to_string(w)) return true;
+      if (entry == "hide " + std::to_string(w.raw())) return true;
     return false;
   }
 
@@ -237,8 +250,8 @@ TEST_F(WindowAckTest, AcknowledgingFollowsTheLifeOfARow) {
     SCOPED_TRACE(std::string(c.recipients) + " with " + c.before + " acknowledged by " + c.employee);
     Fresh();
     const int id = Insert(c.recipients, c.before);
-    const Handle w = Open(c.employee);
-    ASSERT_NE(w, 0);
+    const WindowHandle w = Open(c.employee);
+    ASSERT_TRUE(w);
     ASSERT_TRUE(headless::Click(w, kAckButton));
 
     EXPECT_EQ(Acknowledged(id), c.after);
@@ -254,7 +267,7 @@ TEST_F(WindowAckTest, AcknowledgingFollowsTheLifeOfARow) {
 TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction) {
   const int id = Insert(",a,b,", "");
   const int other = Insert(",b,", "");  // not shown first: the click acts on the shown row only
-  const Handle w = Open("b");
+  const WindowHandle w = Open("b");
   ASSERT_TRUE(headless::Click(w, kAckButton));
   const std::vector<std::string> expected = {
       Report("001_012提醒_2003_005"),
@@ -274,7 +287,7 @@ TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction)
 
 TEST_F(WindowAckTest, AcknowledgingTwiceNeverCountsTheSameEmployeeTwice) {
   const int id = Insert(",a,b,", "");
-  const Handle w = Open("b");
+  const WindowHandle w = Open("b");
   testdb::Exec("update dxx_ts set `删除人员`=',b,'");  // b acknowledged it elsewhere meanwhile
   ASSERT_TRUE(headless::Click(w, kAckButton));
   EXPECT_EQ(Acknowledged(id), ",b,");  // still there for a
@@ -304,7 +317,7 @@ TEST_F(WindowAckTest, AFailedAcknowledgementRollsBackAndKeepsTheWindow) {
     SCOPED_TRACE(c.what);
     Fresh();
     const int id = Insert(c.recipients, "");
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     c.disturb(id);
     ASSERT_TRUE(headless::Click(w, kAckButton));
     hostsim_set("fail_match", "");
@@ -327,7 +340,7 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
   const int alone = Insert(",a,", "");
   const int read = Insert(",a,b,", ",a,");  // read already: not touched
   const int others = Insert(",b,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   const int later = Insert(",a,c,", "");  // posted while the window is open
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   ASSERT_TRUE(headless::Click(w, kAckButton));
@@ -376,7 +389,7 @@ TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStay
   for (const Case& c : cases) {
     Fresh();
     Ids id = {Insert(",a,b,", ""), Insert(",a,", "")};
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     id.push_back(Insert(",a,c,", ""));
     const std::string value = c.value(id);
     SCOPED_TRACE(std::string(c.key) + "=" + value);
@@ -406,7 +419,7 @@ TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStay
 // Committing nothing and closing would tell the user everything was acknowledged.
 TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsSaysSoAndKeepsTheWindow) {
   const int id = Insert(",a,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   hostsim_set("fail_match", "order by `id`");
   ASSERT_TRUE(headless::Click(w, kAckButton));
@@ -422,7 +435,7 @@ TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsSaysSoAndKeepsTheWindow) 
 TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone) {
   const std::string ids[] = {std::to_string(Insert(",a,b,", "")), std::to_string(Insert(",a,", "")),
                              std::to_string(Insert(",a,c,", ""))};
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   // The server drops the connection after the first row's update, before the delete of row 2.
   hostsim_set("disconnect_at", "5");
@@ -443,7 +456,7 @@ TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDon
 
 TEST_F(WindowAckTest, AWindowDestroyedWhileAMessageIsShownIsLeftAlone) {
   const int id = Insert(",a,b,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   testdb::Exec("delete from dxx_ts");
   // The message's modal loop lets the countdown run out.
   Hooks().insideMessage = [w] {
@@ -461,7 +474,7 @@ TEST_F(WindowAckTest, AWindowDestroyedWhileAMessageIsShownIsLeftAlone) {
 TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
   const int first = Insert(",a,b,", "");
   const int second = Insert(",a,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   hostsim_set("fail_match", Delete(second).c_str());
   bool clicked = false;
@@ -482,7 +495,7 @@ TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
 TEST_F(WindowAckTest, PagingWhileTheFailureMessageIsShownMakesTheNewRowCurrent) {
   const int first = Insert(",a,b,", "");
   const int second = Insert(",a,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   hostsim_set("fail_match", Delete(second).c_str());
   Hooks().insideMessage = [w] { EXPECT_TRUE(headless::Click(w, kNextButton)); };
@@ -503,7 +516,7 @@ TEST_F(WindowAckTest, PagingWhileTheFailureMessageIsShownMakesTheNewRowCurrent) 
 // while its module was opened all the same.
 TEST_F(WindowAckTest, AContentClickWhileAnAcknowledgementMessageIsShownIsIgnored) {
   const int id = Insert(",a,b,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   hostsim_set("fail_match", "update dxx_ts");
   Hooks().insideMessage = [w] { EXPECT_TRUE(headless::PressContent(w, 0, 0)); };
   ASSERT_TRUE(headless::Click(w, kAckButton));
@@ -528,7 +541,7 @@ TEST_F(WindowAckTest, AContentClickWhileAnAcknowledgementMessageIsShownIsIgnored
 // left open or held.
 TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsLog) {
   const int id = Insert(",a,b,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   Hooks().insideMessage = [] { throw std::bad_alloc(); };
   hostsim_set("fail_match", "update dxx_ts");
   ASSERT_TRUE(headless::Click(w, kAckButton));
@@ -564,7 +577,7 @@ TEST_F(WindowAckTest, ClosingChangesNothingAndTheRemindersComeBack) {
   Insert(",a,", "");
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Esc" : "关闭");
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     const int statements = hostsim_statement_count();
     ASSERT_TRUE(escape ? headless::PressEscape(w) : headless::Click(w, kCloseButton));
     EXPECT_FALSE(Alive(w));
@@ -572,14 +585,14 @@ TEST_F(WindowAckTest, ClosingChangesNothingAndTheRemindersComeBack) {
     EXPECT_EQ(testdb::Journal(), std::vector<std::string>{Report("001_012提醒_2003_009")});
     EXPECT_EQ(Acknowledged(id), "");
   }
-  ASSERT_NE(Open("a"), 0);
+  ASSERT_TRUE(Open("a"));
   EXPECT_EQ(state().totalRows, 2);
   EXPECT_EQ(state().currentId, id);
 }
 
 TEST_F(WindowAckTest, TheCountdownClosesTheWindowOnTheFourteenthTick) {
   const int id = Insert(",a,", "");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   const int statements = hostsim_statement_count();
   EXPECT_EQ(Caption(w, kCloseButton), "关闭(15)");
   for (int tick = 1; tick <= 14; ++tick) {
@@ -600,7 +613,7 @@ TEST_F(WindowAckTest, PagingOrScrollingStopsTheCountdownWhereItStood) {
   Insert(",a,", "");
   for (const bool scroll : {false, true}) {
     SCOPED_TRACE(scroll ? "scroll" : "page");
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     for (int tick = 0; tick < 5; ++tick) ASSERT_TRUE(headless::Tick(w, kTimer));
     hostsim_journal_clear();
     ASSERT_TRUE(scroll ? headless::ScrollContent(w) : headless::Click(w, kNextButton));
@@ -640,7 +653,7 @@ TEST_F(WindowAckTest, TheContentClickHandsTheRecordToItsModule) {
     Fresh();
     testdb::Exec("insert into zg_rc (`id`,`日志日期`) values (42,'2007-01-16')");
     const int id = Insert(",a,b,", "", c.type);
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     ASSERT_TRUE(headless::PressContent(w, 5, 5));
 
     std::vector<std::string> expected = {
@@ -729,7 +742,7 @@ TEST_F(WindowAckTest, WithoutAUsableLibraryTheClickOnlyAcknowledgesAndCloses) {
     Fresh();
     c.arrange();
     const int id = Insert(",a,b,", "", c.type);
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     ASSERT_TRUE(headless::PressContent(w, 0, 0));
     EXPECT_EQ(Acknowledged(id), ",a,");
     EXPECT_FALSE(Alive(w));
@@ -761,7 +774,7 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
     SCOPED_TRACE(c.what);
     Fresh();
     const int id = Insert(",a,b,", "", c.type, c.menu);
-    const Handle w = Open("a");
+    const WindowHandle w = Open("a");
     c.disturb(id);
     ASSERT_TRUE(headless::PressContent(w, 0, 0));
     hostsim_set("fail_match", "");
@@ -776,7 +789,7 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
 
 TEST_F(WindowAckTest, ASiblingLoopThatLetsTheCountdownRunOutStillGetsItsReports) {
   Insert(",a,", "", "009");
-  const Handle w = Open("a");
+  const WindowHandle w = Open("a");
   Hooks().insideSibling = [w] {
     while (headless::Tick(w, kTimer)) {
     }
@@ -794,12 +807,12 @@ TEST_F(WindowAckTest, ASiblingLoopThatLetsTheCountdownRunOutStillGetsItsReports)
 TEST_F(WindowAckTest, AWindowTheHostOpensDuringTheSiblingCallSurvivesIt) {
   Insert(",a,", "", "006");
   Insert(",a,", "", "006");
-  const Handle w = Open("a");
-  Handle replacement = 0;
+  const WindowHandle w = Open("a");
+  WindowHandle replacement;
   Hooks().insideSibling = [&replacement, this] { replacement = window::Load(state()); };
   ASSERT_TRUE(headless::PressContent(w, 0, 0));
   EXPECT_FALSE(Alive(w));
-  ASSERT_NE(replacement, 0);
+  ASSERT_TRUE(replacement);
   EXPECT_TRUE(Alive(replacement));
   EXPECT_EQ(state().window, replacement);
 }

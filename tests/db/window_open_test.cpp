@@ -91,8 +91,8 @@ class WindowOpenTest : public ::testing::Test {
 
   ModuleState& state() { return fresh_->get(); }
 
-  Handle Open(const std::string& employee = "e1") {
-    const Handle shown = ExportRemind(testdb::HostConnection(), employee.c_str());
+  WindowHandle Open(const std::string& employee = "e1") {
+    const WindowHandle shown(ExportRemind(testdb::HostConnection(), employee.c_str()));
     window_ = shown;
     return shown;
   }
@@ -115,7 +115,7 @@ class WindowOpenTest : public ::testing::Test {
   }
   int TimerInterval() const { return headless::Control(window_, window::kTimer)->timerInterval; }
 
-  Handle window_ = 0;
+  WindowHandle window_;
   std::optional<testdb::FreshState> fresh_;
 };
 
@@ -145,7 +145,7 @@ TEST_F(WindowOpenTest, LoadsTheEmployeesUnreadRowsInIdOrder) {
     r.acknowledged = row.acknowledged;
     AddReminder(r);
   }
-  ASSERT_NE(Open("12"), 0);
+  ASSERT_TRUE(Open("12"));
   EXPECT_EQ(state().totalRows, 4);
   std::vector<int> shown{state().currentId};
   for (int i = 1; i < state().totalRows; ++i) {
@@ -173,9 +173,9 @@ TEST_F(WindowOpenTest, EmployeeNumberIsMatchedLiterally) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.employee);
-    const Handle shown = Open(c.employee);
-    EXPECT_EQ(shown != 0, c.window);
-    if (shown == 0) continue;
+    const WindowHandle shown = Open(c.employee);
+    EXPECT_EQ(static_cast<bool>(shown), c.window);
+    if (!shown) continue;
     EXPECT_EQ(state().totalRows, 1);
     EXPECT_EQ(state().currentSender, c.employee);
     window::Destroy(state());
@@ -211,7 +211,7 @@ TEST_F(WindowOpenTest, FirstReminderCaptions) {
     r.type = c.type;
     r.content = c.content;
     const int id = AddReminder(r);
-    ASSERT_NE(Open(), 0);
+    ASSERT_TRUE(Open());
     EXPECT_EQ(Text(window::kSenderLabel), c.senderCaption);
     EXPECT_EQ(Win().title, c.title);
     EXPECT_EQ(Text(window::kTimeLabel), "2024-05-06 07:08:09");
@@ -247,7 +247,7 @@ TEST_F(WindowOpenTest, ASenderNameThatRunsUnderTheCounterEndsInAnEllipsis) {
     r.sender = number;
     AddReminder(r);
   }
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string whole = std::string("来自：") + c.name;
@@ -265,7 +265,7 @@ TEST_F(WindowOpenTest, ALongContentIsShownWhole) {
   Reminder r;
   r.content = content;
   AddReminder(r);
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   const std::string shown = Text(window::kContentEdit);
   EXPECT_TRUE(shown == "内容：" + content) << shown.size() << " bytes shown of " << content.size();
 }
@@ -276,7 +276,7 @@ TEST_F(WindowOpenTest, UnknownTypeKeepsTheTitleOfAnEarlierRow) {
     r.type = type;
     AddReminder(r);
   }
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   EXPECT_EQ(Win().title, "请查看xxx");
   const struct {
     int button;
@@ -298,7 +298,7 @@ TEST_F(WindowOpenTest, PagingThroughThreeRows) {
     r.content = "第" + std::to_string(i + 1) + "条";
     ids[i] = AddReminder(r);
   }
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   EXPECT_EQ(NavButtons(), (Buttons{false, false, true, true}));
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：1\\3");
 
@@ -340,7 +340,7 @@ TEST_F(WindowOpenTest, PagingThroughThreeRows) {
 // The ends of the range are normally reached with the button disabled; the handlers still hold.
 TEST_F(WindowOpenTest, PagingPastEitherEndOnlyStopsTheCountdown) {
   for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   const int first = state().currentId;
   hostsim_journal_clear();
   window::OnPrevClicked(state());
@@ -370,7 +370,7 @@ TEST_F(WindowOpenTest, EveryPagingClickStopsTheCountdownForGood) {
   for (int i = 0; i < 3; ++i) AddReminder(Reminder{});
   for (const auto& click : clicks) {
     SCOPED_TRACE(click.label);
-    ASSERT_NE(Open(), 0);
+    ASSERT_TRUE(Open());
     EXPECT_EQ(TimerInterval(), 1000);
     for (int tick = 0; tick < 2; ++tick) ASSERT_TRUE(headless::Tick(window_, window::kTimer));
     click.handler(state());
@@ -403,14 +403,14 @@ TEST_F(WindowOpenTest, NothingToShowLeavesNoWindow) {
     hostsim_set("fail_match", c.failMatch);
     hostsim_journal_clear();
     state().countdown = 7;
-    EXPECT_EQ(Open(), 0);
+    EXPECT_FALSE(Open());
     EXPECT_TRUE(headless::LiveWindows().empty());
     EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"),
                                                    Code("2003_001"), Code("2003_001")}));
     EXPECT_EQ(JournalCount("外部接口_信息框"), 0);
     EXPECT_EQ(JournalCount("外部接口_取配置"), 0);  // neither placed nor themed
-    EXPECT_EQ(state().records.get(), 0);
-    EXPECT_EQ(state().window, 0);
+    EXPECT_FALSE(state().records.get());
+    EXPECT_FALSE(state().window);
     EXPECT_EQ(state().countdown, 7);
     EXPECT_EQ(state().closeAllowed, 1);
   }
@@ -421,20 +421,20 @@ TEST_F(WindowOpenTest, FirstRowThatCannotBeShownClosesTheWindow) {
   state().currentId = -5;
   state().currentSender = "before";
   hostsim_set("fail_match", "from personnel_file");  // the sender's name answers {wrong}
-  EXPECT_EQ(Open(), 0);
+  EXPECT_FALSE(Open());
   EXPECT_TRUE(headless::LiveWindows().empty());
   EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"),
                                                  Code("2003_001"), Code("2003_001"), Code("2003_001")}));
   EXPECT_EQ(state().currentId, -5);  // a row that was never shown is never acted on
   EXPECT_EQ(state().currentSender, "before");
-  EXPECT_EQ(state().records.get(), 0);
+  EXPECT_FALSE(state().records.get());
 }
 
 TEST_F(WindowOpenTest, KeptWindowReportsInOrderAndStartsItsCountdown) {
   AddReminder(Reminder{});
   hostsim_set("config.提醒窗口位置", "{50,50}");
   state().countdown = 3;
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   std::vector<std::string> expected = {Code("2001_001"), Code("2003_001"), Code("2003_003"), Code("2003_001"),
                                        Code("2003_003"), Code("2003_001"), Code("2003_001")};
   expected.insert(expected.end(), 6, Code("2003_001"));  // before each theme picture
@@ -468,15 +468,15 @@ TEST_F(WindowOpenTest, CloseRequestIsRefusedDuringStartUpAndPassesAfter) {
   std::vector<std::intptr_t> answers;
   HostsimOnCloseRequest(CloseDuringStartUp, &answers);
   hostsim_set("close_on_position", "1");
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   EXPECT_EQ(answers, std::vector<std::intptr_t>{0});
   EXPECT_TRUE(Win().exists);
   EXPECT_EQ(Win().proc, &window::CloseGuardProc);
 
   headless::RequestClose(window_);
   EXPECT_FALSE(Win().exists);
-  EXPECT_EQ(state().window, 0);
-  EXPECT_EQ(state().records.get(), 0);
+  EXPECT_FALSE(state().window);
+  EXPECT_FALSE(state().records.get());
 }
 
 // The host's routine pumps messages during the start-up and its timer calls 外部接口_提醒 again.
@@ -504,36 +504,36 @@ TEST_F(WindowOpenTest, ACallDuringTheStartUpAnswersZeroAndLeavesTheWindowAlone) 
   NestedCall nested;
   HostsimOnCloseRequest(RemindDuringStartUp, &nested);
   hostsim_set("close_on_position", "1");
-  const Handle shown = Open("e1");
+  const WindowHandle shown = Open("e1");
   hostsim_set("close_on_position", "");
-  ASSERT_NE(shown, 0);
+  ASSERT_TRUE(shown);
 
   EXPECT_EQ(nested.answer, 0);
   EXPECT_EQ(nested.journal, std::vector<std::string>{std::string(kReport) + "\t" + Code("2001_001") +
                                                      "\te2\t2.0.00.07.0116"});
-  EXPECT_EQ(headless::LiveWindows(), std::vector<Handle>{shown});
+  EXPECT_EQ(headless::LiveWindows(), std::vector<WindowHandle>{shown});
   EXPECT_EQ(state().window, shown);
   EXPECT_EQ(state().employeeNo, "e1");
   EXPECT_EQ(state().totalRows, 1);
-  EXPECT_NE(state().records.get(), 0);
+  EXPECT_TRUE(state().records.get());
   EXPECT_EQ(state().closeAllowed, 1);
   // Still the module's: the countdown and 关闭 reach it, and its rows go with it.
   ASSERT_TRUE(headless::Tick(shown, window::kTimer));
   EXPECT_EQ(Text(window::kCloseButton), "关闭(14)");
   ASSERT_TRUE(headless::Click(shown, window::kCloseButton));
   EXPECT_TRUE(headless::LiveWindows().empty());
-  EXPECT_EQ(state().records.get(), 0);
+  EXPECT_FALSE(state().records.get());
   // Once the first call is over, the next one works as ever.
-  EXPECT_NE(Open("e2"), 0);
+  EXPECT_TRUE(Open("e2"));
 }
 
 TEST_F(WindowOpenTest, GuardRoutinesRefuseTheNullWindow) {
   AddReminder(Reminder{});
-  ASSERT_NE(Open(), 0);
-  const Handle guarded = state().guardedWindow;
-  const Handle original = state().originalWndProc;
-  window::InstallCloseGuard(state(), 0);
-  window::AllowClose(state(), 0);
+  ASSERT_TRUE(Open());
+  const WindowHandle guarded = state().guardedWindow;
+  const WindowProc original = state().originalWndProc;
+  window::InstallCloseGuard(state(), WindowHandle());
+  window::AllowClose(state(), WindowHandle());
   ASSERT_EQ(headless::Warnings().size(), 2u);
   for (const headless::WarningBox& box : headless::Warnings()) {
     EXPECT_EQ(box.text, "请提供窗口句柄。");
@@ -548,8 +548,8 @@ TEST_F(WindowOpenTest, GuardRoutinesRefuseTheNullWindow) {
 // state's window stays shut to close requests while the test's own state allows closing.
 TEST_F(WindowOpenTest, CloseGuardAsksTheStateThatInstalledIt) {
   const WindowLayout bare{0, 0, 10, 10, "t"};
-  const Handle own = HeadlessUi().load(bare, nullptr, 0, UiEvents{});
-  const Handle others = HeadlessUi().load(bare, nullptr, 0, UiEvents{});
+  const WindowHandle own = HeadlessUi().load(bare, nullptr, 0, UiEvents{});
+  const WindowHandle others = HeadlessUi().load(bare, nullptr, 0, UiEvents{});
   ModuleState other;
   other.platform = state().platform;
   window::InstallCloseGuard(other, others);
@@ -563,14 +563,14 @@ TEST_F(WindowOpenTest, CloseGuardAsksTheStateThatInstalledIt) {
 
 TEST_F(WindowOpenTest, OpeningAgainReplacesTheOpenWindow) {
   for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
-  const Handle first = Open();
-  ASSERT_NE(first, 0);
+  const WindowHandle first = Open();
+  ASSERT_TRUE(first);
   ASSERT_TRUE(headless::Click(first, window::kNextButton));
-  const Handle second = Open();
-  ASSERT_NE(second, 0);
+  const WindowHandle second = Open();
+  ASSERT_TRUE(second);
   EXPECT_NE(second, first);
   EXPECT_FALSE(headless::Window(first)->exists);
-  EXPECT_EQ(headless::LiveWindows(), std::vector<Handle>{second});
+  EXPECT_EQ(headless::LiveWindows(), std::vector<WindowHandle>{second});
   EXPECT_EQ(state().currentRow, 1);
   EXPECT_EQ(TimerInterval(), 1000);
   // The new window's rows survived the old one's destruction.
@@ -578,7 +578,7 @@ TEST_F(WindowOpenTest, OpeningAgainReplacesTheOpenWindow) {
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：2\\2");
   headless::RequestClose(second);
   EXPECT_FALSE(headless::Window(second)->exists);
-  EXPECT_EQ(state().records.get(), 0);
+  EXPECT_FALSE(state().records.get());
 }
 
 // A call the host's version check refuses leaves the open window acting for whom it opened for.
@@ -587,8 +587,8 @@ TEST_F(WindowOpenTest, ARefusedCallLeavesTheOpenWindowAsItWas) {
   Reminder other;
   other.recipients = ",e2,";
   AddReminder(other);
-  const Handle first = Open("e1");
-  ASSERT_NE(first, 0);
+  const WindowHandle first = Open("e1");
+  ASSERT_TRUE(first);
   hostsim_set("version_check", "0");
   EXPECT_EQ(ExportRemind(testdb::HostConnection(), "e2"), 0);
   hostsim_set("version_check", "");
@@ -643,7 +643,7 @@ TEST_F(WindowOpenTest, PlacementBesideTheTaskbar) {
     headless::SetScreenSize(1024, 768);
     headless::SetTaskbarRect(c.taskbar);
     hostsim_set("config.提醒窗口位置", c.value);
-    ASSERT_NE(Open(), 0);
+    ASSERT_TRUE(Open());
     EXPECT_EQ(Win().left, c.left);
     EXPECT_EQ(Win().top, c.top);
     window::Destroy(state());
@@ -663,7 +663,7 @@ TEST_F(WindowOpenTest, At144DpiTheLayoutScalesAndIsPlacedByItsScaledSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     hostsim_set("config.提醒窗口位置", c.value);
-    ASSERT_NE(Open(), 0);
+    ASSERT_TRUE(Open());
     EXPECT_EQ(Win().outerWidth, 440);
     EXPECT_EQ(Win().outerHeight, 287);
     EXPECT_EQ(Win().left, c.left);
@@ -689,7 +689,7 @@ TEST_F(WindowOpenTest, At144DpiTheLayoutScalesAndIsPlacedByItsScaledSize) {
 
 TEST_F(WindowOpenTest, PlacementAsksForTheConfiguredPosition) {
   AddReminder(Reminder{});
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   int asked = 0;
   for (const std::string& line : testdb::Journal())
     if (line.rfind("外部接口_取配置\t", 0) == 0) {
@@ -733,7 +733,7 @@ TEST_F(WindowOpenTest, ThemeColoursAndPicturesLandOnTheirControls) {
     const std::string key = "theme.picture" + std::to_string(i);
     hostsim_set(key.c_str(), files.Write("look" + std::to_string(i) + ".bmp", pictures[i]).c_str());
   }
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
 
   EXPECT_EQ(Win().background, background);
   const struct {
@@ -769,7 +769,7 @@ TEST_F(WindowOpenTest, PictureThatCannotBeReadLeavesTheButtonWithout) {
   ThemeFiles files;
   hostsim_set("theme.picture0", files.Write("normal.bmp", "BMnormal").c_str());
   hostsim_set("theme.picture1", "C:\\no\\such\\file.bmp");
-  ASSERT_NE(Open(), 0);
+  ASSERT_TRUE(Open());
   const headless::ControlState* first = headless::Control(window_, window::kFirstButton);
   EXPECT_EQ(first->picture(Look::Normal), "BMnormal");
   EXPECT_TRUE(first->picture(Look::Hot).empty());
@@ -778,12 +778,12 @@ TEST_F(WindowOpenTest, PictureThatCannotBeReadLeavesTheButtonWithout) {
 
 TEST_F(WindowOpenTest, DestroyReleasesTheRowsAndIsHarmlessTwice) {
   AddReminder(Reminder{});
-  ASSERT_NE(Open(), 0);
-  EXPECT_NE(state().records.get(), 0);
+  ASSERT_TRUE(Open());
+  EXPECT_TRUE(state().records.get());
   ExportDestroy();
   EXPECT_FALSE(Win().exists);
-  EXPECT_EQ(state().records.get(), 0);
-  EXPECT_EQ(state().window, 0);
+  EXPECT_FALSE(state().records.get());
+  EXPECT_FALSE(state().window);
   ExportDestroy();
   EXPECT_TRUE(headless::LiveWindows().empty());
 }

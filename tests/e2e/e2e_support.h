@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "contract/contract.h"
-#include "platform/platform.h"
+#include "base/types.h"
 #include "support/test_database.h"
 
 namespace e2e {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/contract.h"
 #include "e2e/e2e_support.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST(Smoke, ExportsExactlyTheFiveNamesWithOrdinalsOneToFive) {
                                                        {4, "系统接口_取版本信息"},
                                                        {5, "系统接口_取接口信息"}}));
   // An ordinal reaches the same routine as its name: ordinal 4 hands out the version text.
-  auto byOrdinal = reinterpret_cast<const char*(RM_STDCALL*)()>(
+  auto byOrdinal = reinterpret_cast<contract::exportType::versionInfo>(
       reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(4))));
   ASSERT_NE(byOrdinal, nullptr);
   EXPECT_STREQ(byOrdinal(), kVersionText);

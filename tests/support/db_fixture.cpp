@@ -80,7 +80,12 @@ const host::Host& Routines() {
 }
 
 const Platform& TestPlatform() {
-  static const Platform platform{&HeadlessUi(), &HeadlessScreen(), &HostsimFiles(), &HostsimDynLib()};
+  static const Platform platform = [] {
+    Platform p = SystemPlatform();
+    p.files = &HostsimFiles();
+    p.dynlib = &HostsimDynLib();
+    return p;
+  }();
   return platform;
 }
 

@@ -14,7 +14,7 @@
 
 #include "boundary/instance.h"
 #include "host/host_api.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "support/test_database.h"
 
 namespace testdb {
@@ -22,6 +22,8 @@ namespace testdb {
 // The connection the host hands the module (gbk, set with mysql_set_character_set). Reset opens
 // a new one, so a test never inherits session state; ask for it after Reset.
 Handle HostConnection();
+// The same connection as the core holds it.
+inline ConnectionHandle Connection() { return ConnectionHandle(HostConnection()); }
 // Runs sql on the host's connection, e.g. "SET timestamp=..." to fix what NOW() answers.
 void HostExec(const std::string& sql);
 const std::string& DatabaseName();

@@ -16,7 +16,7 @@ namespace {
 
 struct Recorder {
   std::vector<std::string> events;
-  Handle window = 0;
+  WindowHandle window;
   bool destroyOnCreated = false;
   bool destroyOnClick = false;
 };
@@ -26,7 +26,7 @@ Recorder* AsRecorder(void* context) { return static_cast<Recorder*>(context); }
 UiEvents EventsFor(Recorder& recorder) {
   UiEvents events{};
   events.context = &recorder;
-  events.created = [](void* c, Handle w) {
+  events.created = [](void* c, WindowHandle w) {
     AsRecorder(c)->window = w;
     AsRecorder(c)->events.push_back("created");
     if (AsRecorder(c)->destroyOnCreated) HeadlessUi().destroy(w);
@@ -40,7 +40,7 @@ UiEvents EventsFor(Recorder& recorder) {
     AsRecorder(c)->events.push_back("press " + std::to_string(x) + "," + std::to_string(y) + "," +
                                     std::to_string(keys));
   };
-  events.destroyed = [](void* c, Handle) { AsRecorder(c)->events.push_back("destroyed"); };
+  events.destroyed = [](void* c, WindowHandle) { AsRecorder(c)->events.push_back("destroyed"); };
   return events;
 }
 
@@ -48,12 +48,12 @@ class HeadlessUiTest : public ::testing::Test {
  protected:
   void SetUp() override { headless::Reset(); }
   void TearDown() override { headless::Reset(); }
-  Handle Load() { return HeadlessUi().load(window::kWindowLayout, window::kControls, window::kControlCount, EventsFor(rec)); }
+  WindowHandle Load() { return HeadlessUi().load(window::kWindowLayout, window::kControls, window::kControlCount, EventsFor(rec)); }
   Recorder rec;
 };
 
 TEST_F(HeadlessUiTest, ControlsSitAtTheirContainersOffsetsInTheClientArea) {
-  const Handle w = Load();
+  const WindowHandle w = Load();
   struct Case { int id; int left, top, right, bottom; } cases[] = {
       {window::kShape1, -1, 0, 287, 132},       // starts left of the client area
       {window::kShape3, 4, 34, 275, 113},       // inside the outer box
@@ -82,8 +82,8 @@ TEST_F(HeadlessUiTest, ControlsSitAtTheirContainersOffsetsInTheClientArea) {
 
 TEST_F(HeadlessUiTest, CreatedRunsInsideLoadAndMayDestroyTheWindow) {
   rec.destroyOnCreated = true;
-  const Handle w = Load();
-  ASSERT_NE(w, 0);
+  const WindowHandle w = Load();
+  ASSERT_TRUE(w);
   EXPECT_EQ(rec.window, w);
   EXPECT_FALSE(HeadlessUi().exists(w));
   HeadlessUi().destroy(w);  // already gone: nothing more happens
@@ -103,7 +103,7 @@ struct Guard {
   static std::intptr_t RM_STDCALL Proc(Handle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
     ++seen;
     if (m == kWmClose && !closeAllowed) return 0;
-    return HeadlessUi().callWindowProc(original, w, m, wp, lp);
+    return HeadlessUi().callWindowProc(original, WindowHandle(w), m, wp, lp);
   }
 };
 WindowProc Guard::original = nullptr;
@@ -111,7 +111,7 @@ bool Guard::closeAllowed = false;
 int Guard::seen = 0;
 
 TEST_F(HeadlessUiTest, CloseRequestsTravelTheReplacedProcedureChain) {
-  const Handle w = Load();
+  const WindowHandle w = Load();
   Guard::closeAllowed = false;
   Guard::seen = 0;
   Guard::original = HeadlessUi().replaceWindowProc(w, &Guard::Proc);
@@ -135,7 +135,7 @@ TEST_F(HeadlessUiTest, CloseRequestsTravelTheReplacedProcedureChain) {
 }
 
 TEST_F(HeadlessUiTest, EventsOnlyWhereAUserOrTheTimerCouldRaiseThem) {
-  const Handle w = Load();
+  const WindowHandle w = Load();
   HeadlessUi().setEnabled(w, window::kPrevButton, false);
   struct Case { int id; bool delivered; } clicks[] = {
       {window::kNextButton, true},    {window::kPrevButton, false},  // disabled
@@ -166,7 +166,7 @@ TEST_F(HeadlessUiTest, EventsOnlyWhereAUserOrTheTimerCouldRaiseThem) {
 
 TEST_F(HeadlessUiTest, AWindowDestroyedByItsOwnClickIgnoresLaterCalls) {
   rec.destroyOnClick = true;
-  const Handle w = Load();
+  const WindowHandle w = Load();
   HeadlessUi().setText(w, window::kCloseButton, "x");
   EXPECT_TRUE(headless::Click(w, window::kAckButton));
   EXPECT_FALSE(HeadlessUi().exists(w));
@@ -181,7 +181,7 @@ TEST_F(HeadlessUiTest, AWindowDestroyedByItsOwnClickIgnoresLaterCalls) {
 }
 
 TEST_F(HeadlessUiTest, ResetForgetsWindowsButNeverReusesAHandle) {
-  const Handle first = Load();
+  const WindowHandle first = Load();
   headless::SetScreenSize(800, 600);
   headless::SetTaskbarRect(Rect{0, 570, 800, 600});
   HeadlessUi().warningBox("t", "w");
@@ -200,9 +200,9 @@ TEST_F(HeadlessUiTest, ResetForgetsWindowsButNeverReusesAHandle) {
 
 TEST_F(HeadlessUiTest, FailedLoadCreatesNothingAndRaisesNoEvent) {
   headless::FailNextLoad();
-  EXPECT_EQ(Load(), 0);
+  EXPECT_FALSE(Load());
   EXPECT_TRUE(rec.events.empty());
-  EXPECT_NE(Load(), 0);  // only the next one fails
+  EXPECT_TRUE(Load());  // only the next one fails
 }
 
 // The native files and libraries: Windows-style paths as the core writes them, and no library
@@ -229,9 +229,9 @@ TEST(NativePlatform, FilesReadWindowsStylePaths) {
 
 TEST(NativePlatform, HostLibrariesComeFromTheRunDirectoryOnly) {
   // The C library is loadable through the search order but is not in the test's directory.
-  EXPECT_EQ(posix::PosixDynLib().openHostLibrary("libc.so.6"), 0);
-  EXPECT_EQ(posix::PosixDynLib().openHostLibrary(""), 0);
-  EXPECT_EQ(posix::PosixDynLib().openPath(""), 0);
+  EXPECT_FALSE(posix::PosixDynLib().openHostLibrary("libc.so.6"));
+  EXPECT_FALSE(posix::PosixDynLib().openHostLibrary(""));
+  EXPECT_FALSE(posix::PosixDynLib().openPath(""));
 }
 
 }  // namespace

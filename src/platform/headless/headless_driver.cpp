@@ -4,28 +4,28 @@
 
 namespace headless {
 
-const WindowState* Window(Handle window) {
-  auto found = TheStore().windows.find(window);
+const WindowState* Window(WindowHandle window) {
+  auto found = TheStore().windows.find(window.raw());
   return found == TheStore().windows.end() ? nullptr : found->second.get();
 }
 
-const ControlState* Control(Handle window, int controlId) {
+const ControlState* Control(WindowHandle window, int controlId) {
   const WindowState* w = Window(window);
   return w ? w->control(controlId) : nullptr;
 }
 
-std::vector<Handle> LiveWindows() {
-  std::vector<Handle> live;
-  for (Handle h : TheStore().order)
+std::vector<WindowHandle> LiveWindows() {
+  std::vector<WindowHandle> live;
+  for (WindowHandle h : TheStore().order)
     if (LiveWindow(h)) live.push_back(h);
   return live;
 }
 
-Handle LastWindow() { return TheStore().lastWindow; }
+WindowHandle LastWindow() { return TheStore().lastWindow; }
 const std::vector<WarningBox>& Warnings() { return TheStore().warnings; }
 const std::vector<std::string>& Journal() { return TheStore().journal; }
 
-bool Click(Handle window, int controlId) {
+bool Click(WindowHandle window, int controlId) {
   const ControlState* c = LiveControl(window, controlId);
   if (!c || c->kind != ControlKind::PictureButton || !c->enabled || !c->visible) return false;
   UiEvents events = LiveWindow(window)->events;
@@ -33,7 +33,7 @@ bool Click(Handle window, int controlId) {
   return true;
 }
 
-bool Tick(Handle window, int timerId) {
+bool Tick(WindowHandle window, int timerId) {
   const ControlState* c = LiveControl(window, timerId);
   if (!c || c->kind != ControlKind::Timer || c->timerInterval <= 0) return false;
   UiEvents events = LiveWindow(window)->events;
@@ -41,7 +41,7 @@ bool Tick(Handle window, int timerId) {
   return true;
 }
 
-bool PressContent(Handle window, int x, int y, int keys) {
+bool PressContent(WindowHandle window, int x, int y, int keys) {
   WindowState* w = LiveWindow(window);
   if (!w) return false;
   for (const ControlState& c : w->controls) {
@@ -53,7 +53,7 @@ bool PressContent(Handle window, int x, int y, int keys) {
   return false;
 }
 
-bool ScrollContent(Handle window) {
+bool ScrollContent(WindowHandle window) {
   WindowState* w = LiveWindow(window);
   if (!w) return false;
   for (const ControlState& c : w->controls) {
@@ -65,7 +65,7 @@ bool ScrollContent(Handle window) {
   return false;
 }
 
-bool PressEscape(Handle window) {
+bool PressEscape(WindowHandle window) {
   WindowState* w = LiveWindow(window);
   if (!w) return false;
   UiEvents events = w->events;
@@ -73,20 +73,20 @@ bool PressEscape(Handle window) {
   return true;
 }
 
-bool SetChecked(Handle window, int controlId, bool checked) {
+bool SetChecked(WindowHandle window, int controlId, bool checked) {
   ControlState* c = LiveControl(window, controlId);
   if (!c || c->kind != ControlKind::CheckBox || !c->enabled) return false;
   c->checked = checked;
   return true;
 }
 
-std::intptr_t Send(Handle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   WindowState* w = LiveWindow(window);
   if (!w || !w->proc) return 0;
-  return w->proc(window, message, wParam, lParam);
+  return w->proc(window.raw(), message, wParam, lParam);
 }
 
-std::intptr_t RequestClose(Handle window) { return Send(window, kWmClose); }
+std::intptr_t RequestClose(WindowHandle window) { return Send(window, kWmClose); }
 
 void SetScreenSize(int width, int height) {
   TheStore().screenWidth = width;

@@ -14,23 +14,23 @@ const ControlState* WindowState::control(int id) const {
   return nullptr;
 }
 
-WindowState* LiveWindow(Handle window) {
-  auto found = TheStore().windows.find(window);
+WindowState* LiveWindow(WindowHandle window) {
+  auto found = TheStore().windows.find(window.raw());
   if (found == TheStore().windows.end() || !found->second->exists) return nullptr;
   return found->second.get();
 }
 
-ControlState* LiveControl(Handle window, int controlId) {
+ControlState* LiveControl(WindowHandle window, int controlId) {
   WindowState* w = LiveWindow(window);
   if (!w) return nullptr;
   return const_cast<ControlState*>(w->control(controlId));
 }
 
-void Note(const char* what, Handle window) {
-  TheStore().journal.push_back(std::string(what) + " " + std::to_string(window));
+void Note(const char* what, WindowHandle window) {
+  TheStore().journal.push_back(std::string(what) + " " + std::to_string(window.raw()));
 }
 
-void DestroyNow(Handle window) {
+void DestroyNow(WindowHandle window) {
   WindowState* w = LiveWindow(window);
   if (!w || w->destroyedEvents > 0) return;  // gone, or destroy called from its own destroyed event
   Note("destroy", window);

@@ -12,10 +12,10 @@ namespace headless {
 
 struct Store {
   std::map<Handle, std::unique_ptr<WindowState>> windows;
-  std::vector<Handle> order;  // creation order
+  std::vector<WindowHandle> order;  // creation order
   std::vector<WarningBox> warnings;
   std::vector<std::string> journal;
-  Handle lastWindow = 0;
+  WindowHandle lastWindow;
   Handle nextHandle = 0x10000;  // never reset: stale handles stay stale
   int screenWidth = 1024, screenHeight = 768;
   Rect taskbar;
@@ -24,10 +24,10 @@ struct Store {
 };
 
 Store& TheStore();
-WindowState* LiveWindow(Handle window);  // nullptr unless it exists
-ControlState* LiveControl(Handle window, int controlId);
-void Note(const char* what, Handle window);
+WindowState* LiveWindow(WindowHandle window);  // nullptr unless it exists
+ControlState* LiveControl(WindowHandle window, int controlId);
+void Note(const char* what, WindowHandle window);
 // Win32's DestroyWindow: the destroyed event runs while the window still exists, once.
-void DestroyNow(Handle window);
+void DestroyNow(WindowHandle window);
 
 }  // namespace headless

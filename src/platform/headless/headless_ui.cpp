@@ -1,6 +1,7 @@
 // The headless Ui and Screen tables: every call changes or reads the in-memory state the way
 // the real window system would, including doing nothing on a window that is gone.
 #include "headless_store.h"
+#include "base/gbk.h"
 
 namespace headless {
 namespace {
@@ -13,28 +14,25 @@ ControlState MakeControl(const ControlLayout* controls, int count, const Control
   c.clientRect = ClientRectOf(controls, count, layout);
   c.text = layout.text ? layout.text : "";
   c.visible = layout.visible && layout.kind != ControlKind::Timer;
-  const ColourRole ground = layout.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;
-  c.colours[static_cast<int>(ground)] = layout.background;
-  c.colours[static_cast<int>(ColourRole::Border)] = layout.border;
-  c.colours[static_cast<int>(ColourRole::Text)] = layout.textColour;
+  InitialColours(layout, c.colours);
   for (int look = 0; look < 3; ++look) c.lookColours[look] = layout.looks[look];
   if (layout.kind == ControlKind::Timer) c.timerInterval = layout.timerInterval;
   return c;
 }
 
 std::intptr_t RM_STDCALL OriginalProc(Handle window, std::uint32_t message, std::uintptr_t, std::intptr_t) {
-  if (message == kWmClose) DestroyNow(window);
+  if (message == kWmClose) DestroyNow(WindowHandle(window));
   return 0;
 }
 
-Handle Load(const WindowLayout& layout, const ControlLayout* controls, int count, const UiEvents& events) {
+WindowHandle Load(const WindowLayout& layout, const ControlLayout* controls, int count, const UiEvents& events) {
   Store& store = TheStore();
   if (store.failNextLoad) {
     store.failNextLoad = false;
-    return 0;
+    return WindowHandle();
   }
   auto w = std::make_unique<WindowState>();
-  const Handle handle = store.nextHandle;
+  const WindowHandle handle(store.nextHandle);
   store.nextHandle += 4;
   w->title = layout.title ? layout.title : "";
   w->left = layout.left;
@@ -44,7 +42,7 @@ Handle Load(const WindowLayout& layout, const ControlLayout* controls, int count
   w->proc = &OriginalProc;
   w->events = events;
   for (int i = 0; i < count; ++i) w->controls.push_back(MakeControl(controls, count, controls[i]));
-  store.windows[handle] = std::move(w);
+  store.windows[handle.raw()] = std::move(w);
   store.order.push_back(handle);
   store.lastWindow = handle;
   Note("load", handle);
@@ -53,42 +51,42 @@ Handle Load(const WindowLayout& layout, const ControlLayout* controls, int count
   return handle;
 }
 
-bool Exists(Handle window) { return LiveWindow(window) != nullptr; }
+bool Exists(WindowHandle window) { return LiveWindow(window) != nullptr; }
 
-void DestroyWindow(Handle window) { DestroyNow(window); }
+void DestroyWindow(WindowHandle window) { DestroyNow(window); }
 
-void Show(Handle window) {
+void Show(WindowHandle window) {
   if (WindowState* w = LiveWindow(window)) {
     w->visible = true;
     Note("show", window);
   }
 }
 
-void Hide(Handle window) {
+void Hide(WindowHandle window) {
   if (WindowState* w = LiveWindow(window)) {
     w->visible = false;
     Note("hide", window);
   }
 }
 
-void SetTitle(Handle window, const std::string& text) {
+void SetTitle(WindowHandle window, const std::string& text) {
   if (WindowState* w = LiveWindow(window)) w->title = text;
 }
 
-void SetText(Handle window, int controlId, const std::string& text) {
+void SetText(WindowHandle window, int controlId, const std::string& text) {
   if (ControlState* c = LiveControl(window, controlId)) c->text = text;
 }
 
-void SetEnabled(Handle window, int controlId, bool enabled) {
+void SetEnabled(WindowHandle window, int controlId, bool enabled) {
   if (ControlState* c = LiveControl(window, controlId)) c->enabled = enabled;
 }
 
-bool IsChecked(Handle window, int controlId) {
+bool IsChecked(WindowHandle window, int controlId) {
   const ControlState* c = LiveControl(window, controlId);
   return c && c->kind == ControlKind::CheckBox && c->checked;
 }
 
-void SetColour(Handle window, int controlId, ColourRole role, std::uint32_t colour) {
+void SetColour(WindowHandle window, int controlId, ColourRole role, std::uint32_t colour) {
   if (controlId == 0) {
     if (WindowState* w = LiveWindow(window)) w->background = colour;
     return;
@@ -96,32 +94,32 @@ void SetColour(Handle window, int controlId, ColourRole role, std::uint32_t colo
   if (ControlState* c = LiveControl(window, controlId)) c->colours[static_cast<int>(role)] = colour;
 }
 
-void SetPicture(Handle window, int controlId, Look look, const std::string& bytes) {
+void SetPicture(WindowHandle window, int controlId, Look look, const std::string& bytes) {
   if (ControlState* c = LiveControl(window, controlId)) c->pictures[static_cast<int>(look)] = bytes;
 }
 
-void SetTimer(Handle window, int timerId, int intervalMs) {
+void SetTimer(WindowHandle window, int timerId, int intervalMs) {
   ControlState* c = LiveControl(window, timerId);
   if (c && c->kind == ControlKind::Timer) c->timerInterval = intervalMs > 0 ? intervalMs : 0;
 }
 
-Rect OuterRect(Handle window) {
+Rect OuterRect(WindowHandle window) {
   const WindowState* w = LiveWindow(window);
   if (!w) return Rect{};
   return Rect{w->left, w->top, w->left + w->outerWidth, w->top + w->outerHeight};
 }
 
-void MoveTo(Handle window, int left, int top) {
+void MoveTo(WindowHandle window, int left, int top) {
   WindowState* w = LiveWindow(window);
   if (!w) return;
   w->left = left;
   w->top = top;
   TheStore().journal.push_back("move " + std::to_string(left) + " " + std::to_string(top) + " " +
-                               std::to_string(window));
+                               std::to_string(window.raw()));
 }
 
 // As SetWindowLongPtr(GWLP_WNDPROC): the previous procedure, or null (and no change) on a window that is gone.
-WindowProc ReplaceWindowProc(Handle window, WindowProc proc) {
+WindowProc ReplaceWindowProc(WindowHandle window, WindowProc proc) {
   WindowState* w = LiveWindow(window);
   if (!w) return nullptr;
   WindowProc previous = w->proc;
@@ -129,9 +127,9 @@ WindowProc ReplaceWindowProc(Handle window, WindowProc proc) {
   return previous;
 }
 
-std::intptr_t CallWindowProc(WindowProc proc, Handle window, std::uint32_t message, std::uintptr_t wParam,
+std::intptr_t CallWindowProc(WindowProc proc, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                              std::intptr_t lParam) {
-  return proc ? proc(window, message, wParam, lParam) : 0;
+  return proc ? proc(window.raw(), message, wParam, lParam) : 0;
 }
 
 void WarningBoxShown(const std::string& text, const std::string& title) {
@@ -139,9 +137,9 @@ void WarningBoxShown(const std::string& text, const std::string& title) {
   TheStore().journal.push_back("warning");
 }
 
-int ControlTextWidth(Handle, int, const std::string& text) { return TextWidth(text); }
+int ControlTextWidth(WindowHandle, int, const std::string& text) { return TextWidth(text); }
 
-void SetTooltip(Handle window, int controlId, const std::string& text) {
+void SetTooltip(WindowHandle window, int controlId, const std::string& text) {
   if (ControlState* c = LiveControl(window, controlId)) c->tooltip = text;
 }
 
@@ -166,25 +164,50 @@ int TextWidth(const std::string& gbk) {
 
 }  // namespace headless
 
-void SetWindowContext(Handle window, void* context) {
+void SetWindowContext(WindowHandle window, void* context) {
   if (headless::WindowState* w = headless::LiveWindow(window)) w->context = context;
 }
 
-void* WindowContext(Handle window) {
+void* WindowContext(WindowHandle window) {
   const headless::WindowState* w = headless::Window(window);
   return w ? w->context : nullptr;
 }
 
 const Ui& HeadlessUi() {
   using namespace headless;
-  static const Ui ui = {Load,     Exists,    DestroyWindow, Show,        Hide,
-                        SetTitle, SetText,   SetEnabled,    IsChecked,   SetColour,
-                        SetPicture, SetTimer, OuterRect,    MoveTo,      ReplaceWindowProc,
-                        CallWindowProc, WarningBoxShown, ControlTextWidth, SetTooltip};
+  static const Ui ui = [] {
+    Ui t{};
+    t.load = Load;
+    t.exists = Exists;
+    t.destroy = DestroyWindow;
+    t.show = Show;
+    t.hide = Hide;
+    t.setTitle = SetTitle;
+    t.setText = SetText;
+    t.setEnabled = SetEnabled;
+    t.isChecked = IsChecked;
+    t.setColour = SetColour;
+    t.setPicture = SetPicture;
+    t.setTimer = SetTimer;
+    t.outerRect = OuterRect;
+    t.moveTo = MoveTo;
+    t.replaceWindowProc = ReplaceWindowProc;
+    t.callWindowProc = CallWindowProc;
+    t.warningBox = WarningBoxShown;
+    t.textWidth = ControlTextWidth;
+    t.setTooltip = SetTooltip;
+    return t;
+  }();
   return ui;
 }
 
 const Screen& HeadlessScreen() {
-  static const Screen screen = {headless::ScreenSize, headless::TaskbarRect, headless::Dpi};
+  static const Screen screen = [] {
+    Screen t{};
+    t.size = headless::ScreenSize;
+    t.taskbarRect = headless::TaskbarRect;
+    t.dpi = headless::Dpi;
+    return t;
+  }();
   return screen;
 }

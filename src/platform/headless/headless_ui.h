@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 const Ui& HeadlessUi();
 const Screen& HeadlessScreen();
@@ -52,27 +52,27 @@ struct WarningBox {
 };
 
 // Reading. Destroyed windows stay readable (exists false) until Reset.
-const WindowState* Window(Handle window);  // nullptr for a handle this ui never made
-const ControlState* Control(Handle window, int controlId);
-std::vector<Handle> LiveWindows();  // in creation order
-Handle LastWindow();  // the most recently loaded window, alive or not; 0 if none
+const WindowState* Window(WindowHandle window);  // nullptr for a handle this ui never made
+const ControlState* Control(WindowHandle window, int controlId);
+std::vector<WindowHandle> LiveWindows();  // in creation order
+WindowHandle LastWindow();  // the most recently loaded window, alive or not; none if none
 const std::vector<WarningBox>& Warnings();
 // Window-level operations in order: "load", "created", "show", "hide", "move <left> <top>",
 // "destroy", "destroyed", "warning"; each but "warning" followed by " <handle>".
 const std::vector<std::string>& Journal();
 
 // Acting as the user or the system. Each answers whether the event was delivered.
-bool Click(Handle window, int controlId);  // an existing, visible, enabled picture button
-bool Tick(Handle window, int timerId);  // a timer whose interval is above 0
-bool PressContent(Handle window, int x, int y, int keys = 0);  // the visible edit box
-bool SetChecked(Handle window, int controlId, bool checked);  // an enabled check box
-bool ScrollContent(Handle window);  // the visible edit box, by its scroll bar or the wheel
-bool PressEscape(Handle window);
+bool Click(WindowHandle window, int controlId);  // an existing, visible, enabled picture button
+bool Tick(WindowHandle window, int timerId);  // a timer whose interval is above 0
+bool PressContent(WindowHandle window, int x, int y, int keys = 0);  // the visible edit box
+bool SetChecked(WindowHandle window, int controlId, bool checked);  // an enabled check box
+bool ScrollContent(WindowHandle window);  // the visible edit box, by its scroll bar or the wheel
+bool PressEscape(WindowHandle window);
 // Text widths as the headless ui measures them: 12 px a two-byte character, 6 px a byte otherwise.
 int TextWidth(const std::string& gbk);
 // Delivers a message through the window's current procedure chain, as the system would.
-std::intptr_t Send(Handle window, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
-std::intptr_t RequestClose(Handle window);  // Send(window, kWmClose)
+std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+std::intptr_t RequestClose(WindowHandle window);  // Send(window, kWmClose)
 
 // The procedure every window starts with: destroys the window on kWmClose, answers 0.
 WindowProc OriginalWindowProc();
@@ -81,7 +81,7 @@ WindowProc OriginalWindowProc();
 void SetScreenSize(int width, int height);  // default 1024 x 768
 void SetTaskbarRect(const Rect& rect);  // default all zeros (no taskbar)
 void SetDpi(int dpi);  // default 96
-void FailNextLoad();  // the next load answers 0 and creates nothing
+void FailNextLoad();  // the next load answers none and creates nothing
 
 // Forgets every window, warning and journal entry and restores the defaults. Handles keep
 // counting up, so a stale handle from an earlier test never names a new window.

@@ -2,38 +2,42 @@
 // a host library is taken from the run directory or not at all.
 #include <dlfcn.h>
 
+#include "platform/library_search.h"
 #include "posix_platform.h"
 
 namespace posix {
 namespace {
 
-Handle OpenPath(const std::string& fullPath) {
-  if (fullPath.empty()) return 0;  // dlopen would answer the program itself
-  return reinterpret_cast<Handle>(dlopen(NativePath(fullPath).c_str(), RTLD_NOW));
+LibraryHandle OpenPath(const std::string& fullPath) {
+  if (fullPath.empty()) return LibraryHandle();  // dlopen would answer the program itself
+  return LibraryHandle(reinterpret_cast<Handle>(dlopen(NativePath(fullPath).c_str(), RTLD_NOW)));
 }
 
-Handle OpenHostLibrary(const char* fileName) {
-  if (!fileName || !*fileName) return 0;
-  const std::string directory = PosixFiles().runDirectory();
-  if (directory.empty()) return 0;
-  const std::string path = directory + "/" + fileName;
-  if (!PosixFiles().exists(path)) return 0;
-  return OpenPath(path);
+// The process's own list is not consulted: a test's host library comes from the run directory.
+LibraryHandle OpenHostLibrary(const char* fileName) {
+  return OpenHostLibraryBySearchPolicy(fileName, nullptr, PosixFiles(), OpenPath);
 }
 
-void* Find(Handle library, const char* gbkName) {
+void* Find(LibraryHandle library, const char* gbkName) {
   if (!library || !gbkName) return nullptr;
-  return dlsym(reinterpret_cast<void*>(library), gbkName);
+  return dlsym(reinterpret_cast<void*>(library.raw()), gbkName);
 }
 
-void Close(Handle library) {
-  if (library) dlclose(reinterpret_cast<void*>(library));
+void Close(LibraryHandle library) {
+  if (library) dlclose(reinterpret_cast<void*>(library.raw()));
 }
 
 }  // namespace
 
 const DynLib& PosixDynLib() {
-  static const DynLib dynlib = {OpenHostLibrary, OpenPath, Find, Close};
+  static const DynLib dynlib = [] {
+    DynLib t{};
+    t.openHostLibrary = OpenHostLibrary;
+    t.openPath = OpenPath;
+    t.find = Find;
+    t.close = Close;
+    return t;
+  }();
   return dynlib;
 }
 

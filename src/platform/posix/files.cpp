@@ -45,7 +45,13 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 const Files& PosixFiles() {
-  static const Files files = {RunDirectory, Exists, ReadAll};
+  static const Files files = [] {
+    Files t{};
+    t.runDirectory = RunDirectory;
+    t.exists = Exists;
+    t.readAll = ReadAll;
+    return t;
+  }();
   return files;
 }
 

@@ -4,7 +4,14 @@
 #include "posix_platform.h"
 
 const Platform& SystemPlatform() {
-  static const Platform platform = {&HeadlessUi(), &HeadlessScreen(), &posix::PosixFiles(), &posix::PosixDynLib()};
+  static const Platform platform = [] {
+    Platform t{};
+    t.ui = &HeadlessUi();
+    t.screen = &HeadlessScreen();
+    t.files = &posix::PosixFiles();
+    t.dynlib = &posix::PosixDynLib();
+    return t;
+  }();
   return platform;
 }
 

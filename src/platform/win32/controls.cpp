@@ -8,6 +8,7 @@
 #include "guarded_proc.h"
 #include "keyboard.h"
 #include "text.h"
+#include "owners.h"
 #include "text_view.h"
 #include "win32_platform.h"
 
@@ -103,14 +104,6 @@ HWND CreateChild(HWND window, WindowData& data, ControlData& control) {
   return child;
 }
 
-void InitialColours(ControlData& control) {
-  const ControlLayout& layout = *control.layout;
-  const ColourRole ground = layout.kind == ControlKind::ShapeBox ? ColourRole::Fill : ColourRole::Background;
-  control.colours[static_cast<int>(ground)] = layout.background;
-  control.colours[static_cast<int>(ColourRole::Border)] = layout.border;
-  control.colours[static_cast<int>(ColourRole::Text)] = layout.textColour;
-}
-
 void AddTooltip(HWND window, WindowData& data, const ControlData& control) {
   if (control.layout->tooltip) SetTooltip(window, data, control.hwnd, WideFromGbk(control.layout->tooltip));
 }
@@ -154,7 +147,7 @@ bool CreateControls(HWND window, WindowData& data, const ControlLayout* controls
     control.layout = &controls[i];
     const Rect r = ClientRectOf(controls, count, controls[i]);
     control.clientRect = RECT{r.left, r.top, r.right, r.bottom};
-    InitialColours(control);
+    InitialColours(*control.layout, control.colours);
   }
   for (ControlData& control : data.controls) {
     if (control.layout->kind == ControlKind::Timer) continue;

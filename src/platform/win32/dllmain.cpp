@@ -11,6 +11,9 @@ void SetUnloadHandler(void (*handler)()) { unloadHandler = handler; }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
+    // A table with a slot left out would crash the host at the first call through it; refusing
+    // the load says so at once.
+    if (!PlatformComplete(SystemPlatform())) return FALSE;
     win32::SetModuleInstance(instance);
     DisableThreadLibraryCalls(instance);
   } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {

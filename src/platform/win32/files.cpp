@@ -1,6 +1,7 @@
 // The host's run directory and whole-file reads. Paths are GBK, the host's own ANSI paths.
 #include <string>
 
+#include "owners.h"
 #include "win32_platform.h"
 
 namespace win32 {
@@ -43,18 +44,6 @@ bool Exists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE h) : h_(h) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_); }
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
-
 std::string ReadAll(const std::string& path) {
   if (path.empty()) return std::string();
   FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -77,7 +66,13 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 const Files& WinFiles() {
-  static const Files files = {RunDirectory, Exists, ReadAll};
+  static const Files files = [] {
+    Files t{};
+    t.runDirectory = RunDirectory;
+    t.exists = Exists;
+    t.readAll = ReadAll;
+    return t;
+  }();
   return files;
 }
 

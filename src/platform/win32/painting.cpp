@@ -7,21 +7,6 @@
 namespace win32 {
 namespace {
 
-// BeginPaint/EndPaint for one scope.
-class Painting {
- public:
-  explicit Painting(HWND window) : window_(window), dc_(BeginPaint(window, &ps_)) {}
-  Painting(const Painting&) = delete;
-  Painting& operator=(const Painting&) = delete;
-  ~Painting() { EndPaint(window_, &ps_); }
-  HDC dc() const { return dc_; }
-
- private:
-  HWND window_;
-  PAINTSTRUCT ps_{};
-  HDC dc_;
-};
-
 void Fill(WindowData& data, HDC dc, const RECT& rect, COLORREF colour) {
   FillRect(dc, &rect, data.BrushOf(colour));
 }
@@ -44,15 +29,12 @@ void DrawCaption(HWND control, HDC dc, RECT rect, COLORREF colour, UINT format) 
 }
 
 void DrawPicture(HDC dc, const Picture& picture, const RECT& rect) {
-  HDC memory = CreateCompatibleDC(dc);
+  const MemoryDc memory(dc);
   if (!memory) return;
-  {
-    Selected selected(memory, picture.bitmap.get());
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory, 0, 0,
-               picture.width, picture.height, SRCCOPY);
-  }
-  DeleteDC(memory);
+  const Selected selected(memory.get(), picture.bitmap.get());
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory.get(), 0, 0,
+             picture.width, picture.height, SRCCOPY);
 }
 
 Look LookOf(const ControlData& control, UINT state) {

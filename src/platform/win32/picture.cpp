@@ -76,21 +76,10 @@ Picture DecodeBmp(const std::string& bytes) {
   // The info block is copied so GDI reads it aligned and whole.
   std::string info = bytes.substr(kFileHeader, headerBytes);
   const BITMAPINFO* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateDIBitmap(screen, &bmi->bmiHeader, CBM_INIT, bytes.data() + bitsAt, bmi, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  return FromBitmap(bitmap);
+  const WindowDc screen(nullptr);
+  return FromBitmap(
+      CreateDIBitmap(screen.get(), &bmi->bmiHeader, CBM_INIT, bytes.data() + bitsAt, bmi, DIB_RGB_COLORS));
 }
-
-// Owns a COM interface pointer for one scope.
-template <typename T>
-struct ComRef {
-  T* p = nullptr;
-  ComRef() = default;
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() { if (p) p->Release(); }
-};
 
 IStream* StreamOf(const std::string& bytes) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());

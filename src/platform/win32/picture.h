@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "gdi.h"
+#include "owners.h"
 
 namespace win32 {
 

@@ -1,5 +1,6 @@
 // The screen's size and the taskbar's rectangle, the two facts the window's placement needs, and
 // the display's scale, which the layout follows. A DPI-unaware host is told 96 and stretched.
+#include "owners.h"
 #include "win32_platform.h"
 
 namespace win32 {
@@ -18,16 +19,21 @@ Rect TaskbarRect() {
 }
 
 int Dpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
+  const WindowDc screen(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
   return dpi > 0 ? dpi : 96;
 }
 
 }  // namespace
 
 const Screen& WinScreen() {
-  static const Screen screen = {Size, TaskbarRect, Dpi};
+  static const Screen screen = [] {
+    Screen t{};
+    t.size = Size;
+    t.taskbarRect = TaskbarRect;
+    t.dpi = Dpi;
+    return t;
+  }();
   return screen;
 }
 

@@ -2,6 +2,13 @@
 #include "win32_platform.h"
 
 const Platform& SystemPlatform() {
-  static const Platform platform = {&win32::WinUi(), &win32::WinScreen(), &win32::WinFiles(), &win32::WinDynLib()};
+  static const Platform platform = [] {
+    Platform t{};
+    t.ui = &win32::WinUi();
+    t.screen = &win32::WinScreen();
+    t.files = &win32::WinFiles();
+    t.dynlib = &win32::WinDynLib();
+    return t;
+  }();
   return platform;
 }

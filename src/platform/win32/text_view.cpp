@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi.h"
+#include "owners.h"
 #include "keyboard.h"
 #include "platform/text_lines.h"
 #include "window_data.h"
@@ -80,8 +80,9 @@ void UpdateBar(HWND view, const TextView& v) {
 // Decided at the full width first: the bar narrows the text, which then needs it all the more.
 // Only as many lines as make the bar needed are broken for that.
 void Layout(HWND view, TextView& v) {
-  HDC dc = GetDC(view);
-  if (!dc) return;
+  const WindowDc windowDc(view);
+  if (!windowDc) return;
+  const HDC dc = windowDc.get();
   v.laying = true;
   {
     Selected font(dc, FontOf(v));
@@ -103,7 +104,6 @@ void Layout(HWND view, TextView& v) {
       v.lines = Break(v, dc, client.right, static_cast<std::size_t>(-1));
     }
   }
-  ReleaseDC(view, dc);
   v.top = std::min(v.top, MaxTop(v));
   UpdateBar(view, v);
   v.laying = false;

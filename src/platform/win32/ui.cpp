@@ -11,57 +11,55 @@
 namespace win32 {
 namespace {
 
-HWND AsWindow(Handle window) { return reinterpret_cast<HWND>(window); }
-
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_TOPMOST;
 
-Handle Load(const WindowLayout& layout, const ControlLayout* controls, int count, const UiEvents& events) {
-  if (!RegisterWindowClasses()) return 0;
+WindowHandle Load(const WindowLayout& layout, const ControlLayout* controls, int count, const UiEvents& events) {
+  if (!RegisterWindowClasses()) return WindowHandle();
   auto* data = new WindowData();
   HWND window = CreateWindowExW(kExStyle, kWindowClass, WideFromGbk(layout.title).c_str(), kStyle, layout.left, layout.top,
                                 layout.outerWidth, layout.outerHeight, nullptr, nullptr, ModuleInstance(), data);
   if (!window) {
     delete data;  // WM_NCCREATE never took it
-    return 0;
+    return WindowHandle();
   }
   if (!CreateControls(window, *data, controls, count)) {
     DestroyWindow(window);  // frees data; no event was wired yet
-    return 0;
+    return WindowHandle();
   }
   StartTimers(window, *data);
   data->events = events;
-  const Handle handle = reinterpret_cast<Handle>(window);
+  const WindowHandle handle = HandleOf(window);
   if (events.created) events.created(events.context, handle);
   return handle;
 }
 
-bool Exists(Handle window) { return window && IsWindow(AsWindow(window)); }
+bool Exists(WindowHandle window) { return window && IsWindow(AsWindow(window)); }
 
 // Another thread's window cannot be destroyed from here, and asking would wait on that thread
 // (under the loader lock, when the library is being unloaded there).
-void Destroy(Handle window) {
+void Destroy(WindowHandle window) {
   if (Exists(window) && GetWindowThreadProcessId(AsWindow(window), nullptr) == GetCurrentThreadId())
     DestroyWindow(AsWindow(window));
 }
 
-void Show(Handle window) {
+void Show(WindowHandle window) {
   if (Exists(window)) ShowWindow(AsWindow(window), SW_SHOWNOACTIVATE);
 }
 
-void Hide(Handle window) {
+void Hide(WindowHandle window) {
   if (Exists(window)) ShowWindow(AsWindow(window), SW_HIDE);
 }
 
-void SetTitle(Handle window, const std::string& text) {
+void SetTitle(WindowHandle window, const std::string& text) {
   if (Exists(window)) SetWindowTextW(AsWindow(window), WideFromGbk(text).c_str());
 }
 
-HWND ChildOf(Handle window, int controlId) {
+HWND ChildOf(WindowHandle window, int controlId) {
   return Exists(window) ? GetDlgItem(AsWindow(window), controlId) : nullptr;
 }
 
-void SetText(Handle window, int controlId, const std::string& text) {
+void SetText(WindowHandle window, int controlId, const std::string& text) {
   HWND child = ChildOf(window, controlId);
   ControlData* control = child ? ControlOf(child) : nullptr;
   if (!control) return;
@@ -69,7 +67,7 @@ void SetText(Handle window, int controlId, const std::string& text) {
   InvalidateRect(child, nullptr, TRUE);
 }
 
-void SetEnabled(Handle window, int controlId, bool enabled) {
+void SetEnabled(WindowHandle window, int controlId, bool enabled) {
   HWND child = ChildOf(window, controlId);
   if (!child) return;
   // A disabled control keeps no focus; passed on, the keys still reach the window.
@@ -78,17 +76,17 @@ void SetEnabled(Handle window, int controlId, bool enabled) {
   InvalidateRect(child, nullptr, TRUE);
 }
 
-bool IsChecked(Handle window, int controlId) {
+bool IsChecked(WindowHandle window, int controlId) {
   HWND child = ChildOf(window, controlId);
   return child && SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 // Colours show through transparent labels and default fills, so the whole window repaints.
-void RepaintAll(Handle window) {
+void RepaintAll(WindowHandle window) {
   RedrawWindow(AsWindow(window), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-void SetColour(Handle window, int controlId, ColourRole role, std::uint32_t colour) {
+void SetColour(WindowHandle window, int controlId, ColourRole role, std::uint32_t colour) {
   WindowData* data = Exists(window) ? DataOf(AsWindow(window)) : nullptr;
   if (!data) return;
   if (controlId == 0) {
@@ -101,7 +99,7 @@ void SetColour(Handle window, int controlId, ColourRole role, std::uint32_t colo
   RepaintAll(window);
 }
 
-void SetPicture(Handle window, int controlId, Look look, const std::string& bytes) {
+void SetPicture(WindowHandle window, int controlId, Look look, const std::string& bytes) {
   WindowData* data = Exists(window) ? DataOf(AsWindow(window)) : nullptr;
   ControlData* control = data ? data->control(controlId) : nullptr;
   if (!control) return;
@@ -109,7 +107,7 @@ void SetPicture(Handle window, int controlId, Look look, const std::string& byte
   if (control->hwnd) InvalidateRect(control->hwnd, nullptr, FALSE);
 }
 
-void SetTimerInterval(Handle window, int timerId, int intervalMs) {
+void SetTimerInterval(WindowHandle window, int timerId, int intervalMs) {
   if (!Exists(window)) return;
   const UINT_PTR id = static_cast<UINT_PTR>(timerId);
   if (intervalMs > 0) {
@@ -119,23 +117,23 @@ void SetTimerInterval(Handle window, int timerId, int intervalMs) {
   }
 }
 
-Rect OuterRect(Handle window) {
+Rect OuterRect(WindowHandle window) {
   RECT r{};
   if (Exists(window)) GetWindowRect(AsWindow(window), &r);
   return Rect{r.left, r.top, r.right, r.bottom};
 }
 
-void MoveTo(Handle window, int left, int top) {
+void MoveTo(WindowHandle window, int left, int top) {
   if (Exists(window))
     SetWindowPos(AsWindow(window), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-WindowProc ReplaceWindowProc(Handle window, WindowProc proc) {
+WindowProc ReplaceWindowProc(WindowHandle window, WindowProc proc) {
   return reinterpret_cast<WindowProc>(
       SetWindowLongPtrW(AsWindow(window), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
 }
 
-std::intptr_t CallProc(WindowProc proc, Handle window, std::uint32_t message, std::uintptr_t wParam,
+std::intptr_t CallProc(WindowProc proc, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                        std::intptr_t lParam) {
   if (!proc) return 0;
   return CallWindowProcW(reinterpret_cast<WNDPROC>(reinterpret_cast<void (*)()>(proc)), AsWindow(window), message, wParam, lParam);
@@ -145,22 +143,20 @@ void WarningBox(const std::string& text, const std::string& title) {
   MessageBoxW(nullptr, WideFromGbk(text).c_str(), WideFromGbk(title).c_str(), MB_ICONEXCLAMATION | MB_OK);
 }
 
-int TextWidth(Handle window, int controlId, const std::string& text) {
+int TextWidth(WindowHandle window, int controlId, const std::string& text) {
   HWND child = ChildOf(window, controlId);
-  HDC dc = child ? GetDC(child) : nullptr;
+  if (!child) return 0;  // a null window's DC would be the screen's
+  const std::wstring wide = WideFromGbk(text);
+  const WindowDc dc(child);
   if (!dc) return 0;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+  const Selected selected(dc.get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
   SIZE size{};
-  {
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
-    Selected selected(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
-    const std::wstring wide = WideFromGbk(text);
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-  }
-  ReleaseDC(child, dc);
+  GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
   return size.cx;
 }
 
-void SetControlTooltip(Handle window, int controlId, const std::string& text) {
+void SetControlTooltip(WindowHandle window, int controlId, const std::string& text) {
   WindowData* data = Exists(window) ? DataOf(AsWindow(window)) : nullptr;
   HWND child = ChildOf(window, controlId);
   if (data && child) SetTooltip(AsWindow(window), *data, child, WideFromGbk(text));
@@ -169,10 +165,29 @@ void SetControlTooltip(Handle window, int controlId, const std::string& text) {
 }  // namespace
 
 const Ui& WinUi() {
-  static const Ui ui = {Load,       Exists,  Destroy,  Show,      Hide,           SetTitle,
-                        SetText,    SetEnabled, IsChecked, SetColour, SetPicture, SetTimerInterval,
-                        OuterRect,  MoveTo,  ReplaceWindowProc, CallProc, WarningBox,
-                        TextWidth,  SetControlTooltip};
+  static const Ui ui = [] {
+    Ui t{};
+    t.load = Load;
+    t.exists = Exists;
+    t.destroy = Destroy;
+    t.show = Show;
+    t.hide = Hide;
+    t.setTitle = SetTitle;
+    t.setText = SetText;
+    t.setEnabled = SetEnabled;
+    t.isChecked = IsChecked;
+    t.setColour = SetColour;
+    t.setPicture = SetPicture;
+    t.setTimer = SetTimerInterval;
+    t.outerRect = OuterRect;
+    t.moveTo = MoveTo;
+    t.replaceWindowProc = ReplaceWindowProc;
+    t.callWindowProc = CallProc;
+    t.warningBox = WarningBox;
+    t.textWidth = TextWidth;
+    t.setTooltip = SetControlTooltip;
+    return t;
+  }();
   return ui;
 }
 

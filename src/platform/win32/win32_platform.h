@@ -3,12 +3,16 @@
 #pragma once
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 // The host passes connections, result sets and windows as 32-bit integers.
 static_assert(sizeof(Handle) == 4, "a handle is the host ABI's 32-bit integer");
 
 namespace win32 {
+
+// The core's window handle and the system's HWND are one value seen two ways.
+inline HWND AsWindow(WindowHandle window) { return reinterpret_cast<HWND>(window.raw()); }
+inline WindowHandle HandleOf(HWND window) { return WindowHandle(reinterpret_cast<Handle>(window)); }
 
 const Ui& WinUi();
 const Screen& WinScreen();

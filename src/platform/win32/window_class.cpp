@@ -34,7 +34,7 @@ void OnTimer(WindowData& data, WPARAM timerId) {
 void OnDestroy(WindowData& data, HWND window) {
   UiEvents events = data.events;
   data.events = UiEvents{};  // raised once
-  if (events.destroyed) events.destroyed(events.context, reinterpret_cast<Handle>(window));
+  if (events.destroyed) events.destroyed(events.context, HandleOf(window));
 }
 
 LRESULT OnMessage(WindowData& data, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,15 +6,15 @@ namespace {
 const wchar_t kContextProperty[] = L"mod_remind.context";
 }
 
-void SetWindowContext(Handle window, void* context) {
-  HWND hwnd = reinterpret_cast<HWND>(window);
+void SetWindowContext(WindowHandle window, void* context) {
+  HWND hwnd = win32::AsWindow(window);
   if (context)
     SetPropW(hwnd, kContextProperty, context);
   else
     RemovePropW(hwnd, kContextProperty);
 }
 
-void* WindowContext(Handle window) { return GetPropW(reinterpret_cast<HWND>(window), kContextProperty); }
+void* WindowContext(WindowHandle window) { return GetPropW(win32::AsWindow(window), kContextProperty); }
 
 namespace win32 {
 void ForgetWindowContext(HWND window) { RemovePropW(window, kContextProperty); }

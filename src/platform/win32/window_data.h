@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "gdi.h"
+#include "owners.h"
 #include "stacking.h"
-#include "platform/platform.h"
+#include "platform/ui.h"
 
 namespace win32 {
 
