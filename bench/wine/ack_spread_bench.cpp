@@ -7,8 +7,8 @@
 // a lock, its update, commit, all again after a deadlock or a failed certification).
 //   ack_spread_bench.exe [processes] [runs]      (default 30 5; run from build/win32/bin)
 // Exits 1 when an acknowledgement was lost, as it measures what the module guarantees.
-#include <windows.h>
 #include <mysql.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +36,8 @@ std::vector<Node> Nodes(const testdb::Settings& s) {
   std::stringstream in(std::getenv("REMIND_DB_NODES") ? std::getenv("REMIND_DB_NODES") : "");
   for (std::string item; std::getline(in, item, ',');) {
     const std::size_t colon = item.rfind(':');
-    if (colon != std::string::npos) nodes.push_back({item.substr(0, colon), static_cast<unsigned>(std::stoul(item.substr(colon + 1)))});
+    if (colon != std::string::npos)
+      nodes.push_back({item.substr(0, colon), static_cast<unsigned>(std::stoul(item.substr(colon + 1)))});
   }
   if (nodes.empty()) nodes.push_back({s.host, s.port});
   return nodes;
@@ -58,7 +59,8 @@ void AwaitRelease(const char* name) {
 DWORD ModuleChild(char** a) {
   const testdb::Settings s = testdb::ReadSettings();
   hostsim_set("version_check", "1");
-  const Handle conn = HostsimConnect(a[2], static_cast<unsigned>(std::atoi(a[3])), s.user.c_str(), s.password.c_str(), a[4]);
+  const Handle conn =
+      HostsimConnect(a[2], static_cast<unsigned>(std::atoi(a[3])), s.user.c_str(), s.password.c_str(), a[4]);
   if (conn == 0) return kNoStart;
   HWND window = reinterpret_cast<HWND>(e2e::Dll().remind(conn, a[5]));
   if (!IsWindow(window)) return kNoStart;
@@ -87,7 +89,8 @@ unsigned FloorTry(MYSQL* mysql, const std::string& employee, const std::string& 
   std::string acknowledged;
   bool found = false;
   if (!Run(mysql, "begin")) return mysql_errno(mysql);
-  if (mysql_query(mysql, ("select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + id + "' for update").c_str()) != 0)
+  if (mysql_query(mysql, ("select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + id + "' for update").c_str()) !=
+      0)
     return mysql_errno(mysql);
   if (MYSQL_RES* result = mysql_store_result(mysql)) {
     if (MYSQL_ROW row = mysql_fetch_row(result)) {
@@ -228,10 +231,11 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= runs; ++run) {
       const Result module = Measure("module", n, nodes);
       const Result floor = Measure("floor", n, nodes);
-      std::printf("run %d: module %7.0f ms, kept %2d of %d, %d shown a message, %d inconsistent, %d not started"
-                  "   floor %7.0f ms, kept %2d of %d, %d failed, %d found no row\n",
-                  run, module.ms, module.kept, n, module.messages, module.inconsistent, module.noStart, floor.ms,
-                  floor.kept, n, floor.messages + floor.noStart, floor.inconsistent);
+      std::printf(
+          "run %d: module %7.0f ms, kept %2d of %d, %d shown a message, %d inconsistent, %d not started"
+          "   floor %7.0f ms, kept %2d of %d, %d failed, %d found no row\n",
+          run, module.ms, module.kept, n, module.messages, module.inconsistent, module.noStart, floor.ms, floor.kept, n,
+          floor.messages + floor.noStart, floor.inconsistent);
       lost += n - module.kept - module.messages;
     }
     std::printf("acknowledgements lost silently: %d\n", lost);

@@ -64,8 +64,8 @@ std::vector<Node> Nodes() {
   if (addresses.size() < 3 || pids.size() != addresses.size()) return nodes;
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     const std::size_t colon = addresses[i].rfind(':');
-    nodes.push_back({addresses[i].substr(0, colon), static_cast<unsigned>(std::stoul(addresses[i].substr(colon + 1))),
-                     pids[i]});
+    nodes.push_back(
+        {addresses[i].substr(0, colon), static_cast<unsigned>(std::stoul(addresses[i].substr(colon + 1))), pids[i]});
   }
   return nodes;
 }
@@ -85,8 +85,8 @@ std::string Employee(char kind, int worker) { return std::string(1, kind) + std:
 Outcome Work(const Node& node, int worker, const std::string& database) {
   Outcome o;
   const testdb::Settings s = testdb::ReadSettings();
-  const ConnectionHandle conn(HostsimConnect(node.host.c_str(), node.port, s.user.c_str(), s.password.c_str(),
-                                             database.c_str()));
+  const ConnectionHandle conn(
+      HostsimConnect(node.host.c_str(), node.port, s.user.c_str(), s.password.c_str(), database.c_str()));
   if (!conn) {
     ++o.inconsistent;
     return o;
@@ -96,8 +96,8 @@ Outcome Work(const Node& node, int worker, const std::string& database) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kPaceMs));
     const auto t0 = std::chrono::steady_clock::now();
     const std::string content = Employee('p', worker) + "-" + std::to_string(round);
-    const std::int32_t answer = posting::PostReminder(testdb::Routines(), conn, "s", Employee('p', worker), "主题",
-                                                      content, "006", "0601", 7);
+    const std::int32_t answer =
+        posting::PostReminder(testdb::Routines(), conn, "s", Employee('p', worker), "主题", content, "006", "0601", 7);
     (answer == posting::kPosted ? o.posted : o.notPosted).push_back(content);
     if (answer != posting::kPosted && answer != posting::kFailed) ++o.inconsistent;
 
@@ -116,8 +116,10 @@ Outcome Work(const Node& node, int worker, const std::string& database) {
       const bool open = state && state->exists;
       // A row that cannot be read keeps the window without a message of the module's own (the
       // host's query routine reports its failure): still a failure, never a success.
-      if (open) ++o.ackFailed;
-      else if (!messaged) ++o.acknowledged;
+      if (open)
+        ++o.ackFailed;
+      else if (!messaged)
+        ++o.acknowledged;
       else {  // closed as if done, yet told of a failure
         ++o.inconsistent;
         for (const std::string& line : testdb::Journal()) o.seen.push_back(line);
@@ -223,8 +225,10 @@ TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
     testdb::Exec("insert into gxsz values ('" + Employee('p', k) + "','1')");
     std::string rows;
     for (int round = 0; round < kRounds; ++round)
-      rows += std::string(round ? "," : "") + "('s',',x," + Employee('w', k) + ",','006','2007-01-16 09:00:00','42','M1','','hello')";
-    testdb::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values " + rows);
+      rows += std::string(round ? "," : "") + "('s',',x," + Employee('w', k) +
+              ",','006','2007-01-16 09:00:00','42','M1','','hello')";
+    testdb::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values " +
+                 rows);
   }
 
   int ready[2], release[2];
@@ -283,13 +287,14 @@ TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
     const std::set<std::string> held = Contents(Employee('p', k));
     // A post writes its row and then its content: the one in flight when the node died may have
     // left a row without content. It answered 1; that is all it may leave.
-    const int halfWritten = std::stoi(testdb::Value("select count(*) from dxx_ts where `收件人`=',"
-                                                    + Employee('p', k) + ",' and (`内容` is null or `内容`='')"));
+    const int halfWritten = std::stoi(testdb::Value("select count(*) from dxx_ts where `收件人`='," + Employee('p', k) +
+                                                    ",' and (`内容` is null or `内容`='')"));
     const int acks = std::stoi(testdb::Value("select count(*) from dxx_ts where `收件人`=',x," + Employee('w', k) +
                                              ",' and `删除人员`='," + Employee('w', k) + ",'"));
-    std::printf("worker %d (node %zu): %zu posted, %zu not, %d half-written; %d acknowledged, %d failed; longest %.0f ms\n",
-                k, k % nodes.size() + 1, o.posted.size(), o.notPosted.size(), halfWritten, o.acknowledged, o.ackFailed,
-                o.longestMs);
+    std::printf(
+        "worker %d (node %zu): %zu posted, %zu not, %d half-written; %d acknowledged, %d failed; longest %.0f ms\n", k,
+        k % nodes.size() + 1, o.posted.size(), o.notPosted.size(), halfWritten, o.acknowledged, o.ackFailed,
+        o.longestMs);
     EXPECT_EQ(o.inconsistent, 0);
     for (const std::string& line : o.seen) std::printf("  %s\n", line.c_str());
     for (const std::string& c : o.posted) EXPECT_EQ(held.count(c), 1u) << "reported posted, missing: " << c;
