@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,21 +23,7 @@ constexpr int kLoadProcesses = 4;
 
 using Clock = std::chrono::steady_clock;
 
-struct Node {
-  std::string host;
-  unsigned port;
-};
-
-std::vector<Node> Nodes() {
-  std::vector<Node> nodes;
-  std::stringstream in(std::getenv("REMIND_DB_NODES") ? std::getenv("REMIND_DB_NODES") : "");
-  for (std::string item; std::getline(in, item, ',');) {
-    const std::size_t colon = item.rfind(':');
-    if (colon != std::string::npos)
-      nodes.push_back({item.substr(0, colon), static_cast<unsigned>(std::stoul(item.substr(colon + 1)))});
-  }
-  return nodes;
-}
+using testdb::Node;
 
 MYSQL* Connect(const Node& node) {
   const testdb::Settings s = testdb::ReadSettings();
@@ -126,7 +111,7 @@ void Probe(MYSQL* writer, MYSQL* reader, int probes, const char* label) {
 
 int main(int argc, char** argv) {
   const int probes = argc > 1 ? std::atoi(argv[1]) : 200;
-  const std::vector<Node> nodes = Nodes();
+  const std::vector<Node> nodes = testdb::ClusterNodes();
   if (nodes.size() < 2) {
     std::printf("REMIND_DB_NODES must name at least two cluster nodes\n");
     return 1;

@@ -26,22 +26,7 @@ namespace {
 // A child's exit code.
 enum : DWORD { kAcknowledged = 0, kMessage = 1, kInconsistent = 2, kNoStart = 3 };
 
-struct Node {
-  std::string host;
-  unsigned port;
-};
-
-std::vector<Node> Nodes(const testdb::Settings& s) {
-  std::vector<Node> nodes;
-  std::stringstream in(std::getenv("REMIND_DB_NODES") ? std::getenv("REMIND_DB_NODES") : "");
-  for (std::string item; std::getline(in, item, ',');) {
-    const std::size_t colon = item.rfind(':');
-    if (colon != std::string::npos)
-      nodes.push_back({item.substr(0, colon), static_cast<unsigned>(std::stoul(item.substr(colon + 1)))});
-  }
-  if (nodes.empty()) nodes.push_back({s.host, s.port});
-  return nodes;
-}
+using testdb::Node;
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -225,7 +210,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
   try {
     e2e::Dll();
-    const std::vector<Node> nodes = Nodes(testdb::ReadSettings());
+    std::vector<Node> nodes = testdb::ClusterNodes();
+    if (nodes.empty()) nodes.push_back({testdb::ReadSettings().host, testdb::ReadSettings().port});
     std::printf("%d processes over %zu node(s)\n", n, nodes.size());
     int lost = 0;
     for (int run = 1; run <= runs; ++run) {

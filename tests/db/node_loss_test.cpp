@@ -51,23 +51,19 @@ std::vector<std::string> Split(const char* text) {
   return items;
 }
 
-struct Node {
-  std::string host;
-  unsigned port;
-  std::string pidFile;
+using testdb::Node;
+
+// The cluster's nodes with their pid files (REMIND_DB_NODE_PIDS, in the same order); empty
+// unless both name at least three nodes.
+struct Cluster {
+  std::vector<Node> nodes;
+  std::vector<std::string> pidFiles;
 };
 
-std::vector<Node> Nodes() {
-  const std::vector<std::string> addresses = Split(std::getenv("REMIND_DB_NODES"));
-  const std::vector<std::string> pids = Split(std::getenv("REMIND_DB_NODE_PIDS"));
-  std::vector<Node> nodes;
-  if (addresses.size() < 3 || pids.size() != addresses.size()) return nodes;
-  for (std::size_t i = 0; i < addresses.size(); ++i) {
-    const std::size_t colon = addresses[i].rfind(':');
-    nodes.push_back(
-        {addresses[i].substr(0, colon), static_cast<unsigned>(std::stoul(addresses[i].substr(colon + 1))), pids[i]});
-  }
-  return nodes;
+Cluster ClusterUnderTest() {
+  Cluster c{testdb::ClusterNodes(), Split(std::getenv("REMIND_DB_NODE_PIDS"))};
+  if (c.nodes.size() < 3 || c.pidFiles.size() != c.nodes.size()) return {};
+  return c;
 }
 
 // What one worker saw: each post's answer with its content, each acknowledgement's outcome, and
@@ -212,10 +208,11 @@ std::set<std::string> Contents(const std::string& recipient) {
 }
 
 TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
-  const std::vector<Node> nodes = Nodes();
+  const Cluster cluster = ClusterUnderTest();
+  const std::vector<Node>& nodes = cluster.nodes;
   if (nodes.empty()) GTEST_SKIP() << "not a cluster: REMIND_DB_NODES and REMIND_DB_NODE_PIDS unset";
-  const pid_t victim = ServerPid(nodes.back().pidFile);
-  ASSERT_NE(victim, 0) << "no running mariadbd in " << nodes.back().pidFile;
+  const pid_t victim = ServerPid(cluster.pidFiles.back());
+  ASSERT_NE(victim, 0) << "no running mariadbd in " << cluster.pidFiles.back();
   const std::vector<std::string> victimCommand = CommandLine(victim);
   ASSERT_FALSE(victimCommand.empty());
 
@@ -319,7 +316,8 @@ TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
 
 // After the run above the killed node is back: it has the survivors' data.
 TEST(NodeLossTest, TheKilledNodeRejoinsWithTheSurvivorsData) {
-  const std::vector<Node> nodes = Nodes();
+  const Cluster cluster = ClusterUnderTest();
+  const std::vector<Node>& nodes = cluster.nodes;
   if (nodes.empty()) GTEST_SKIP() << "not a cluster: REMIND_DB_NODES and REMIND_DB_NODE_PIDS unset";
   std::string sum;
   for (int tries = 0; tries < 600 && sum.empty(); ++tries) {  // a state transfer takes seconds

@@ -61,6 +61,18 @@ Settings ReadSettings() {
           static_cast<unsigned>(std::stoul(Env("REMIND_DB_PORT", "33061")))};
 }
 
+std::vector<Node> ClusterNodes() {
+  std::vector<Node> nodes;
+  const char* list = std::getenv("REMIND_DB_NODES");
+  std::stringstream in(list ? list : "");
+  for (std::string item; std::getline(in, item, ',');) {
+    const std::size_t colon = item.rfind(':');
+    if (colon != std::string::npos && colon + 1 < item.size())
+      nodes.push_back({item.substr(0, colon), static_cast<unsigned>(std::stoul(item.substr(colon + 1)))});
+  }
+  return nodes;
+}
+
 void ExecOn(MYSQL* mysql, const std::string& sql) {
   Query(mysql, sql, [](MYSQL_RES*) {});
 }

@@ -26,6 +26,14 @@ struct Settings {
 };
 Settings ReadSettings();
 
+struct Node {
+  std::string host;
+  unsigned port;
+};
+// REMIND_DB_NODES ("host:port,host:port,..."): a cluster's nodes, over which runs of many
+// processes spread their connections; empty when unset.
+std::vector<Node> ClusterNodes();
+
 // Runs sql on any connection and throws away what it answers.
 void ExecOn(st_mysql* mysql, const std::string& sql);
 
