@@ -8,7 +8,8 @@ set(REMIND_CONTRACT_SOURCES "${CMAKE_SOURCE_DIR}/src/contract/write_def.cpp"
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${REMIND_CONTRACT_SOURCES})
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 execute_process(
-  COMMAND "${REMIND_BUILD_CXX}" -std=c++17 -Wall -fexec-charset=GBK -I "${CMAKE_SOURCE_DIR}/src"
+  COMMAND "${REMIND_BUILD_CXX}" -std=c++17 -Wall -fexec-charset=GBK "-DREMIND_CLIENT_DLL=\"${REMIND_CLIENT_DLL}\""
+    -I "${CMAKE_SOURCE_DIR}/src"
     -I "${CMAKE_SOURCE_DIR}/src/platform/posix" "${CMAKE_SOURCE_DIR}/src/contract/write_def.cpp"
     -o "${REMIND_WRITE_DEF}"
   RESULT_VARIABLE write_def_result ERROR_VARIABLE write_def_errors)

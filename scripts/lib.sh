@@ -96,3 +96,29 @@ stop_wine() {
   WINEPREFIX="$REMIND_WINEPREFIX" timeout 15 wineserver -w 2>/dev/null ||
     WINEPREFIX="$REMIND_WINEPREFIX" wineserver -k 2>/dev/null || true
 }
+
+# Runs a Windows program of the win32 build under the project's prefix, in a subshell so that the
+# caller's environment stays as it was; with no $DISPLAY, on a private Xvfb for the run. Windows
+# takes at most 32,767 characters on a command line, and beyond that Wine starts nothing and says
+# nothing, so a longer one is named here. Answers the program's status.
+#   run_windows_program PROGRAM.exe ARGUMENTS...   (from the current folder)
+run_windows_program() {
+  local exe="${REMIND_WIN32_DIR:-$REMIND_BUILD/win32}/bin/$1" length arg
+  shift
+  [[ -f "$exe" ]] || die "no $exe: run scripts/build win32 first"
+  length=$((${#exe} + 3))
+  for arg in "$@"; do length=$((length + ${#arg} + 3)); done
+  if ((length > 32767)); then
+    die "the command line has about $length characters, more than the 32,767 Windows takes: put a long recipient list in a file (--to-file PATH, or - for standard input) and a long content too (--content-file PATH or -)"
+  fi
+  (
+    wine_env
+    XVFB_PID=
+    if [[ -z "${DISPLAY:-}" ]]; then
+      start_xvfb
+      # Wine's own processes leave before the display they are connected to.
+      trap 'stop_wine; stop_xvfb' EXIT
+    fi
+    wine "$exe" "$@"
+  )
+}

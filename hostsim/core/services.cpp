@@ -24,9 +24,13 @@ void DiscardResults(MYSQL* mysql) {
   if (MYSQL_RES* result = mysql_store_result(mysql)) mysql_free_result(result);
 }
 
+// A failure is kept in the setting last_error, so a host can name it after the module's answer,
+// whatever the module sent after it.
 bool Query(MYSQL* mysql, const std::string& statement) {
   CountStatement();
-  return mysql_real_query(mysql, statement.data(), static_cast<unsigned long>(statement.size())) == 0;
+  if (mysql_real_query(mysql, statement.data(), static_cast<unsigned long>(statement.size())) == 0) return true;
+  SetSetting("last_error", "error " + std::to_string(mysql_errno(mysql)) + ": " + mysql_error(mysql));
+  return false;
 }
 
 // The one funnel for every statement hostsim sends. False: the server answered an error.

@@ -8,18 +8,21 @@
 #include "remind_host/console.h"
 
 const char kShortUsage[] =
-    u8"usage: remind-host [options] info | post ... | show --employee E | list --employee E  "
-    u8"(remind-host help for the details)\n";
+    u8"usage: remind-host [options] info | post ... | show --employee E | list --employee E | doctor  "
+    u8"(remind-host --help for the details)\n";
 
 const char kUsage[] =
     u8"usage: remind-host [options] info\n"
-    u8"       remind-host [options] post --sender S --to LIST --subject T (--content C | --content-file PATH|-)\n"
+    u8"       remind-host [options] post --sender S (--to LIST | --to-file PATH|-) --subject T\n"
+    u8"                                  (--content C | --content-file PATH|-)\n"
     u8"                                  --program P --menu M --id N\n"
     u8"       remind-host [options] show --employee E [--taskbar bottom]\n"
     u8"       remind-host [options] list --employee E\n"
+    u8"       remind-host [options] doctor [--employee E] [--run-dir DIR]\n"
     u8"options: --host H --port N --user U --database D (defaults: REMIND_DB_HOST, _PORT, _USER, _NAME or\n"
     u8"         127.0.0.1 33061 remind remind); the password comes from REMIND_DB_PASSWORD (unset: remind,\n"
-    u8"         set and empty: the empty password); --setting key=value (repeatable), --journal FILE\n";
+    u8"         set and empty: the empty password); --setting key=value (repeatable), --journal FILE.\n"
+    u8"         Options go anywhere, as --name value or --name=value; -h or --help prints this.\n";
 
 namespace {
 
@@ -32,9 +35,10 @@ const std::vector<const char*> kCommonOptions = {"host", "port", "user", "databa
 
 const Command kCommands[] = {
     {"info", {}},
-    {"post", {"sender", "to", "subject", "content", "content-file", "program", "menu", "id"}},
+    {"post", {"sender", "to", "to-file", "subject", "content", "content-file", "program", "menu", "id"}},
     {"show", {"employee", "taskbar"}},
     {"list", {"employee"}},
+    {"doctor", {"employee", "run-dir"}},
     {"help", {}},
 };
 
@@ -50,17 +54,39 @@ bool Takes(const std::vector<const char*>& options, const std::string& name) {
   return false;
 }
 
+bool Known(const std::string& name) {
+  if (Takes(kCommonOptions, name)) return true;
+  for (const Command& c : kCommands)
+    if (Takes(c.options, name)) return true;
+  return false;
+}
+
 // Options are checked once the command is known, so "--employee" before "post" is named too.
 void CheckOption(const Command& command, const std::string& name) {
-  if (name == "password")
-    RefuseArgument(u8"--password: not taken, because a command line can be read by other users; "
-                   u8"set REMIND_DB_PASSWORD instead");
   if (Takes(kCommonOptions, name) || Takes(command.options, name)) return;
-  if (name == "help") return;
   for (const Command& other : kCommands)
     if (Takes(other.options, name))
       RefuseArgument("--" + name + ": " + command.name + " does not take it (" + other.name + " does)");
-  RefuseArgument("--" + name + ": unknown option");
+}
+
+// The stand-in host's settings; a key it does not know would be taken without effect.
+bool KnownSetting(const std::string& key) {
+  static const char* const kKeys[] = {"version_check", "fail_at", "fail_match", "disconnect_at",
+                                      "close_on_position", "remind_on_position", "interactive", "run_dir",
+                                      "journal", "connect.charset", "connect.init", "theme.background",
+                                      "theme.border"};
+  for (const char* k : kKeys)
+    if (key == k) return true;
+  if (key.rfind("config.", 0) == 0 && key.size() > 7) return true;
+  return key.size() == 14 && key.rfind("theme.picture", 0) == 0 && key[13] >= '0' && key[13] <= '5';
+}
+
+void CheckSetting(const std::wstring& setting) {
+  const std::string text = ToUtf8(setting);
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos) RefuseArgument("--setting: not key=value: " + text);
+  if (!KnownSetting(text.substr(0, eq)))
+    RefuseArgument("--setting: unknown key " + text.substr(0, eq) + " (hostsim/README.md lists the keys)");
 }
 
 }  // namespace
@@ -77,23 +103,38 @@ Options ParseArguments(const std::vector<std::wstring>& args) {
   std::vector<std::string> named;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string arg = ToUtf8(args[i]);
+    if (arg == "-h" || arg == "--help") {
+      o.command = "help";
+      return o;
+    }
     if (arg.rfind("--", 0) != 0) {
       if (!o.command.empty()) RefuseArgument(arg + ": a second command (the first was " + o.command + ")");
       if (!FindCommand(arg)) RefuseArgument(arg + ": unknown command");
       o.command = arg;
       continue;
     }
-    const std::string name = arg.substr(2);
-    if (name == "help") {
-      o.command = "help";
-      return o;
+    // --name=value, or --name followed by its value; an unknown name is refused before it can
+    // swallow the next argument.
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    if (name == "password")
+      RefuseArgument(u8"--password: not taken, because a command line can be read by other users; "
+                     u8"set REMIND_DB_PASSWORD instead");
+    if (!Known(name)) RefuseArgument("--" + name + ": unknown option");
+    std::wstring value;
+    if (eq != std::string::npos) {
+      value = args[i].substr(args[i].find(L'=') + 1);
+    } else {
+      if (i + 1 >= args.size()) RefuseArgument(arg + ": needs a value");
+      value = args[++i];
     }
-    if (i + 1 >= args.size()) RefuseArgument(arg + ": needs a value");
     named.push_back(name);
-    if (name == "setting")
-      o.settings.push_back(args[++i]);
-    else if (!o.values.emplace(name, args[++i]).second)
-      RefuseArgument(arg + ": given twice");
+    if (name == "setting") {
+      CheckSetting(value);
+      o.settings.push_back(value);
+    } else if (!o.values.emplace(name, value).second) {
+      RefuseArgument("--" + name + ": given twice");
+    }
   }
   if (o.command.empty()) RefuseArgument("no command");
   for (const std::string& name : named) CheckOption(*FindCommand(o.command), name);
@@ -124,6 +165,21 @@ std::string GbkOf(const std::string& what, const std::wstring& text) {
 }
 
 std::wstring Required(const Options& o, const char* name) {
-  if (!o.has(name)) RefuseArgument(o.command + ": --" + name + " is required");
+  RequireAll(o, {name});
   return o.value(name);
+}
+
+void RequireAll(const Options& o, const std::vector<const char*>& names) {
+  std::vector<std::string> missing;
+  for (const char* name : names) {
+    const std::string n = name;
+    const size_t bar = n.find('|');  // "a|b": one of the two
+    const bool given = bar == std::string::npos ? o.has(name) : o.has(n.substr(0, bar).c_str()) || o.has(n.substr(bar + 1).c_str());
+    if (!given) missing.push_back(bar == std::string::npos ? "--" + n : "--" + n.substr(0, bar) + " or --" + n.substr(bar + 1));
+  }
+  if (missing.empty()) return;
+  std::string list;
+  for (size_t i = 0; i < missing.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+  RefuseArgument(o.command + ": " + list + (missing.size() == 1 ? " is" : " are") + " required");
 }

@@ -22,7 +22,7 @@ extern const char kShortUsage[];
 extern const char kUsage[];
 
 struct Options {
-  std::string command;                          // info, post, show, list or help
+  std::string command;                          // info, post, show, list, doctor or help
   std::map<std::string, std::wstring> values;  // option name without "--" -> value as typed
   std::vector<std::wstring> settings;          // --setting key=value, in order
 
@@ -38,3 +38,5 @@ long long WholeNumber(const std::string& what, const std::wstring& text, long lo
 std::string GbkOf(const std::string& what, const std::wstring& text);
 // The value of a required option, refused when it was not given.
 std::wstring Required(const Options& o, const char* name);
+// Refuses, naming every one at once, when options are missing; "a|b" asks for one of the two.
+void RequireAll(const Options& o, const std::vector<const char*>& names);

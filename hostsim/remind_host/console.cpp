@@ -72,7 +72,10 @@ bool FindNonGbk(const std::wstring& text, size_t& position, unsigned& codePoint)
     BOOL lost = FALSE;
     char bytes[8];
     const int n = WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, &text[i], units, bytes, sizeof bytes, nullptr, &lost);
-    if (n == 0 || lost) {
+    // Windows' code page 936 has one-byte extras (0x80 for the euro sign) that the server's gbk,
+    // and so the database, does not: only ASCII stands alone.
+    const bool loneHighByte = n == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80;
+    if (n == 0 || lost || loneHighByte) {
       codePoint = pair ? 0x10000u + ((text[i] - 0xD800u) << 10) + (text[i + 1] - 0xDC00u) : text[i];
       return true;
     }

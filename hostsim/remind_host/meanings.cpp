@@ -1,12 +1,9 @@
-// The two tables of meanings. scripts/reference reads them as written here, one entry a line.
+// The two tables of meanings; docs/integrator.md lists the messages from here.
 #include "remind_host/meanings.h"
 
-namespace {
+#include <iterator>
 
-struct Meaning {
-  const char* code;
-  const char* text;
-};
+namespace {
 
 const Meaning kAnswers[] = {
     {"1", "failed"},
@@ -40,3 +37,5 @@ std::string AnswerWithMeaning(std::int32_t answer) {
 }
 
 const char* MessageMeaning(const std::string& code) { return Find(kMessages, code); }
+
+std::vector<Meaning> MessageMeanings() { return std::vector<Meaning>(std::begin(kMessages), std::end(kMessages)); }

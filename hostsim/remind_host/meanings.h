@@ -4,8 +4,15 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // "3 posted"; an answer the module never gives reads "<n> unexpected".
 std::string AnswerWithMeaning(std::int32_t answer);
 // The meaning of a message code, or "" for a code the module does not use.
 const char* MessageMeaning(const std::string& code);
+
+struct Meaning {
+  const char* code;
+  const char* text;
+};
+std::vector<Meaning> MessageMeanings();  // in the table's order

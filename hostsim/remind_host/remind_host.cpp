@@ -1,10 +1,12 @@
 // remind-host: a command-line host for trying the real mod_remind.dll. It loads the stand-in
 // host libraries first, opens the connection the host's way, then calls the module's exports
 // by their GBK names: info, post (外部接口_通知) and show (外部接口_提醒); list reads what show
-// would page through. Every argument is checked before anything is loaded or connected.
+// would page through, doctor checks a host set-up (doctor.cpp). Every argument is checked before
+// anything is loaded or connected.
 #include <windows.h>
 #include <mysql.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
@@ -16,6 +18,8 @@
 #include "hostsim_control.h"
 #include "remind_host/arguments.h"
 #include "remind_host/console.h"
+#include "remind_host/doctor.h"
+#include "remind_host/host_session.h"
 #include "remind_host/meanings.h"
 #include "window/window_routines.h"
 
@@ -25,74 +29,11 @@ using RemindFn = decltype(contract::ModuleExports::remind);
 using NotifyFn = decltype(contract::ModuleExports::notify);
 using InfoFn = decltype(contract::ModuleExports::versionInfo);
 
-[[noreturn]] void Fail(const std::string& reason) { throw Refusal(1, reason); }
-
-// An option, else its environment variable, else the built-in default. A variable that is set
-// but empty counts as unset, except for the password, where it means the empty password.
-std::wstring Setting(const Options& o, const char* flag, const char* variable, const wchar_t* fallback,
-                     bool emptyCounts = false) {
-  if (o.has(flag)) return o.value(flag);
-  const wchar_t* env = _wgetenv(std::wstring(variable, variable + strlen(variable)).c_str());
-  return env && (*env || emptyCounts) ? env : fallback;
-}
-
-struct Connection {
-  std::string host, user, password, database;
-  unsigned port;
-};
-
-Connection ConnectionSettings(const Options& o) {
-  const bool portOption = o.has("port");
-  const std::wstring port = Setting(o, "port", "REMIND_DB_PORT", L"33061");
-  return {ToAnsi(Setting(o, "host", "REMIND_DB_HOST", L"127.0.0.1")), ToAnsi(Setting(o, "user", "REMIND_DB_USER", L"remind")),
-          ToAnsi(Setting(o, "password", "REMIND_DB_PASSWORD", L"remind", true)),
-          ToAnsi(Setting(o, "database", "REMIND_DB_NAME", L"remind")),
-          static_cast<unsigned>(WholeNumber(portOption ? "--port" : "REMIND_DB_PORT", port, 1, 65535))};
-}
-
-// The connection the module is handed; closed when the command is done.
-class HostConnection {
- public:
-  explicit HostConnection(const Connection& c)
-      : handle_(HostsimConnect(c.host.c_str(), c.port, c.user.c_str(), c.password.c_str(), c.database.c_str())) {
-    const std::string where = c.user + "@" + c.host + ":" + std::to_string(c.port) + "/" + c.database;
-    if (!handle_) Fail("cannot connect to " + where + ": " + HostsimConnectError());
-    RequireTables(c.database);
-  }
-  HostConnection(const HostConnection&) = delete;
-  HostConnection& operator=(const HostConnection&) = delete;
-  ~HostConnection() { HostsimDisconnect(handle_); }
-  Handle get() const { return handle_; }
-  MYSQL* mysql() const { return reinterpret_cast<MYSQL*>(handle_); }
-
- private:
-  // Without the host's tables the module's answers (2, 0) would look like normal ones.
-  void RequireTables(const std::string& database) {
-    MYSQL* m = mysql();
-    if (mysql_query(m, "select 1 from dxx_ts, gxsz, personnel_file, zg_rc limit 0") == 0) {
-      mysql_free_result(mysql_store_result(m));
-      return;
-    }
-    const std::string reason = "error " + std::to_string(mysql_errno(m)) + ": " + mysql_error(m);
-    HostsimDisconnect(handle_);
-    Fail("database " + database + " lacks the host's tables (" + reason +
-         "); hostsim/schema.sql makes them, and scripts/demo --keep-db leaves remind_demo with sample data");
-  }
-
-  Handle handle_;
-};
-
-std::wstring ProgramDirectory() {
-  wchar_t path[MAX_PATH];
-  std::wstring dir(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
-  return dir.substr(0, dir.find_last_of(L"\\/"));
-}
-
 // The host has its service libraries loaded before any module, from its own directory.
 HMODULE LoadModule() {
   const std::wstring dir = ProgramDirectory();
   for (const char* name : contract::kHostLibraries)  // file names are ASCII
-    if (!LoadLibraryW((dir + L"\\" + std::wstring(name, name + std::strlen(name))).c_str()))
+    if (!LoadLibraryW((dir + L"\\" + Widen(name)).c_str()))
       Fail(std::string("cannot load ") + name);
   HMODULE module = LoadLibraryW((dir + L"\\mod_remind.dll").c_str());
   if (!module) Fail("cannot load mod_remind.dll (error " + std::to_string(GetLastError()) + ")");
@@ -100,40 +41,41 @@ HMODULE LoadModule() {
 }
 
 template <typename Fn>
-Fn Export(HMODULE module, const char* gbkName) {
-  void* routine = reinterpret_cast<void*>(GetProcAddress(module, gbkName));
+Fn RequiredExport(HMODULE module, const char* gbkName) {
+  const Fn routine = Export<Fn>(module, gbkName);
   if (!routine) Fail("mod_remind.dll lacks " + GbkToUtf8(gbkName));
-  return reinterpret_cast<Fn>(routine);
+  return routine;
+}
+
+// A journal that cannot be written would leave the run without its trail, silently.
+void RequireWritable(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    RefuseArgument("--journal: cannot write " + ToUtf8(path) + " (Windows error " + std::to_string(GetLastError()) + ")");
+  CloseHandle(file);
 }
 
 void ApplySettings(const Options& o) {
   for (const std::wstring& s : o.settings) {
     const size_t eq = s.find(L'=');
     const std::string key = GbkOf("--setting", s.substr(0, eq));
-    hostsim_set(key.c_str(), eq == std::wstring::npos ? "" : GbkOf("--setting " + ToUtf8(s.substr(0, eq)), s.substr(eq + 1)).c_str());
+    hostsim_set(key.c_str(), GbkOf("--setting " + ToUtf8(s.substr(0, eq)), s.substr(eq + 1)).c_str());
   }
-  if (o.has("journal")) hostsim_set("journal", ToAnsi(o.value("journal")).c_str());
+  if (o.has("journal")) {
+    RequireWritable(o.value("journal"));
+    hostsim_set("journal", ToAnsi(o.value("journal")).c_str());
+  }
 }
 
 // The message boxes the module asked the host for during this run, with what they mean.
 void PrintMessages() {
-  const std::string prefix = std::string(contract::hostName::messageBox) + "\t";
-  for (int i = 0; i < hostsim_journal_count(); ++i) {
-    std::string line = hostsim_journal_line(i);
-    if (line.rfind(prefix, 0) != 0) continue;
-    line = line.substr(line.find('\t', prefix.size()) + 1);  // drop the connection
-    const size_t tab = line.find('\t');
-    const std::string code = line.substr(0, tab);
-    const std::string extra = tab == std::string::npos ? std::string() : GbkToUtf8(line.substr(tab + 1));
-    const std::string meaning = MessageMeaning(code);
-    Print(u8"message: " + code + " " + (meaning.empty() ? u8"(a code the module does not use)" : meaning) +
-          (extra.empty() ? "" : ": " + extra) + "\n");
-  }
+  for (const std::string& m : ShownMessages()) Print(u8"message: " + m + "\n");
 }
 
 int Info(HMODULE module) {
-  const char* v = Export<InfoFn>(module, contract::exportName::versionInfo)();
-  const char* i = Export<InfoFn>(module, contract::exportName::interfaceInfo)();
+  const char* v = RequiredExport<InfoFn>(module, contract::exportName::versionInfo)();
+  const char* i = RequiredExport<InfoFn>(module, contract::exportName::interfaceInfo)();
   Print(GbkToUtf8(v ? v : "") + "\r\n" + GbkToUtf8(i ? i : ""));
   return 0;
 }
@@ -143,34 +85,83 @@ struct Post {
   std::int32_t id;
 };
 
-std::wstring Content(const Options& o) {
-  if (o.has("content") == o.has("content-file"))
-    RefuseArgument(o.has("content") ? "--content and --content-file: give only one" : "post: --content or --content-file is required");
-  if (o.has("content")) return o.value("content");
-  const std::wstring path = o.value("content-file");
+std::wstring ReadText(const char* option, const std::wstring& path) {
   std::string bytes, error;
-  if (!ReadInput(path, bytes, error)) RefuseArgument("--content-file: cannot read " + ToUtf8(path) + ": " + error);
+  if (!ReadInput(path, bytes, error)) RefuseArgument(std::string("--") + option + ": cannot read " + ToUtf8(path) + ": " + error);
   std::wstring text;
-  if (!Utf8ToWide(bytes, text)) RefuseArgument("--content-file: not UTF-8: " + ToUtf8(path));
+  if (!Utf8ToWide(bytes, text)) RefuseArgument(std::string("--") + option + ": not UTF-8: " + ToUtf8(path));
   return text;
 }
 
+std::wstring Content(const Options& o) {
+  if (o.has("content") && o.has("content-file")) RefuseArgument("--content and --content-file: give only one");
+  return o.has("content") ? o.value("content") : ReadText("content-file", o.value("content-file"));
+}
+
+// --to-file holds the numbers separated by commas or line breaks, for lists longer than a
+// command line.
+std::wstring Recipients(const Options& o) {
+  if (o.has("to") && o.has("to-file")) RefuseArgument("--to and --to-file: give only one");
+  if (o.has("to")) return o.value("to");
+  if (o.value("to-file") == L"-" && o.value("content-file") == L"-")
+    RefuseArgument("--to-file - and --content-file -: only one can read standard input");
+  std::wstring list;
+  for (wchar_t c : ReadText("to-file", o.value("to-file"))) {
+    if (c == L'\r') continue;
+    list += c == L'\n' ? L',' : c;
+  }
+  return list;
+}
+
+// The module keeps every item as typed, so "1002, 1003" names " 1003", whom nobody is.
+void WarnAboutSpaces(const std::string& gbkList) {
+  size_t start = 0;
+  while (start <= gbkList.size()) {
+    const size_t comma = std::min(gbkList.find(',', start), gbkList.size());
+    const std::string item = gbkList.substr(start, comma - start);
+    if (item.find_first_of(" \t") != std::string::npos)
+      PrintError("remind-host: warning: the recipient '" + GbkToUtf8(item) +
+                 "' holds a space, and the module takes it as typed (write 1002,1003 without spaces)\n");
+    start = comma + 1;
+  }
+}
+
 Post PostArguments(const Options& o) {
-  return {GbkOf("--sender", Required(o, "sender")),   GbkOf("--to", Required(o, "to")),
-          GbkOf("--subject", Required(o, "subject")), GbkOf("--content", Content(o)),
-          GbkOf("--program", Required(o, "program")), GbkOf("--menu", Required(o, "menu")),
-          static_cast<std::int32_t>(WholeNumber("--id", Required(o, "id"), INT32_MIN, INT32_MAX))};
+  RequireAll(o, {"sender", "to|to-file", "subject", "content|content-file", "program", "menu", "id"});
+  return {GbkOf("--sender", o.value("sender")),   GbkOf(o.has("to") ? "--to" : "--to-file", Recipients(o)),
+          GbkOf("--subject", o.value("subject")), GbkOf(o.has("content") ? "--content" : "--content-file", Content(o)),
+          GbkOf("--program", o.value("program")), GbkOf("--menu", o.value("menu")),
+          static_cast<std::int32_t>(WholeNumber("--id", o.value("id"), INT32_MIN, INT32_MAX))};
+}
+
+// After 3: the row the post wrote on this connection, and whom it names.
+void PrintReached(MYSQL* mysql) {
+  const char* sql = "select `id`, `收件人` from dxx_ts where `id`=LAST_INSERT_ID()";
+  if (mysql_query(mysql, sql) != 0) return;
+  MYSQL_RES* res = mysql_store_result(mysql);
+  if (MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr)
+    Print(std::string("reached: ") + GbkToUtf8(row[1] ? row[1] : "") + " (row " + (row[0] ? row[0] : "") + ")\n");
+  if (res) mysql_free_result(res);
 }
 
 int RunPost(HMODULE module, const Options& o) {
   const Post p = PostArguments(o);
+  WarnAboutSpaces(p.to);
   const Connection settings = ConnectionSettings(o);
-  const auto notify = Export<NotifyFn>(module, contract::exportName::notify);
+  const auto notify = RequiredExport<NotifyFn>(module, contract::exportName::notify);
   HostConnection connection(settings);
+  hostsim_set("last_error", "");
   const std::int32_t answer = notify(connection.get(), p.sender.c_str(), p.to.c_str(), p.subject.c_str(),
                                      p.content.c_str(), p.program.c_str(), p.menu.c_str(), p.id);
   Print("answer: " + AnswerWithMeaning(answer) + "\n");
+  if (answer == 3) PrintReached(connection.mysql());
   PrintMessages();
+  // The server's own words: the last statement the host's routines saw fail, else the connection's last.
+  const std::string failed = hostsim_get("last_error");
+  if (answer == 1 && !failed.empty())
+    Print("server: " + GbkToUtf8(failed) + "\n");
+  else if (answer == 1 && mysql_errno(connection.mysql()) != 0)
+    Print("server: error " + std::to_string(mysql_errno(connection.mysql())) + ": " + mysql_error(connection.mysql()) + "\n");
   return answer == 1 ? 1 : 0;
 }
 
@@ -260,7 +251,7 @@ int RunShow(HMODULE module, const Options& o) {
   if (o.has("taskbar") && taskbar != L"bottom") RefuseArgument("--taskbar: only bottom is known: " + ToUtf8(taskbar));
   const std::string employee = GbkOf("--employee", Required(o, "employee"));
   const Connection settings = ConnectionSettings(o);
-  const auto remind = Export<RemindFn>(module, contract::exportName::remind);
+  const auto remind = RequiredExport<RemindFn>(module, contract::exportName::remind);
   HostConnection connection(settings);
   RequireDisplay();
   if (o.has("taskbar")) MakeTaskbarAtBottom();
@@ -290,6 +281,7 @@ int Run(const Options& o) {
   }
   ApplySettings(o);
   if (o.command == "list") return RunList(o);
+  if (o.command == "doctor") return RunDoctor(o);
   const HMODULE module = LoadModule();
   if (o.command == "info") return Info(module);
   return o.command == "post" ? RunPost(module, o) : RunShow(module, o);

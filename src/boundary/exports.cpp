@@ -38,7 +38,7 @@ Handle Remind(ModuleState& state, ConnectionHandle connection, const std::string
     host::Message(state.host, connection, host::message::kUnusableConnection, refused);
     return 0;
   }
-  if (host::VersionCheck(state.host, connection, kRequirementText) == 0) return 0;
+  if (host::VersionCheck(state.host, connection, contract::kRequirementText) == 0) return 0;
   state.connection = connection;
   state.employeeNo = employee;
   state.session = session;
@@ -46,12 +46,6 @@ Handle Remind(ModuleState& state, ConnectionHandle connection, const std::string
 }
 
 }  // namespace
-
-const char kRequirementText[] =
-    "hostcommon.dll,2.0.00.06.1121,至少\r\n"
-    "hosttheme.dll,2.0.00.06.1121,至少\r\n"
-    "hostutil.dll,2.0.00.06.1121,至少\r\n"
-    "\r\n" REMIND_CLIENT_DLL;
 
 extern "C" Handle RM_STDCALL ExportRemind(Handle rawConnection, const char* employeeNo) {
   ModuleState& state = BoundState();

@@ -10,6 +10,3 @@ extern "C" {
 REMIND_MODULE_EXPORTS(REMIND_DECLARE_EXPORT)
 #undef REMIND_DECLARE_EXPORT
 }
-
-// The requirement text handed to the host's version check.
-extern const char kRequirementText[];

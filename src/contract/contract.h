@@ -87,6 +87,13 @@ namespace contract {
 inline constexpr const char* kHostLibraries[] = {"hostbase.dll", "hostcommon.dll", "hostutil.dll", "hosttheme.dll"};
 inline constexpr int kHostLibraryCount = sizeof kHostLibraries / sizeof kHostLibraries[0];
 
+// Handed to the host's 外部接口_版本需求检查; the last line names the client DLL the module imports.
+inline constexpr char kRequirementText[] =
+    "hostcommon.dll,2.0.00.06.1121,至少\r\n"
+    "hosttheme.dll,2.0.00.06.1121,至少\r\n"
+    "hostutil.dll,2.0.00.06.1121,至少\r\n"
+    "\r\n" REMIND_CLIENT_DLL;
+
 using SiblingIdEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Id;
 using SiblingDateEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Date;
 
@@ -132,6 +139,13 @@ namespace exportType {
 REMIND_MODULE_EXPORTS(REMIND_EXPORT_TYPE)
 #undef REMIND_EXPORT_TYPE
 }  // namespace exportType
+
+// The host's routines as typed pointers, for whoever resolves them (the module, remind-host's doctor).
+struct HostRoutines {
+#define REMIND_ROUTINE_POINTER(library, name, member, symbol, result, parameters) hostType::member member = nullptr;
+  REMIND_HOST_ROUTINES(REMIND_ROUTINE_POINTER)
+#undef REMIND_ROUTINE_POINTER
+};
 
 // The module's exports as typed pointers, for whoever loads mod_remind.dll.
 struct ModuleExports {

@@ -1,10 +1,15 @@
-// The host's tables and columns that the module reads and writes, named once.
+// The host's tables and columns that the module reads and writes, named once, and what it needs
+// of each column and index (what remind-host doctor checks and the integrator's page lists).
 // Backquoted forms are for statements; bare forms for ReadField and the host's column arguments.
 #pragma once
 
 namespace db {
 
 inline constexpr char kReminderTable[] = "dxx_ts";
+inline constexpr char kSettingsTable[] = "gxsz";
+inline constexpr char kStaffTable[] = "personnel_file";
+inline constexpr char kScheduleTable[] = "zg_rc";
+inline constexpr const char* kTables[] = {kReminderTable, kSettingsTable, kStaffTable, kScheduleTable};
 
 namespace col {
 inline constexpr char kId[] = "id";
@@ -21,5 +26,49 @@ inline constexpr char kMessageMode[] = "短消息方式";  // gxsz
 inline constexpr char kName[] = "姓名";  // personnel_file
 inline constexpr char kScheduleDate[] = "日志日期";  // zg_rc
 }  // namespace col
+
+// What a column must hold. List: a comma list of employee numbers, as long as the staff's whole
+// list; Bytes: any bytes, NUL included.
+enum class ColumnKind { Integer, Text, List, DateTime, Bytes };
+
+struct ColumnNeed {
+  const char* table;
+  const char* column;
+  ColumnKind kind;
+  const char* type;  // the type hostsim/schema.sql gives it
+  const char* use;
+};
+
+inline constexpr ColumnNeed kColumnNeeds[] = {
+    {kReminderTable, col::kId, ColumnKind::Integer, "INT AUTO_INCREMENT PRIMARY KEY", "the reminder's id"},
+    {kReminderTable, col::kSender, ColumnKind::Text, "VARCHAR(64)", "the sender's employee number"},
+    {kReminderTable, col::kRecipients, ColumnKind::List, "MEDIUMTEXT", "the recipients, `,a,b,`"},
+    {kReminderTable, col::kType, ColumnKind::Text, "VARCHAR(32)", "the program number (reminder type)"},
+    {kReminderTable, col::kTime, ColumnKind::DateTime, "DATETIME", "the server's time of the post"},
+    {kReminderTable, col::kTargetId, ColumnKind::Text, "VARCHAR(32)", "the record id, as text"},
+    {kReminderTable, col::kMenuNumber, ColumnKind::Text, "VARCHAR(64)", "the poster's menu number"},
+    {kReminderTable, col::kAcknowledged, ColumnKind::List, "MEDIUMTEXT", "who acknowledged, `,a,b,`"},
+    {kReminderTable, col::kContent, ColumnKind::Bytes, "LONGBLOB", "the content, written as bytes"},
+    {kSettingsTable, col::kEmployeeNo, ColumnKind::Text, "VARCHAR(64) PRIMARY KEY", "the employee number"},
+    {kSettingsTable, col::kMessageMode, ColumnKind::Text, "VARCHAR(16)", "`1`: the employee takes reminders"},
+    {kStaffTable, col::kEmployeeNo, ColumnKind::Text, "VARCHAR(64) PRIMARY KEY", "the employee number"},
+    {kStaffTable, col::kName, ColumnKind::Text, "VARCHAR(64)", "the name the pop-up shows"},
+    {kScheduleTable, col::kId, ColumnKind::Integer, "INT AUTO_INCREMENT PRIMARY KEY", "the schedule entry's id"},
+    {kScheduleTable, col::kScheduleDate, ColumnKind::Text, "VARCHAR(32)", "the date the schedule module opens"},
+};
+
+// Indexes whose first column must be this one: every post and opening looks rows up by it.
+struct IndexNeed {
+  const char* table;
+  const char* column;
+  const char* without;  // what is slow without it
+};
+
+inline constexpr IndexNeed kIndexNeeds[] = {
+    {kReminderTable, col::kId, "every acknowledgement and every shown row is a scan of dxx_ts"},
+    {kSettingsTable, col::kEmployeeNo, "every post scans gxsz for its recipients"},
+    {kStaffTable, col::kEmployeeNo, "every shown row scans personnel_file for the sender's name"},
+    {kScheduleTable, col::kId, "opening a schedule reminder scans zg_rc"},
+};
 
 }  // namespace db

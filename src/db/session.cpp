@@ -4,7 +4,9 @@
 // library's idea of it, which a host's SET NAMES leaves stale.
 #include "db/session.h"
 
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <cstdlib>
 
@@ -49,6 +51,15 @@ std::string AskSession(ConnectionHandle connection, Session& session) {
   session.noBackslashEscapes = HasMode(modes, "NO_BACKSLASH_ESCAPES");
   session.maxPacket = std::strtoull(packet.c_str(), nullptr, 10);
   return std::string();
+}
+
+unsigned LastServerError(ConnectionHandle connection) {
+  MYSQL* mysql = reinterpret_cast<MYSQL*>(connection.raw());
+  return mysql ? mysql_errno(mysql) : CR_UNKNOWN_ERROR;
+}
+
+bool IsTransient(unsigned serverError) {
+  return serverError == ER_LOCK_DEADLOCK || serverError == ER_LOCK_WAIT_TIMEOUT;
 }
 
 bool FitsInPacket(const Session& session, std::size_t statementLength) {

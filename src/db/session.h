@@ -21,6 +21,12 @@ struct Session {
 // question failing. Nothing else is sent.
 std::string AskSession(ConnectionHandle connection, Session& session);
 
+// The error number of the last statement on the connection (mysql_errno), 0 after a success:
+// the host's routines answer only "failed", and a deadlock must be told from a lost connection.
+unsigned LastServerError(ConnectionHandle connection);
+// A deadlock (1213) or a lock wait that timed out (1205): the transaction is worth running again.
+bool IsTransient(unsigned serverError);
+
 // Whether the server takes a statement of this length in one packet (the command byte counted).
 bool FitsInPacket(const Session& session, std::size_t statementLength);
 

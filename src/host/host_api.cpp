@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "db/schema.h"
+#include "contract/version.h"
 #include "host/host_codes.h"
 
 namespace host {
 
-const char kModuleVersion[] = "2.0.00.07.0116";
+const char kModuleVersion[] = REMIND_VERSION_TEXT;
 
 namespace {
 

@@ -14,13 +14,9 @@
 
 namespace host {
 
-extern const char kModuleVersion[];  // "2.0.00.07.0116"
+extern const char kModuleVersion[];  // REMIND_VERSION_TEXT
 
-struct Routines {
-#define REMIND_HOST_POINTER(library, name, member, symbol, result, parameters) contract::hostType::member member;
-  REMIND_HOST_ROUTINES(REMIND_HOST_POINTER)
-#undef REMIND_HOST_POINTER
-};
+using Routines = contract::HostRoutines;
 
 enum ThemePicture { kRemindNormal, kRemindHot, kRemindDisabled, kSmallNormal, kSmallHot, kSmallDisabled };
 

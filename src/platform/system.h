@@ -52,3 +52,7 @@ const Platform& SystemPlatform();
 // What the library's unload runs (win32: FreeLibrary's DllMain, not at process exit), set by the
 // boundary when it makes the module's state; the native build is never unloaded.
 void SetUnloadHandler(void (*handler)());
+
+// Waits on the calling thread, without pumping messages: the short back-off before a deadlocked
+// acknowledgement runs again.
+void PauseMilliseconds(int milliseconds);

@@ -13,6 +13,7 @@
 #include "db/result_set.h"
 #include "db/schema.h"
 #include "db/statement.h"
+#include "window/acknowledging.h"
 #include "window/window_codes.h"
 #include "window/window_routines.h"
 #include "window/window_statements.h"
@@ -101,10 +102,11 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
   }
 }
 
-// The row read and the acknowledgement, while no other acknowledgement is underway. False when
-// nothing is to be opened.
-bool AcknowledgeForOpening(ModuleState& state, std::string& type, std::string& targetId, std::string& menuNumber) {
-  const std::string query = db::Fill(sql::kOpenRow, {std::to_string(state.currentId)});
+// The row read and the acknowledgement of row id, while no other acknowledgement is underway.
+// False when nothing is to be opened.
+bool AcknowledgeForOpening(ModuleState& state, std::int32_t id, std::string& type, std::string& targetId,
+                           std::string& menuNumber) {
+  const std::string query = db::Fill(sql::kOpenRow, {std::to_string(id)});
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, query));
   Report(state, kOpen);
   if (!row.get()) return false;
@@ -117,8 +119,11 @@ bool AcknowledgeForOpening(ModuleState& state, std::string& type, std::string& t
     Report(state, kOpen);
     return false;
   }
-  // No transaction here: the acknowledgement stands on its own, whatever the jump does.
-  if (AcknowledgeReminder(state)) return true;
+  // In a transaction of its own, so that it queues behind other acknowledgements of the row; it
+  // is committed before the sibling is called and stands whatever the jump does.
+  const AckOutcome outcome = InAckTransaction(state, [&state, id] { return AcknowledgeReminder(state, id); });
+  if (outcome.kind == AckOutcome::kDone) return true;
+  TellFailure(state, outcome);
   Report(state, kOpen);
   return false;
 }
@@ -132,8 +137,10 @@ void OpenReferencedRecord(ModuleState& state, int /*unusedX*/, int /*unusedY*/, 
     // be rolled back with it, and still open the module: it is ignored until the message goes.
     const FlagHold acknowledging(state.acknowledging);
     if (!acknowledging.held()) return;
+    // Taken before the first host call, which may pump messages and let the user page.
+    const std::int32_t id = state.currentId;
     Report(state, kOpen);
-    if (!AcknowledgeForOpening(state, type, targetId, menuNumber)) return;
+    if (!AcknowledgeForOpening(state, id, type, targetId, menuNumber)) return;
   }
   // The sibling's own loop may let the host open a new window whose clicks must work.
   OpenOwningModule(state, type, menuNumber, targetId);

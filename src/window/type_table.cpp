@@ -5,12 +5,6 @@
 #include "window/window_routines.h"
 
 namespace window {
-namespace {
-
-struct ModuleType {
-  const char* code;
-  const char* name;
-};
 
 const ModuleType kModuleTypeTable[] = {
     {"003", "人事管理"},
@@ -52,9 +46,7 @@ const ModuleType kModuleTypeTable[] = {
     {"061", "项目管理"},
     {"082", "资金入帐"},
 };
-static_assert(sizeof(kModuleTypeTable) / sizeof(kModuleTypeTable[0]) == 38, "38 reminder types");
-
-}  // namespace
+static_assert(sizeof(kModuleTypeTable) / sizeof(kModuleTypeTable[0]) == kModuleTypeCount, "38 reminder types");
 
 const char* ModuleNameOfType(const std::string& type) {
   for (const ModuleType& row : kModuleTypeTable)

@@ -34,6 +34,14 @@ void UpdateNavButtons(ModuleState& state);
 void ShowReminderType(ModuleState& state, const std::string& type);
 // The module name of a type code, nullptr when the table has none.
 const char* ModuleNameOfType(const std::string& type);
+
+// The table ModuleNameOfType looks in, in its order.
+struct ModuleType {
+  const char* code;
+  const char* name;
+};
+inline constexpr int kModuleTypeCount = 38;
+extern const ModuleType kModuleTypeTable[kModuleTypeCount];
 void OnFirstClicked(ModuleState& state);
 void OnPrevClicked(ModuleState& state);
 void OnNextClicked(ModuleState& state);
@@ -43,7 +51,6 @@ void StopCountdown(const ModuleState& state);
 
 // Acknowledging and closing.
 void OnAckClicked(ModuleState& state);
-bool AcknowledgeReminder(ModuleState& state);
 void OnCloseClicked(ModuleState& state);
 void OnTick(ModuleState& state);
 

@@ -3,84 +3,19 @@
 // connection working. The limit is the session's, taken from the global when it connects.
 #include <gtest/gtest.h>
 #include <mysql.h>
-#include <mysqld_error.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "hostsim_connect.h"
 #include "hostsim_control.h"
 #include "posting/post_reminder.h"
 #include "support/db_fixture.h"
+#include "support/packet_limit.h"
 
 namespace {
 
-// The server's global max_allowed_packet set to bytes while it lives, then put back, also when what
-// runs meanwhile throws. An account without SYSTEM_VARIABLES_ADMIN (or SUPER) may not set it: that
-// leaves the global alone and refused() says why.
-class GlobalPacketLimit {
- public:
-  explicit GlobalPacketLimit(unsigned long bytes) : old_(testdb::Value("select @@global.max_allowed_packet")) {
-    try {
-      Set(std::to_string(bytes));
-    } catch (const testdb::SqlError& e) {
-      if (e.serverError != ER_SPECIFIC_ACCESS_DENIED_ERROR) throw;
-      refused_ = e.what();
-    }
-  }
-  ~GlobalPacketLimit() {
-    if (!refused_.empty()) return;
-    try {
-      Set(old_);
-    } catch (const testdb::SqlError& e) {
-      ADD_FAILURE() << "max_allowed_packet not put back to " << old_ << ": " << e.what();
-    }
-  }
-  GlobalPacketLimit(const GlobalPacketLimit&) = delete;
-  GlobalPacketLimit& operator=(const GlobalPacketLimit&) = delete;
-
-  const std::string& refused() const { return refused_; }
-
- private:
-  static void Set(const std::string& bytes) { testdb::Exec("SET GLOBAL max_allowed_packet=" + bytes); }
-
-  std::string old_;
-  std::string refused_;
-};
-
-// A host connection whose session has a max_allowed_packet of bytes, which a session takes from the
-// global as it connects; the global is put back at once. Not opened when the global was refused.
-class SmallPacketConnection {
- public:
-  explicit SmallPacketConnection(unsigned long bytes) {
-    const GlobalPacketLimit limit(bytes);
-    refused_ = limit.refused();
-    if (!refused_.empty()) return;
-    const testdb::Settings s = testdb::ReadSettings();
-    handle_ = HostsimConnect(s.host.c_str(), s.port, s.user.c_str(), s.password.c_str(),
-                             testdb::DatabaseName().c_str());
-  }
-  ~SmallPacketConnection() { HostsimDisconnect(handle_); }
-  SmallPacketConnection(const SmallPacketConnection&) = delete;
-  SmallPacketConnection& operator=(const SmallPacketConnection&) = delete;
-
-  // Why the global could not be set; empty when it could.
-  const std::string& refused() const { return refused_; }
-  Handle get() const { return handle_; }
-  bool AnswersSelectOne() const {
-    MYSQL* mysql = reinterpret_cast<MYSQL*>(handle_);
-    if (mysql_query(mysql, "select 1") != 0) return false;
-    MYSQL_RES* res = mysql_store_result(mysql);
-    const bool answered = res && mysql_num_rows(res) == 1;
-    if (res) mysql_free_result(res);
-    return answered;
-  }
-
- private:
-  Handle handle_ = 0;
-  std::string refused_;
-};
+using testdb::SmallPacketConnection;
 
 std::vector<std::string> Messages() {
   std::vector<std::string> found;
@@ -98,7 +33,7 @@ class PostingPacketTest : public ::testing::Test {
     if (!small_->refused().empty())
       GTEST_SKIP() << "the account may not SET GLOBAL max_allowed_packet (it needs SYSTEM_VARIABLES_ADMIN or SUPER): "
                    << small_->refused();
-    ASSERT_NE(small_->get(), 0);
+    ASSERT_TRUE(small_->get());
   }
   const SmallPacketConnection& connection() const { return *small_; }
 
@@ -110,7 +45,7 @@ TEST_F(PostingPacketTest, ContentTooLargeForOnePacketFailsBeforeTheInsertAndKeep
   testdb::Exec("insert into gxsz values ('a','1')");
   const SmallPacketConnection& connection = this->connection();
   const auto post = [&](const std::string& content) {
-    return posting::PostReminder(testdb::Routines(), ConnectionHandle(connection.get()), "s", "a", "", content, "006", "M1", 7);
+    return posting::PostReminder(testdb::Routines(), connection.get(), "s", "a", "", content, "006", "M1", 7);
   };
 
   // 32768 bytes are 65536 hex digits: the statement alone is over the limit.
@@ -118,7 +53,7 @@ TEST_F(PostingPacketTest, ContentTooLargeForOnePacketFailsBeforeTheInsertAndKeep
   EXPECT_EQ(post(std::string(32768, '\'')), posting::kFailed);
   const std::vector<std::string> messages = Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("外部接口_信息框\t" + std::to_string(connection.get()) + "\t001_012_00007\t", 0), 0u);
+  EXPECT_EQ(messages[0].rfind("外部接口_信息框\t" + std::to_string(connection.get().raw()) + "\t001_012_00007\t", 0), 0u);
   EXPECT_NE(messages[0].find("max_allowed_packet"), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("65536"), std::string::npos) << messages[0];
   for (const std::string& line : testdb::Journal()) EXPECT_EQ(line.find("insert into"), std::string::npos) << line;
@@ -150,7 +85,7 @@ TEST_F(PostingPacketTest, RecipientStatementsStayWithinTheSessionsPacket) {
     SCOPED_TRACE(c.count);
     testdb::Exec("delete from dxx_ts");
     hostsim_journal_clear();
-    EXPECT_EQ(posting::PostReminder(testdb::Routines(), ConnectionHandle(connection.get()), "s", recipients(c.count), "", "x", "006",
+    EXPECT_EQ(posting::PostReminder(testdb::Routines(), connection.get(), "s", recipients(c.count), "", "x", "006",
                                     "M1", 7),
               c.answer);
     for (const std::string& line : testdb::Journal()) EXPECT_LT(line.size(), 65536u) << line.substr(0, 80);

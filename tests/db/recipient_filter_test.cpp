@@ -156,7 +156,9 @@ TEST_F(RecipientFilterTest, ATwinCostsOnlyTheItemsItTouches) {
   EXPECT_EQ(kept, PerItemRule(list));
   const std::vector<std::string> sent = Statements();
   EXPECT_EQ(sent.size(), 3u);  // the run's rows, the twin rows, t7 on its own
-  if (sent.size() == 3u) EXPECT_NE(sent[2].find("='t7'"), std::string::npos) << sent[2];
+  if (sent.size() == 3u) {
+    EXPECT_NE(sent[2].find("='t7'"), std::string::npos) << sent[2];
+  }
 }
 
 // A lookup that fails anywhere fails the post: the run's query or an item asked on its own.

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "boundary/exports.h"
+#include "db/session.h"
 #include "headless_ui.h"
 #include "hostsim_control.h"
 #include "contract/contract.h"
 #include "hostsim_native.h"
 #include "support/db_fixture.h"
+#include "support/packet_limit.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 #include "window/window_routines.h"
@@ -43,12 +45,18 @@ struct Interceptions {
   bool noRunDirectory = false;  // the host's run directory cannot be had
   std::function<void()> insideSibling;  // a modal loop of the sibling
   std::function<void()> insideMessage;  // the modal loop of a message box
+  std::function<void()> insideLog;  // a host routine that pumps messages, the audit log's
+  std::function<void()> beforeCommit;  // the moment the host's commit routine runs
+  std::function<void()> afterRollback;
   std::vector<std::string> openedPaths;
   int siblingCalls = 0;
   bool visibleAtCall = true;
   bool existedAtCall = false;
   void* realEntry = nullptr;
   void* realMessage = nullptr;
+  void* realLog = nullptr;
+  void* realCommit = nullptr;
+  void* realRollback = nullptr;
   ModuleState* state = nullptr;  // the fixture's, whose window a sibling call sees
 };
 
@@ -80,6 +88,18 @@ struct Watched<void(RM_STDCALL*)(Arguments...)> {
     reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realMessage)(arguments...);
     if (Hooks().insideMessage) Hooks().insideMessage();
   }
+  static void RM_STDCALL LogThen(Arguments... arguments) {
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realLog)(arguments...);
+    if (Hooks().insideLog) Hooks().insideLog();
+  }
+  static void RM_STDCALL CommitAfterHook(Arguments... arguments) {
+    if (Hooks().beforeCommit) Hooks().beforeCommit();
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realCommit)(arguments...);
+  }
+  static void RM_STDCALL RollbackThen(Arguments... arguments) {
+    reinterpret_cast<void(RM_STDCALL*)(Arguments...)>(Hooks().realRollback)(arguments...);
+    if (Hooks().afterRollback) Hooks().afterRollback();
+  }
 };
 
 bool IsSiblingEntry(const std::string& name) {
@@ -96,9 +116,24 @@ LibraryHandle OpenPath(const std::string& path) {
 void* Find(LibraryHandle library, const char* name) {
   void* real = HostsimDynLib().find(library, name);
   if (!real || !name) return real;
-  if (std::string(name) == contract::hostName::messageBox) {
-    Hooks().realMessage = real;
-    return reinterpret_cast<void*>(&Watched<contract::hostType::messageBox>::MessageThen);
+  struct Wrapped {
+    const char* name;
+    void* Interceptions::*real;
+    void* wrapper;
+  } const wrapped[] = {
+      {contract::hostName::messageBox, &Interceptions::realMessage,
+       reinterpret_cast<void*>(&Watched<contract::hostType::messageBox>::MessageThen)},
+      {contract::hostName::logReport, &Interceptions::realLog,
+       reinterpret_cast<void*>(&Watched<contract::hostType::logReport>::LogThen)},
+      {contract::hostName::commitTransaction, &Interceptions::realCommit,
+       reinterpret_cast<void*>(&Watched<contract::hostType::commitTransaction>::CommitAfterHook)},
+      {contract::hostName::rollbackTransaction, &Interceptions::realRollback,
+       reinterpret_cast<void*>(&Watched<contract::hostType::rollbackTransaction>::RollbackThen)},
+  };
+  for (const Wrapped& w : wrapped) {
+    if (std::string(name) != w.name) continue;
+    Hooks().*w.real = real;
+    return w.wrapper;
   }
   if (!IsSiblingEntry(name)) return real;
   if (Hooks().siblingWithoutEntry) return nullptr;
@@ -148,6 +183,10 @@ int CountOf(const std::string& routine) { return static_cast<int>(LinesOf(routin
 
 std::string Id(int id) { return "'" + std::to_string(id) + "'"; }
 std::string RowQuery(int id) { return "select `收件人`,`删除人员`,`id` from dxx_ts where `id`=" + Id(id); }
+std::string LockedRowQuery(int id) { return RowQuery(id) + " for update"; }
+const char kUnreadOfA[] =
+    "select `id`,`收件人`,`删除人员` from dxx_ts where LOCATE(',a,', CONCAT(',', `收件人`, ','))>0 and "
+    "LOCATE(',a,', CONCAT(',', `删除人员`, ','))=0 order by `id` for update";
 std::string Delete(int id) { return "delete from  dxx_ts  where `id`=" + Id(id) + " "; }
 std::string Update(int id, const std::string& text) {
   return "update dxx_ts set `删除人员`='" + text + "' where `id`=" + Id(id);
@@ -275,7 +314,7 @@ TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction)
       Report("001_012提醒_2003_006"),
       Line({"外部接口_日志报告", Conn(), "b", "012", "00007",
             "dxx_ts|select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + std::to_string(id) + "'"}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(id)}),
+      Line({"外部接口_多项查询", Conn(), LockedRowQuery(id)}),
       Report("001_012提醒_2003_006"),
       Line({"外部接口_执行语句", Conn(), Update(id, ",b,")}),
       Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
@@ -352,50 +391,51 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
   EXPECT_EQ(Acknowledged(later), ",a,");
   EXPECT_FALSE(Alive(w));
 
-  // Begun before the first statement, committed once after the last, nothing rolled back.
+  // One locking query, the deletes and the new lists in one statement each, every row logged
+  // before the first change; begun before the first statement, committed once after the last.
   std::vector<std::string> outline;
   for (const std::string& line : testdb::Journal()) {
-    const std::string routine = line.substr(0, line.find('\t'));
-    if (routine != "外部接口_错误报告" && routine != "外部接口_日志报告") outline.push_back(line);
+    if (line.rfind("外部接口_错误报告", 0) != 0) outline.push_back(line);
   }
+  auto logged = [this](int id) { return Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)}); };
   const std::vector<std::string> expected = {
       Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
-      Line({"外部接口_多项查询", Conn(), window::UnreadRemindersQuery(db::Session{}, "a")}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(shared)}),
-      Line({"外部接口_执行语句", Conn(), Update(shared, ",a,")}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(alone)}),
-      Line({"外部接口_执行语句", Conn(), Delete(alone)}),
-      Line({"外部接口_多项查询", Conn(), RowQuery(later)}),
-      Line({"外部接口_执行语句", Conn(), Update(later, ",a,")}),
+      Line({"外部接口_多项查询", Conn(), kUnreadOfA}),
+      logged(shared),
+      logged(alone),
+      logged(later),
+      Line({"外部接口_执行语句", Conn(), "delete from dxx_ts where `id` in (" + std::to_string(alone) + ")"}),
+      Line({"外部接口_执行语句", Conn(),
+            "update dxx_ts set `删除人员`=case `id` when " + std::to_string(shared) + " then ',a,' when " +
+                std::to_string(later) + " then ',a,' end where `id` in (" + std::to_string(shared) + "," +
+                std::to_string(later) + ")"}),
       Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
   };
   EXPECT_EQ(outline, expected);
 }
 
 TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStaysCurrent) {
-  // Rows 1 (,a,b,), 2 (,a,) and 3 (,a,c, posted later): statements 1 the query of all, then per
-  // row its query and its change, so statement 5 is the delete of row 2.
-  using Ids = std::vector<int>;
+  // Rows 1 (,a,b,), 2 (,a,) and 3 (,a,c, posted later): statement 1 the locking query, 2 the
+  // delete of row 2, 3 the new lists of rows 1 and 3.
   struct Case {
     const char* key;
-    std::function<std::string(const Ids&)> value;  // of the rows' ids, read back once inserted
+    std::string value;
     bool message;
   } cases[] = {
-      {"fail_match", [](const Ids& id) { return Update(id[0], ",a,"); }, true},
-      {"fail_match", [](const Ids& id) { return Delete(id[1]); }, true},
-      {"fail_at", [](const Ids&) { return std::string("5"); }, true},
-      {"fail_match", [](const Ids& id) { return RowQuery(id[2]); }, false},
+      {"fail_match", "update dxx_ts", true},
+      {"fail_match", "delete from", true},
+      {"fail_at", "2", true},
+      {"fail_at", "1", true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
     Fresh();
-    Ids id = {Insert(",a,b,", ""), Insert(",a,", "")};
+    std::vector<int> id = {Insert(",a,b,", ""), Insert(",a,", "")};
     const WindowHandle w = Open("a");
     id.push_back(Insert(",a,c,", ""));
-    const std::string value = c.value(id);
-    SCOPED_TRACE(std::string(c.key) + "=" + value);
     const auto s = [&id](int i) { return std::to_string(id[i]); };
     ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-    hostsim_set(c.key, value.c_str());
+    hostsim_set(c.key, c.value.c_str());
     ASSERT_TRUE(headless::Click(w, kAckButton));
     hostsim_set(c.key, "");
 
@@ -437,8 +477,8 @@ TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDon
                              std::to_string(Insert(",a,c,", ""))};
   const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-  // The server drops the connection after the first row's update, before the delete of row 2.
-  hostsim_set("disconnect_at", "5");
+  // The server drops the connection after the delete of row 2, before the new lists.
+  hostsim_set("disconnect_at", "3");
   ASSERT_TRUE(headless::Click(w, kAckButton));
 
   EXPECT_TRUE(Alive(w));
@@ -476,7 +516,7 @@ TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
   const int second = Insert(",a,", "");
   const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-  hostsim_set("fail_match", Delete(second).c_str());
+  hostsim_set("fail_match", "delete from");
   bool clicked = false;
   Hooks().insideMessage = [w, &clicked] {
     if (clicked) return;
@@ -497,7 +537,7 @@ TEST_F(WindowAckTest, PagingWhileTheFailureMessageIsShownMakesTheNewRowCurrent) 
   const int second = Insert(",a,", "");
   const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-  hostsim_set("fail_match", Delete(second).c_str());
+  hostsim_set("fail_match", "delete from");
   Hooks().insideMessage = [w] { EXPECT_TRUE(headless::Click(w, kNextButton)); };
   ASSERT_TRUE(headless::Click(w, kAckButton));
   Hooks().insideMessage = nullptr;
@@ -660,11 +700,13 @@ TEST_F(WindowAckTest, TheContentClickHandsTheRecordToItsModule) {
         Report("001_012提醒_2003_008"),
         Line({"外部接口_多项查询", Conn(), "select `类型`,`菜单编号` ,`id`,`目标id` from dxx_ts where `id`=" + Id(id)}),
         Report("001_012提醒_2003_008"),
+        Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
         Report("001_012提醒_2003_006"),
         Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)}),
-        Line({"外部接口_多项查询", Conn(), RowQuery(id)}),
+        Line({"外部接口_多项查询", Conn(), LockedRowQuery(id)}),
         Report("001_012提醒_2003_006"),
         Line({"外部接口_执行语句", Conn(), Update(id, ",a,")}),
+        Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
         Report("001_012提醒_2003_003"),
     };
     if (std::string(c.type) == "008") {
@@ -782,7 +824,11 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
     EXPECT_FALSE(Hidden(w));
     EXPECT_EQ(Hooks().siblingCalls, 0);
     EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), c.message ? 1 : 0);
-    EXPECT_EQ(CountOf("外部接口_开始事务"), 0);
+    // Only the acknowledgement runs in a transaction, rolled back when it fails.
+    const int acknowledging = std::string(c.what) == "acknowledgement fails" ? 1 : 0;
+    EXPECT_EQ(CountOf("外部接口_开始事务"), acknowledging);
+    EXPECT_EQ(CountOf("外部接口_回滚事务"), acknowledging);
+    EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
     EXPECT_EQ(Acknowledged(id), c.deletes ? std::nullopt : std::optional<std::string>(""));
   }
 }
@@ -815,6 +861,179 @@ TEST_F(WindowAckTest, AWindowTheHostOpensDuringTheSiblingCallSurvivesIt) {
   ASSERT_TRUE(replacement);
   EXPECT_TRUE(Alive(replacement));
   EXPECT_EQ(state().window, replacement);
+}
+
+// ---- Rows held, messages after the rollback, the commit's outcome ----
+
+// The checker connection holds the row, as another employee's unfinished acknowledgement would.
+void HoldRow(int id) {
+  testdb::Exec("START TRANSACTION");
+  testdb::Exec("select `id` from dxx_ts where `id`=" + std::to_string(id) + " for update");
+}
+void ReleaseRow() { testdb::Exec("COMMIT"); }
+
+// A host routine that pumps messages while the user pages: the acknowledgement still writes the
+// row it read, and the sibling gets that row's record.
+TEST_F(WindowAckTest, PagingWhileAHostRoutineRunsLeavesTheAcknowledgementOnItsRow) {
+  for (const bool content : {false, true}) {
+    SCOPED_TRACE(content ? "content click" : "知道了");
+    Fresh();
+    const int first = Insert(",a,b,", "", "006", "M1", "41");
+    const int second = Insert(",a,b,", "", "006", "M2", "42");
+    const WindowHandle w = Open("a");
+    bool paged = false;
+    Hooks().insideLog = [w, &paged] {
+      if (!paged) paged = headless::Click(w, kNextButton);
+    };
+    ASSERT_TRUE(content ? headless::PressContent(w, 0, 0) : headless::Click(w, kAckButton));
+    EXPECT_TRUE(paged);
+    EXPECT_EQ(Acknowledged(first), ",a,");
+    EXPECT_EQ(Acknowledged(second), "");
+    if (content) {
+      EXPECT_EQ(LinesOf("外部接口_最新_邮件"), std::vector<std::string>{Line({"外部接口_最新_邮件", Conn(), "a", "M1", "41"})});
+    }
+  }
+}
+
+// No message is up while a row is held: the rollback comes first, so another employee's
+// acknowledgement of the same row goes through at once (a held lock would time out in 1 s).
+TEST_F(WindowAckTest, AnotherEmployeeAcknowledgesWhileTheFailureMessageIsUp) {
+  struct Case {
+    const char* what;
+    bool all;
+    const char* failing;
+  } cases[] = {
+      {"全知道了, its update fails", true, "update dxx_ts"},
+      {"全知道了, its delete fails", true, "delete from"},
+      {"知道了, its update fails", false, "update dxx_ts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const int shared = Insert(",a,b,", "");
+    Insert(",a,", "");
+    const WindowHandle w = Open("a");
+    ASSERT_TRUE(headless::SetChecked(w, kAllCheck, c.all));
+    hostsim_set("fail_match", c.failing);
+    bool acknowledged = false;
+    Hooks().insideMessage = [&] {
+      testdb::Exec("SET SESSION innodb_lock_wait_timeout=1");
+      testdb::Exec("START TRANSACTION");
+      testdb::Exec("select `删除人员` from dxx_ts where `id`=" + std::to_string(shared) + " for update");
+      testdb::Exec("update dxx_ts set `删除人员`=',b,' where `id`=" + std::to_string(shared));
+      testdb::Exec("COMMIT");
+      acknowledged = true;
+    };
+    ASSERT_TRUE(headless::Click(w, kAckButton));
+    hostsim_set("fail_match", "");
+    EXPECT_TRUE(acknowledged);
+    EXPECT_EQ(Acknowledged(shared), ",b,");
+    EXPECT_TRUE(Alive(w));
+    // The order the trail shows: rolled back, then the message.
+    const std::vector<std::string> journal = testdb::Journal();
+    std::vector<std::string> ends;
+    for (const std::string& line : journal) {
+      if (line.rfind("外部接口_回滚事务", 0) == 0 || line.rfind("外部接口_信息框", 0) == 0) ends.push_back(line);
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{Line({"外部接口_回滚事务", Conn(), "dxx_ts"}),
+                                              Line({"外部接口_信息框", Conn(), "001_012_00037", ""})}));
+    testdb::Exec("SET SESSION innodb_lock_wait_timeout=DEFAULT");
+  }
+}
+
+// A lock wait that times out is run again whole; the user hears of it only when it keeps failing.
+TEST_F(WindowAckTest, ALockWaitTimeoutIsRetriedBeforeTheUserHearsOfIt) {
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released after the first try" : "held throughout");
+    Fresh();
+    testdb::HostExec("SET SESSION innodb_lock_wait_timeout=1");
+    const int id = Insert(",a,b,", "");
+    const WindowHandle w = Open("a");
+    HoldRow(id);
+    Hooks().afterRollback = [released] {
+      if (released) ReleaseRow();
+    };
+    ASSERT_TRUE(headless::Click(w, kAckButton));
+    if (!released) ReleaseRow();
+    const int tries = CountOf("外部接口_开始事务");
+    if (released) {
+      EXPECT_EQ(tries, 2);
+      EXPECT_EQ(CountOf("外部接口_信息框"), 0);
+      EXPECT_EQ(Acknowledged(id), ",a,");
+      EXPECT_FALSE(Alive(w));
+    } else {
+      EXPECT_EQ(tries, 5);
+      EXPECT_EQ(CountOf("外部接口_回滚事务"), 5);
+      EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+      EXPECT_EQ(Acknowledged(id), "");
+      EXPECT_TRUE(Alive(w));
+    }
+  }
+}
+
+// The host's commit routine answers nothing; a commit the server refused, or a connection lost at
+// the commit, must not pass for an acknowledgement: message, the window stays, nothing changed.
+TEST_F(WindowAckTest, ACommitThatFailsIsNoAcknowledgement) {
+  struct Case {
+    const char* what;
+    bool lost;  // the connection is killed from another session as the commit starts
+    int path;  // 0 知道了, 1 全知道了, 2 the content click
+  } cases[] = {
+      {"refused, 知道了", false, 0}, {"refused, 全知道了", false, 1}, {"refused, content click", false, 2},
+      {"lost, 知道了", true, 0},     {"lost, 全知道了", true, 1},     {"lost, content click", true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const int id = Insert(",a,b,", "");
+    const WindowHandle w = Open("a");
+    ASSERT_TRUE(headless::SetChecked(w, kAllCheck, c.path == 1));
+    if (c.lost) {
+      Hooks().beforeCommit = [this] {
+        testdb::Exec("KILL CONNECTION " + std::to_string(mysql_thread_id(reinterpret_cast<MYSQL*>(state().connection.raw()))));
+      };
+    } else {
+      hostsim_set("fail_match", "COMMIT");
+    }
+    ASSERT_TRUE(c.path == 2 ? headless::PressContent(w, 0, 0) : headless::Click(w, kAckButton));
+    hostsim_set("fail_match", "");
+    Hooks().beforeCommit = nullptr;
+    EXPECT_TRUE(Alive(w));
+    EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+    EXPECT_EQ(Hooks().siblingCalls, 0);
+    EXPECT_EQ(Acknowledged(id), "");
+  }
+}
+
+// ---- "全知道了" in a few statements ----
+
+TEST_F(WindowAckTest, AcknowledgingAllSendsAFewStatementsWithinASmallPacket) {
+  testdb::SmallPacketConnection small(1024);
+  if (!small.refused().empty()) GTEST_SKIP() << small.refused();
+  ASSERT_TRUE(small.get());
+  constexpr int kRows = 300;
+  for (int i = 0; i < kRows; ++i) Insert(i % 3 == 0 ? ",a," : ",a,b" + std::to_string(i) + ",", i % 5 == 0 ? ",x," : "");
+  state().connection = small.get();
+  ASSERT_EQ(db::AskSession(small.get(), state().session), "");
+  ASSERT_EQ(state().session.maxPacket, 1024u);
+  const WindowHandle w = Open("a");
+  ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  EXPECT_FALSE(Alive(w));
+  EXPECT_EQ(CountOf("外部接口_信息框"), 0);
+
+  const std::vector<std::string> statements = LinesOf("外部接口_执行语句");
+  EXPECT_GE(statements.size(), 3u);  // more than one batch each
+  EXPECT_LE(statements.size(), static_cast<std::size_t>(kRows / 10));
+  for (const std::string& line : statements) {
+    const std::string statement = line.substr(line.find('\t', line.find('\t') + 1) + 1);
+    EXPECT_LT(statement.size(), 1024u) << statement.substr(0, 60);
+  }
+  EXPECT_EQ(CountOf("外部接口_日志报告"), kRows);
+  EXPECT_EQ(testdb::Value("select count(*) from dxx_ts"), std::to_string(kRows - (kRows + 2) / 3));
+  EXPECT_EQ(testdb::Value("select count(*) from dxx_ts where `删除人员` in (',a,', ',x,a,')"),
+            std::to_string(kRows - (kRows + 2) / 3));
+  EXPECT_TRUE(small.AnswersSelectOne());
 }
 
 }  // namespace

@@ -8,104 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "e2e/child_process.h"
 #include "e2e/e2e_support.h"
 #include "win32/code_page.h"
 
 namespace {
 
-struct Outcome {
-  DWORD status;
-  std::string out, err;  // UTF-8, as remind-host writes them
-};
-
-class OwnedHandle {
- public:
-  OwnedHandle() = default;
-  OwnedHandle(const OwnedHandle&) = delete;
-  OwnedHandle& operator=(const OwnedHandle&) = delete;
-  ~OwnedHandle() { Close(); }
-  HANDLE* out() { return &h_; }
-  HANDLE get() const { return h_; }
-  void Close() {
-    if (h_) CloseHandle(h_);
-    h_ = nullptr;
-  }
-
- private:
-  HANDLE h_ = nullptr;
-};
-
-// Sets an environment variable for the children started while it lives.
-class ScopedVariable {
- public:
-  ScopedVariable(const wchar_t* name, const wchar_t* value) : name_(name) {
-    wchar_t old[1024];
-    const DWORD n = GetEnvironmentVariableW(name, old, 1024);
-    had_ = n > 0 && n < 1024;
-    if (had_) old_.assign(old, n);
-    SetEnvironmentVariableW(name, value);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-  ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
-
- private:
-  const wchar_t* name_;
-  std::wstring old_;
-  bool had_ = false;
-};
-
-std::wstring Wide(const std::string& utf8) { return hostsim::Widen(utf8, CP_UTF8); }
-
-// Each output is read on a thread of its own, so a child that fills one pipe cannot stall.
-DWORD WINAPI Drain(void* arg) {
-  auto* pipe = static_cast<std::pair<HANDLE, std::string*>*>(arg);
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(pipe->first, chunk, sizeof chunk, &got, nullptr) && got > 0) pipe->second->append(chunk, got);
-  return 0;
-}
+using e2e::FirstLine;
+using e2e::Outcome;
+using e2e::ScopedVariable;
 
 Outcome RemindHost(const std::vector<std::string>& args, const std::string& input = std::string()) {
-  std::wstring commandLine = L"\"" + e2e::RunDirectory() + L"\\remind-host.exe\"";
-  for (const std::string& a : args) commandLine += L" \"" + Wide(a) + L"\"";
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  OwnedHandle outRead, outWrite, errRead, errWrite, inRead, inWrite;
-  if (!CreatePipe(outRead.out(), outWrite.out(), &inherit, 0) || !CreatePipe(errRead.out(), errWrite.out(), &inherit, 0) ||
-      !CreatePipe(inRead.out(), inWrite.out(), &inherit, 0))
-    throw e2e::SqlError("CreatePipe failed");
-  for (HANDLE ours : {outRead.get(), errRead.get(), inWrite.get()}) SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = inRead.get();
-  si.hStdOutput = outWrite.get();
-  si.hStdError = errWrite.get();
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, e2e::RunDirectory().c_str(), &si, &pi))
-    throw e2e::SqlError("cannot start remind-host.exe, error " + std::to_string(GetLastError()));
-  OwnedHandle process, thread;
-  *process.out() = pi.hProcess;
-  *thread.out() = pi.hThread;
-  outWrite.Close();
-  errWrite.Close();
-  inRead.Close();
-  Outcome run{};
-  std::pair<HANDLE, std::string*> outPipe{outRead.get(), &run.out}, errPipe{errRead.get(), &run.err};
-  OwnedHandle outThread, errThread;
-  *outThread.out() = CreateThread(nullptr, 0, Drain, &outPipe, 0, nullptr);
-  *errThread.out() = CreateThread(nullptr, 0, Drain, &errPipe, 0, nullptr);
-  DWORD written = 0;
-  if (!input.empty()) WriteFile(inWrite.get(), input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-  inWrite.Close();
-  if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 99);
-  HANDLE drains[] = {outThread.get(), errThread.get()};
-  WaitForMultipleObjects(2, drains, TRUE, 10000);
-  GetExitCodeProcess(process.get(), &run.status);
-  return run;
+  return e2e::RunProgram(L"remind-host.exe", args, input);
 }
-
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 class RemindHostTest : public e2e::E2eTest {
  protected:
@@ -165,7 +80,17 @@ TEST_F(RemindHostTest, EachMistakeGivesItsReasonAndWritesNothing) {
       {"unknown option", Post({"--colour", "red"}), "--colour: unknown option", nullptr},
       {"option of another command", Post({"--employee", "b"}), "--employee: post does not take it (show does)", nullptr},
       {"password on the command line", Post({"--password", "remind"}), "--password: not taken", nullptr},
-      {"missing option", {"post", "--sender", "a"}, "post: --to is required", nullptr},
+      {"every missing option at once", {"post", "--sender", "a"},
+       "post: --to or --to-file, --subject, --content or --content-file, --program, --menu and --id are required",
+       nullptr},
+      {"an unknown option before the command", {"--verbose", "list"}, "--verbose: unknown option", nullptr},
+      {"a setting without =", Post({"--setting", "version_check"}), "--setting: not key=value: version_check", nullptr},
+      {"an unknown setting", Post({"--setting", "colour=red"}), "--setting: unknown key colour", nullptr},
+      {"an unwritable journal", Post({"--journal", "Z:\\no\\such\\folder\\journal.txt"}),
+       "--journal: cannot write Z:\\no\\such\\folder\\journal.txt", nullptr},
+      {"the euro sign, which Windows' 936 has and the server's gbk has not", Post({"--content", u8"\u20AC5"}),
+       "--content: character 1 (U+20AC) has no GBK form", nullptr},
+      {"both recipient forms", Post({"--to-file", "-"}), "--to and --to-file: give only one", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,10 +125,9 @@ TEST_F(RemindHostTest, ContentFromAFileOrStandardInputLongerThanACommandLine) {
   const Outcome fromFile = RemindHost(Post({"--content-file", hostsim::Narrow(path, CP_UTF8)}));
   DeleteFileW(path.c_str());
   const Outcome fromInput = RemindHost(Post({"--content-file", "-"}), content);
-  for (const Outcome& run : {fromFile, fromInput}) {
-    EXPECT_EQ(run.status, 0u) << run.err;
-    EXPECT_EQ(run.out, "answer: 3 posted\n");
-  }
+  EXPECT_EQ(fromFile.out, "answer: 3 posted\nreached: ,b, (row 1)\n");
+  EXPECT_EQ(fromInput.out, "answer: 3 posted\nreached: ,b, (row 2)\n");
+  for (const Outcome& run : {fromFile, fromInput}) EXPECT_EQ(run.status, 0u) << run.err;
   // 字 is D7 D6 in GBK.
   EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts WHERE `内容` = REPEAT(X'D7D6', 40000)"), "2");
 }
@@ -234,6 +158,39 @@ TEST_F(RemindHostTest, ListShowsTheUnreadRemindersInTheWindowsOrder) {
   EXPECT_EQ(run.out, u8"2 unread reminders for b\n"
                      u8"1/2  id " + ids[0] + u8"  内部邮件 (006)  from 张伟 (a)  " + time1 + "\n    c\n" +
                      u8"2/2  id " + ids[3] + u8"  035 (no title)  from 张伟 (a)  " + time4 + u8"\n    合同\n");
+}
+
+// The forms a person types: --name=value, options after the command, -h, recipients from a file
+// or standard input one a line, and a list with spaces, which is posted as typed but warned about.
+TEST_F(RemindHostTest, CommandLineFormsAndWhomAPostReached) {
+  Outcome run = RemindHost({"-h"});
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.out.rfind("usage: remind-host", 0), 0u) << run.out;
+
+  std::vector<std::string> args = Post({});
+  args.erase(args.begin(), args.begin() + 2);  // --database goes last, in its = form
+  args.push_back("--database=" + e2e::DatabaseName());
+  run = RemindHost(args);
+  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b, (row 1)\n") << run.err;
+
+  std::vector<std::string> fromInput = Post({"--to-file", "-"});
+  fromInput.erase(fromInput.begin() + 5, fromInput.begin() + 7);  // --to b
+  run = RemindHost(fromInput, "b\r\nc\n");
+  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b,c, (row 2)\n") << run.err;
+
+  run = RemindHost(Post({"--to", "b, c"}));
+  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b, (row 3)\n");
+  EXPECT_EQ(FirstLine(run.err), "remind-host: warning: the recipient ' c' holds a space, and the module takes it as "
+                                "typed (write 1002,1003 without spaces)");
+}
+
+TEST_F(RemindHostTest, AFailedPostGivesTheServersError) {
+  for (const std::string& menu : {std::string(100, 'm'), std::string(70, '0')}) {  // 菜单编号 holds 64
+    const Outcome run = RemindHost(Post({"--menu", menu}));
+    EXPECT_EQ(run.status, 1u);
+    EXPECT_EQ(run.out.rfind("answer: 1 failed\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\nserver: error 1406: Data too long"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(WindowAckE2e, AFailingStatementInAcknowledgingAllRollsEverythingBack) {
   Insert(",a,c,");
   HWND window = Open("a");
   SendMessageW(GetDlgItem(window, window::kAllCheck), BM_SETCHECK, BST_CHECKED, 0);
-  hostsim_set("fail_match", ("delete from  dxx_ts  where `id`='" + Id(2) + "' ").c_str());
+  hostsim_set("fail_match", ("delete from dxx_ts where `id` in (" + Id(2) + ")").c_str());
   Click(window, window::kAckButton);
   hostsim_set("fail_match", "");
   EXPECT_TRUE(IsWindow(window));
@@ -187,13 +187,29 @@ TEST_F(WindowAckE2e, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone
   Insert(",a,c,");
   HWND window = Open("a");
   SendMessageW(GetDlgItem(window, window::kAllCheck), BM_SETCHECK, BST_CHECKED, 0);
-  // The server drops the host's connection after the first row's update, before the delete of row 2.
-  hostsim_set("disconnect_at", "5");
+  // The server drops the host's connection after the delete of row 2, before the new lists of 1 and 3.
+  hostsim_set("disconnect_at", "3");
   Click(window, window::kAckButton);
   EXPECT_TRUE(IsWindow(window));
   EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
   EXPECT_TRUE(JournalOf("外部接口_保存事务").empty());
   EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ""}, {Id(2), ""}, {Id(3), ""}}));
+}
+
+// The module reads the commit's outcome on the connection the host's libraries share with it.
+TEST_F(WindowAckE2e, ACommitTheServerRefusesIsNoAcknowledgement) {
+  const std::string id = std::to_string(Insert(",a,b,"));
+  HWND window = Open("a");
+  hostsim_set("fail_match", "COMMIT");
+  Click(window, window::kAckButton);
+  hostsim_set("fail_match", "");
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{id, ""}}));
+
+  Click(window, window::kAckButton);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{id, ",a,"}}));
 }
 
 TEST_F(WindowAckE2e, ClosingRunsNoStatement) {

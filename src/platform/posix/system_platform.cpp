@@ -3,6 +3,8 @@
 #include "headless_ui.h"
 #include "posix_platform.h"
 
+#include <time.h>
+
 const Platform& SystemPlatform() {
   static const Platform platform = [] {
     Platform t{};
@@ -17,3 +19,8 @@ const Platform& SystemPlatform() {
 
 // Linked into test programs, never unloaded: there is no unload to run the handler at.
 void SetUnloadHandler(void (*)()) {}
+
+void PauseMilliseconds(int milliseconds) {
+  const timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  nanosleep(&wait, nullptr);
+}

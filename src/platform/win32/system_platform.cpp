@@ -12,3 +12,5 @@ const Platform& SystemPlatform() {
   }();
   return platform;
 }
+
+void PauseMilliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }

@@ -1,0 +1,180 @@
+// The cases of ack_bench: the last acknowledgement of a big reminder, a crowd on one row, and
+// "全知道了" over many rows, each beside the same work sent to the database directly.
+#include "support/ack_runs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  return ms.empty() ? 0 : ms[ms.size() / 2];
+}
+
+double Timed(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Pair {
+  double module, floor;
+};
+
+class Runs {
+ public:
+  explicit Runs(const AckTarget& target) : t_(target) {}
+  bool lost() const { return lost_; }
+
+  // What every click that closes the window pays before any acknowledgement: its destruction.
+  double Dismiss(int runs) {
+    std::vector<double> ms;
+    for (int run = 0; run < runs; ++run) {
+      InsertAlmostDone(2);
+      const std::intptr_t window = t_.open("e1");
+      ms.push_back(Timed([&] { t_.dismiss(window); }));
+      t_.close();
+    }
+    dismiss_ = Median(ms);
+    return dismiss_;
+  }
+
+  // The last recipient's 知道了, the click alone, and its floor: the row read and its delete.
+  Pair LastAcknowledgement(int n, int runs) {
+    std::vector<double> module, floor;
+    const std::string last = "e" + std::to_string(n - 1);
+    for (int run = 0; run < runs; ++run) {
+      InsertAlmostDone(n);
+      const std::intptr_t window = t_.open(last);
+      module.push_back(Timed([&] { t_.acknowledge(window, false); }));
+      if (window == 0 || t_.value("select count(*) from dxx_ts") != "0") Lost("the last acknowledgement");
+      t_.close();
+
+      const std::string id = InsertAlmostDone(n);
+      floor.push_back(Timed([&] {
+        t_.hostExec("select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + id + "' for update");
+        t_.hostExec("delete from dxx_ts where `id`='" + id + "'");
+      }));
+    }
+    return {Median(module), Median(floor)};
+  }
+
+  // workers at once on one row, through the module and then as the same statements sent directly.
+  void Crowd(int workers, int runs) {
+    std::vector<double> module, floor;
+    int kept = 0, keptDirect = 0;
+    for (int run = 0; run < runs; ++run) {
+      for (const crowd::Action action : {crowd::Action::kAck, crowd::Action::kDirect}) {
+        t_.exec("delete from dxx_ts");
+        for (const std::string& statement : crowd::SeedStatements(crowd::Action::kDirect, workers)) t_.exec(statement);
+        const crowd::Tally tally = t_.crowd(action, workers);
+        const std::string wrong =
+            crowd::Verify(crowd::Action::kDirect, workers, t_.rows("select `目标id`,`删除人员` from dxx_ts"));
+        const bool whole = wrong.empty() && tally.closed == workers;
+        (action == crowd::Action::kAck ? module : floor).push_back(tally.ms);
+        (action == crowd::Action::kAck ? kept : keptDirect) += whole ? workers : 0;
+        if (!whole && action == crowd::Action::kAck) Lost(tally.Summary() + " " + wrong);
+      }
+    }
+    std::printf(u8"%d at once on one row, %d runs: median %.1f ms, kept %d of %d | floor (the same statements sent "
+                u8"directly by %d connections) %.1f ms, kept %d of %d\n",
+                workers, runs, Median(module), kept, workers * runs, workers, Median(floor), keptDirect, workers * runs);
+  }
+
+  void AcknowledgeAll(int n, int runs) {
+    std::vector<double> module, floor, calls;
+    int statements = 0;
+    for (int run = 0; run < runs; ++run) {
+      SeedUnread(n);
+      const std::intptr_t window = t_.open("all");
+      t_.clearJournal();
+      module.push_back(Timed([&] { t_.acknowledge(window, true); }));
+      statements = t_.statements();
+      if (window == 0 || t_.value(std::string("select count(*) from dxx_ts where ") + kUnreadOfAll) != "0")
+        Lost("全知道了");
+      t_.close();
+
+      SeedUnread(n);
+      floor.push_back(Timed([&] {
+        t_.hostExec("START TRANSACTION");
+        t_.hostExec(std::string("select `id`,`收件人`,`删除人员` from dxx_ts where ") + kUnreadOfAll +
+                    " order by `id` for update");
+        t_.hostExec("delete from dxx_ts where `收件人`=',all,'");
+        t_.hostExec(std::string("update dxx_ts set `删除人员`=',all,' where ") + kUnreadOfAll);
+        t_.hostExec("COMMIT");
+      }));
+      calls.push_back(Timed([&] { t_.perRowHostCalls(n); }));
+      t_.clearJournal();
+    }
+    // The click also destroys the window, which the floor does not; 关闭 alone shows what that costs.
+    const double goal = 3 * Median(floor) + Median(calls);
+    const double work = Median(module) - dismiss_;
+    std::printf(u8"全知道了 of %6d rows: %8.1f ms (%.1f ms beyond 关闭 alone), %d statements | floor (one scan, two set "
+                u8"statements) %6.1f ms + the host's per-row calls %6.1f ms | goal <= 3 x floor + calls = %.1f ms: %s\n",
+                n, Median(module), work, statements, Median(floor), Median(calls), goal,
+                Median(module) <= goal ? "met" : work <= goal ? "met beyond 关闭 alone" : "NOT met");
+  }
+
+ private:
+  static constexpr char kUnreadOfAll[] =
+      "LOCATE(',all,', CONCAT(',', `收件人`, ','))>0 and LOCATE(',all,', CONCAT(',', `删除人员`, ','))=0";
+
+  void Lost(const std::string& what) {
+    lost_ = true;
+    std::printf(u8"  lost: %s\n", what.c_str());
+  }
+
+  // One row of n recipients e0..e<n-1>, all but the last acknowledged already; its id.
+  std::string InsertAlmostDone(int n) {
+    std::string recipients = ",", acknowledged = ",";
+    for (int i = 0; i < n; ++i) {
+      recipients += "e" + std::to_string(i) + ",";
+      if (i < n - 1) acknowledged += "e" + std::to_string(i) + ",";
+    }
+    t_.exec("delete from dxx_ts");
+    t_.exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values ('s','" +
+            recipients + "','003','2024-05-06 07:08:09','1','M1','" + acknowledged + "','x')");
+    return t_.value("select max(`id`) from dxx_ts");
+  }
+
+  // n unread rows for "all": every second one theirs alone (deleted), the others shared (marked).
+  void SeedUnread(int n) {
+    t_.exec("delete from dxx_ts");
+    t_.exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) select 's', "
+            "IF(seq % 2 = 0, ',all,', CONCAT(',all,o', seq, ',')), '003', '2024-05-06 07:08:09', seq, 'M1', '', 'x' "
+            "from seq_1_to_" + std::to_string(n));
+  }
+
+  const AckTarget& t_;
+  bool lost_ = false;
+  double dismiss_ = 0;
+};
+
+}  // namespace
+
+int RunAckBench(const AckTarget& target) {
+  Runs runs(target);
+  const Pair two = runs.LastAcknowledgement(2, 15);
+  std::printf(u8"last acknowledgement of      2 recipients: %7.2f ms | floor (row read + delete) %6.2f ms | "
+              u8"关闭 alone (the window destroyed) %6.2f ms\n",
+              two.module, two.floor, runs.Dismiss(15));
+  for (const int n : {1000, 10000, 100000}) {
+    const Pair last = runs.LastAcknowledgement(n, 9);
+    const double goal = two.module + 3 * last.floor + 20;
+    std::printf(u8"last acknowledgement of %6d recipients: %7.2f ms | floor (row read + delete) %6.2f ms | goal <= "
+                u8"two-recipient + 3 x floor + 20 ms = %.2f ms: %s\n",
+                n, last.module, last.floor, goal, last.module <= goal ? "met" : "NOT met");
+  }
+  runs.Crowd(50, 5);
+  for (const int n : {1000, 10000}) runs.AcknowledgeAll(n, n == 10000 ? 3 : 5);
+  if (runs.lost()) std::printf(u8"an acknowledgement was lost\n");
+  return runs.lost() ? 1 : 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,346 @@
+// The doctor walks the road a call takes: the host's libraries and routines, the module, the
+// version check, the session, the four tables and their indexes, then a post and an opening
+// that are rolled back. Each failure says what the module will do because of it and how to mend
+// it, since a host that is wrong mostly makes the module quiet rather than loud.
+#include "remind_host/doctor.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "contract/contract.h"
+#include "db/schema.h"
+#include "hostsim_control.h"
+#include "remind_host/console.h"
+#include "remind_host/host_session.h"
+
+namespace {
+
+class Checks {
+ public:
+  void Pass(const std::string& what) {
+    ++count_;
+    Print(u8"✔ " + what + "\n");
+  }
+  void Fail(const std::string& what, const std::string& reason, const std::string& fix) {
+    ++count_;
+    ++failed_;
+    Print(u8"✘ " + what + ": " + reason + u8". Fix: " + fix + "\n");
+  }
+  int Finish() const {
+    Print(failed_ ? "doctor: " + std::to_string(failed_) + " of " + std::to_string(count_) + " checks failed\n"
+                  : "doctor: all " + std::to_string(count_) + " checks passed\n");
+    return failed_ ? 1 : 0;
+  }
+
+ private:
+  int count_ = 0, failed_ = 0;
+};
+
+std::string U(const std::string& gbk) { return GbkToUtf8(gbk); }
+
+std::string ModulePathOf(HMODULE module) {
+  wchar_t path[MAX_PATH];
+  return ToUtf8(std::wstring(path, GetModuleFileNameW(module, path, MAX_PATH)));
+}
+
+using Libraries = std::map<std::string, HMODULE>;
+
+// The host's own copy when it has one loaded, else the run directory's, as the module takes them.
+Libraries CheckLibraries(Checks& checks, const std::wstring& runDir) {
+  Libraries found;
+  for (const char* name : contract::kHostLibraries) {
+    HMODULE library = GetModuleHandleA(name);
+    const char* how = "already loaded, from ";
+    if (!library) {
+      library = LoadLibraryW((runDir + L"\\" + Widen(name)).c_str());
+      how = "loaded from ";
+    }
+    if (library) {
+      found[name] = library;
+      checks.Pass(std::string(name) + ": " + how + ModulePathOf(library));
+    } else {
+      checks.Fail(name, "not found in " + ToUtf8(runDir) + " (Windows error " + std::to_string(GetLastError()) + ")",
+                  "put the host's " + std::string(name) + " in the host program's folder");
+    }
+  }
+  return found;
+}
+
+void CheckRoutines(Checks& checks, const Libraries& libraries) {
+  std::map<std::string, std::vector<std::string>> missing;
+  std::map<std::string, int> total;
+#define DOCTOR_ROUTINE(library, name, member, symbol, result, parameters) \
+  ++total[library];                                                     \
+  if (libraries.count(library) && !GetProcAddress(libraries.at(library), name)) missing[library].push_back(name);
+  REMIND_HOST_ROUTINES(DOCTOR_ROUTINE)
+#undef DOCTOR_ROUTINE
+  for (const auto& [library, count] : total) {
+    if (!libraries.count(library)) continue;
+    auto gap = missing.find(library);
+    if (gap == missing.end()) {
+      checks.Pass(library + ": all " + std::to_string(count) + " routines the module calls");
+      continue;
+    }
+    std::string names;
+    for (const std::string& n : gap->second) names += (names.empty() ? "" : ", ") + U(n);
+    checks.Fail(library, "lacks " + names + u8"; the module skips a missing routine or takes its failure answer",
+                "export every routine of docs/integrator.md's host table from " + library +
+                    " under its GBK name, stdcall");
+  }
+}
+
+HMODULE CheckModule(Checks& checks, const std::wstring& runDir) {
+  HMODULE module = LoadLibraryW((runDir + L"\\mod_remind.dll").c_str());
+  if (!module) {
+    checks.Fail("mod_remind.dll", "cannot load it from " + ToUtf8(runDir) + " (Windows error " +
+                                      std::to_string(GetLastError()) + ")",
+                "put mod_remind.dll and " REMIND_CLIENT_DLL " in the host program's folder");
+    return nullptr;
+  }
+  int exports = 0;
+#define DOCTOR_EXPORT(name, member, symbol, ordinal, result, parameters) exports += GetProcAddress(module, name) != nullptr;
+  REMIND_MODULE_EXPORTS(DOCTOR_EXPORT)
+#undef DOCTOR_EXPORT
+  if (exports != 5) {
+    checks.Fail("mod_remind.dll", "only " + std::to_string(exports) + " of its 5 exports found", "ship the release's DLL");
+    return nullptr;
+  }
+  checks.Pass("mod_remind.dll: loaded from " + ModulePathOf(module));
+  return module;
+}
+
+void CheckVersion(Checks& checks, const Libraries& libraries, Handle connection) {
+  const char* name = contract::kHostLibraries[1];  // hostcommon.dll
+  using VersionCheck = decltype(contract::HostRoutines::versionCheck);
+  auto check = libraries.count(name) ? Export<VersionCheck>(libraries.at(name), contract::hostName::versionCheck) : nullptr;
+  if (!check) {
+    checks.Fail(u8"version check", u8"外部接口_版本需求检查 is missing, so every 外部接口_提醒 answers 0",
+                "export it from hostcommon.dll");
+    return;
+  }
+  const std::int32_t answer = check(connection, contract::kRequirementText);
+  if (answer == 0)
+    checks.Fail(u8"version check", u8"外部接口_版本需求检查 answered 0 to the module's requirement text, so every "
+                                   u8"外部接口_提醒 answers 0 without a word",
+                "make it answer non-zero when hostcommon.dll, hosttheme.dll and hostutil.dll are 2.0.00.06.1121 or "
+                "newer and " REMIND_CLIENT_DLL " is loaded (docs/integrator.md, The requirement text)");
+  else
+    checks.Pass(u8"version check: 外部接口_版本需求检查 answered " + std::to_string(answer));
+}
+
+// Every post stamps its row with this text and finds the row again by it; "{wrong}" fails the
+// post without a message.
+void CheckServerTime(Checks& checks, const Libraries& libraries, Handle connection) {
+  const char* name = contract::kHostLibraries[1];  // hostcommon.dll
+  auto serverTime = libraries.count(name) ? Export<decltype(contract::HostRoutines::serverTime)>(
+                                                libraries.at(name), contract::hostName::serverTime)
+                                          : nullptr;
+  if (!serverTime) {
+    checks.Fail("server time", u8"外部接口_取服务器时间 is missing, so every post answers 1 without a message",
+                "export it from hostcommon.dll");
+    return;
+  }
+  const char* answer = serverTime(connection);
+  const std::string text = answer ? answer : "";
+  const bool dateTime = text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
+                        text[16] == ':';
+  if (!dateTime)
+    checks.Fail("server time", u8"外部接口_取服务器时间 answered '" + U(text) +
+                                   "', so every post answers 1 without a message",
+                "answer the server's SELECT NOW() as text, YYYY-MM-DD HH:MM:SS");
+  else
+    checks.Pass(u8"server time: 外部接口_取服务器时间 answered " + text);
+}
+
+// The first row of a statement on any connection; empty when it failed or gave none.
+std::vector<std::string> FirstRow(MYSQL* mysql, const std::string& sql, std::string* error = nullptr) {
+  std::vector<std::string> cells;
+  if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) {
+    if (error) *error = mysql_error(mysql);
+    return cells;
+  }
+  MYSQL_RES* res = mysql_store_result(mysql);
+  MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
+  for (unsigned i = 0; row && i < mysql_num_fields(res); ++i) cells.emplace_back(row[i] ? row[i] : "");
+  if (res) mysql_free_result(res);
+  return cells;
+}
+
+void CheckSession(Checks& checks, MYSQL* host) {
+  std::string error;
+  const auto row = FirstRow(host, "select @@character_set_client, @@sql_mode, @@max_allowed_packet", &error);
+  if (row.size() != 3) {
+    checks.Fail("session", "cannot ask it: " + error, "hand the module an open connection");
+  } else if (row[0] != "gbk") {
+    checks.Fail("session", "character_set_client is " + row[0] +
+                               ", so the module refuses every call with message 001_002_00001",
+                "call mysql_set_character_set(conn, \"gbk\") (or SET NAMES gbk) right after connecting");
+  } else {
+    checks.Pass("session: character set gbk, sql_mode '" + row[1] + "', max_allowed_packet " + row[2]);
+  }
+}
+
+bool OfKind(db::ColumnKind kind, const std::string& type) {
+  auto any = [&type](std::initializer_list<const char*> names) {
+    for (const char* n : names)
+      if (type == n) return true;
+    return false;
+  };
+  switch (kind) {
+    case db::ColumnKind::Integer: return any({"int", "bigint", "mediumint", "smallint", "tinyint"});
+    case db::ColumnKind::Text:
+    case db::ColumnKind::List: return any({"varchar", "char", "text", "tinytext", "mediumtext", "longtext"});
+    case db::ColumnKind::DateTime: return any({"datetime", "timestamp"});
+    case db::ColumnKind::Bytes: return any({"blob", "mediumblob", "longblob"});
+  }
+  return false;
+}
+
+std::string Quoted(const char* gbk) { return "'" + std::string(gbk) + "'"; }
+
+void CheckTable(Checks& checks, MYSQL* checker, const char* table) {
+  const std::string where = "table_schema=database() and table_name=" + Quoted(table);
+  const auto engine = FirstRow(checker, "select engine from information_schema.tables where " + where);
+  if (engine.empty()) {
+    checks.Fail(table, "the table is missing", "create it as hostsim/schema.sql does");
+    return;
+  }
+  std::vector<std::string> faults, fixes;
+  for (const db::ColumnNeed& need : db::kColumnNeeds) {
+    if (std::string(need.table) != table) continue;
+    const auto type = FirstRow(checker, "select data_type from information_schema.columns where " + where +
+                                            " and column_name=" + Quoted(need.column));
+    const std::string column = U(need.column);
+    if (type.empty()) {
+      faults.push_back("lacks `" + column + "`");
+      fixes.push_back("ALTER TABLE " + std::string(table) + " ADD `" + column + "` " + need.type);
+    } else if (!OfKind(need.kind, type[0])) {
+      faults.push_back("`" + column + "` is " + type[0]);
+      fixes.push_back("ALTER TABLE " + std::string(table) + " MODIFY `" + column + "` " + need.type);
+    }
+  }
+  if (std::string(table) == db::kReminderTable && engine[0] != "InnoDB") {
+    faults.push_back("its engine is " + engine[0] + ", so acknowledgements cannot roll back");
+    fixes.push_back("ALTER TABLE dxx_ts ENGINE=InnoDB");
+  }
+  if (faults.empty()) return checks.Pass(std::string(table) + ": every column the module uses (" + engine[0] + ")");
+  auto join = [](const std::vector<std::string>& parts, const char* glue) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : glue) + p;
+    return out;
+  };
+  checks.Fail(table, join(faults, ", "), join(fixes, "; "));
+}
+
+void CheckIndexes(Checks& checks, MYSQL* checker) {
+  for (const db::IndexNeed& need : db::kIndexNeeds) {
+    const std::string name = std::string(need.table) + "(" + U(need.column) + ")";
+    const auto index = FirstRow(checker, "select index_name from information_schema.statistics where "
+                                         "table_schema=database() and table_name=" + Quoted(need.table) +
+                                             " and column_name=" + Quoted(need.column) + " and seq_in_index=1");
+    if (index.empty())
+      checks.Fail("index " + name, std::string("none starts with the column, so ") + need.without,
+                  "ALTER TABLE " + std::string(need.table) + " ADD INDEX (`" + U(need.column) + "`)");
+    else
+      checks.Pass("index " + name + ": " + index[0]);
+  }
+}
+
+std::string Messages() {
+  std::string text;
+  for (const std::string& m : ShownMessages()) text += (text.empty() ? "; message " : ", message ") + m;
+  return text.empty() ? "; no message" : text;
+}
+
+std::string LastId(MYSQL* host) {
+  const auto row = FirstRow(host, "select coalesce(max(`id`), 0) from dxx_ts");
+  return row.empty() ? "?" : row[0];
+}
+
+bool DisplayUsable() {
+  HWND probe = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  if (probe) DestroyWindow(probe);
+  return probe != nullptr;
+}
+
+// Whom to post to: the one named, else the first employee who takes reminders.
+std::string DryEmployee(const Options& o, MYSQL* checker) {
+  if (o.has("employee")) return GbkOf("--employee", o.value("employee"));
+  const auto row = FirstRow(checker, std::string("select `") + db::col::kEmployeeNo + "` from " + db::kSettingsTable +
+                                         " where `" + db::col::kMessageMode + "`='1' order by 1 limit 1");
+  return row.empty() ? std::string() : row[0];
+}
+
+void DryPost(Checks& checks, HMODULE module, const HostConnection& host, const std::string& employee) {
+  const auto notify = Export<decltype(contract::ModuleExports::notify)>(module, contract::exportName::notify);
+  const std::string who = U(employee);
+  hostsim_journal_clear();
+  const std::int32_t answer = notify(host.get(), employee.c_str(), employee.c_str(), "doctor",
+                                     "remind-host doctor", "012", "doctor", 1);
+  if (answer == 3)
+    checks.Pass("dry post: answer 3, reached " + who + ", row " + LastId(host.mysql()) + " (rolled back)");
+  else
+    checks.Fail("dry post", u8"外部接口_通知 to " + who + " answered " + std::to_string(answer) + Messages(),
+                answer == 2 ? "give " + who + u8" `短消息方式` = 1 in gxsz" : u8"mend the checks marked ✘ above");
+}
+
+void DryOpening(Checks& checks, HMODULE module, const HostConnection& host, const std::string& employee) {
+  const auto remind = Export<decltype(contract::ModuleExports::remind)>(module, contract::exportName::remind);
+  const auto destroy = Export<decltype(contract::ModuleExports::destroy)>(module, contract::exportName::destroy);
+  const std::string who = U(employee);
+  hostsim_journal_clear();
+  if (!DisplayUsable())
+    return checks.Fail("dry opening", "no usable display", "run it on the host's desktop (or with DISPLAY set under Wine)");
+  const Handle window = remind(host.get(), employee.c_str());
+  if (!window)
+    return checks.Fail("dry opening", u8"外部接口_提醒 for " + who + " answered 0" + Messages(),
+                       u8"mend the checks marked ✘ above");
+  destroy();
+  if (IsWindow(reinterpret_cast<HWND>(window)))
+    checks.Fail("dry opening", u8"外部接口_销毁 left the window open", u8"call 外部接口_销毁 on the thread that opened it");
+  else
+    checks.Pass("dry opening: the window opened for " + who + u8" and 外部接口_销毁 closed it");
+}
+
+// The post's row is what the opening shows; neither outlives the rollback.
+void DryRun(Checks& checks, HMODULE module, const HostConnection& host, const std::string& employee) {
+  const std::string before = LastId(host.mysql());
+  mysql_query(host.mysql(), "START TRANSACTION");
+  DryPost(checks, module, host, employee);
+  DryOpening(checks, module, host, employee);
+  mysql_query(host.mysql(), "ROLLBACK");
+  if (LastId(host.mysql()) != before)
+    checks.Fail("dry run", "its row stayed after the rollback", "make dxx_ts an InnoDB table");
+}
+
+}  // namespace
+
+int RunDoctor(const Options& o) {
+  Checks checks;
+  const std::wstring runDir = o.has("run-dir") ? o.value("run-dir") : ProgramDirectory();
+  const Libraries libraries = CheckLibraries(checks, runDir);
+  CheckRoutines(checks, libraries);
+  const HMODULE module = CheckModule(checks, runDir);
+  const Connection settings = ConnectionSettings(o);
+  try {
+    HostConnection host(settings, false);
+    CheckVersion(checks, libraries, host.get());
+    CheckServerTime(checks, libraries, host.get());
+    CheckSession(checks, host.mysql());
+    HostConnection checker(settings, false);
+    mysql_set_character_set(checker.mysql(), "gbk");  // the checker reads the names in GBK whatever the host's session
+    for (const char* table : db::kTables) CheckTable(checks, checker.mysql(), table);
+    CheckIndexes(checks, checker.mysql());
+    const std::string employee = DryEmployee(o, checker.mysql());
+    if (employee.empty())
+      checks.Fail("dry post", u8"nobody in gxsz has `短消息方式` = 1, so every post answers 2",
+                  u8"set `短消息方式` to 1 for the employees who take reminders (or name one with --employee)");
+    else if (module)
+      DryRun(checks, module, host, employee);
+  } catch (const Refusal& r) {
+    checks.Fail("connection", r.what(), "check --host, --port, --user, --database and REMIND_DB_PASSWORD");
+  }
+  return checks.Finish();
+}

@@ -1,0 +1,138 @@
+// remind-host doctor on a sound set-up and with one fault put in at a time: every check passes on
+// the first, and each fault gives its own ✘ line with the reason and the fix, and a failing status.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/child_process.h"
+#include "e2e/e2e_support.h"
+
+namespace {
+
+// Outside the assertions, which spell their arguments out in GBK, where ✔ has no form.
+const std::string kPassed = u8"✔ ";
+const std::string kPost = u8"✔ dry post: answer 3, reached b";
+const std::string kOpening = u8"✔ dry opening: the window opened for b";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+// A statement now and its undoing when the scope ends, so a broken table is mended for the next test.
+class Altered {
+ public:
+  Altered(const std::string& change, std::string undo) : undo_(std::move(undo)) { e2e::Exec(change); }
+  Altered(const Altered&) = delete;
+  Altered& operator=(const Altered&) = delete;
+  ~Altered() { e2e::Exec(undo_); }
+
+ private:
+  std::string undo_;
+};
+
+// A run directory of its own, with the host's libraries as copies and one of them replaced.
+class RunDirectory {
+ public:
+  RunDirectory(const wchar_t* replaced, const wchar_t* by) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    path_ = std::wstring(temp) + L"doctor_run_" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(path_.c_str(), nullptr);
+    for (const wchar_t* name : {L"hostbase.dll", L"hostcommon.dll", L"hostutil.dll", L"hosttheme.dll", L"mod_remind.dll"}) {
+      const std::wstring from = e2e::RunDirectory() + L"\\" + (std::wstring(name) == replaced ? by : name);
+      CopyFileW(from.c_str(), (path_ + L"\\" + name).c_str(), FALSE);
+      files_.push_back(path_ + L"\\" + name);
+    }
+  }
+  RunDirectory(const RunDirectory&) = delete;
+  RunDirectory& operator=(const RunDirectory&) = delete;
+  ~RunDirectory() {
+    for (const std::wstring& f : files_) DeleteFileW(f.c_str());
+    RemoveDirectoryW(path_.c_str());
+  }
+  std::string utf8() const { return e2e::Gbk(path_); }  // the temporary folder's path is ASCII here
+
+ private:
+  std::wstring path_;
+  std::vector<std::wstring> files_;
+};
+
+class DoctorTest : public e2e::E2eTest {
+ protected:
+  void SetUp() override {
+    E2eTest::SetUp();
+    e2e::Exec("INSERT INTO gxsz (`员工编号`,`短消息方式`) VALUES ('b','1')");
+  }
+  static e2e::Outcome Doctor(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"--database", e2e::DatabaseName(), "doctor"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return e2e::RunProgram(L"remind-host.exe", args);
+  }
+};
+
+TEST_F(DoctorTest, ASoundSetUpPassesEveryCheckAndKeepsNothing) {
+  const e2e::Outcome run = Doctor();
+  EXPECT_EQ(run.status, 0u) << run.out << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GT(lines.size(), 1u);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(kPassed, 0), 0u) << lines[i];
+  EXPECT_EQ(lines.back().rfind("doctor: all ", 0), 0u) << lines.back();
+  EXPECT_NE(run.out.find(kPost), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(kOpening), std::string::npos) << run.out;
+  EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts"), "0") << "the dry post is rolled back";
+}
+
+TEST_F(DoctorTest, EachFaultNamesItsFix) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string change, undo;  // a statement that breaks the database, and the one that mends it
+    const wchar_t *replaced, *by;  // a host library swapped in a run directory of its own
+    std::string line;  // the start of the ✘ line
+  };
+  const std::vector<Case> cases = {
+      {"version check answering 0", {"--setting", "version_check=0"}, "", "", nullptr, nullptr,
+       u8"✘ version check: 外部接口_版本需求检查 answered 0"},
+      {"a missing routine", {}, "", "", L"hostutil.dll", L"hostbase.dll", u8"✘ hostutil.dll: lacks 外部接口_取配置"},
+      {"a server time that fails", {"--setting", "fail_match=NOW()"}, "", "", nullptr, nullptr,
+       u8"✘ server time: 外部接口_取服务器时间 answered '{wrong}'"},
+      {"a latin1 session", {"--setting", "connect.charset=latin1"}, "", "", nullptr, nullptr,
+       u8"✘ session: character_set_client is latin1"},
+      {"a table without a needed column", {}, "ALTER TABLE dxx_ts DROP COLUMN `菜单编号`",
+       "ALTER TABLE dxx_ts ADD `菜单编号` VARCHAR(64) NOT NULL DEFAULT '' AFTER `目标id`", nullptr, nullptr,
+       u8"✘ dxx_ts: lacks `菜单编号`. Fix: ALTER TABLE dxx_ts ADD `菜单编号` VARCHAR(64)"},
+      {"gxsz without an index", {}, "ALTER TABLE gxsz DROP PRIMARY KEY", "ALTER TABLE gxsz ADD PRIMARY KEY (`员工编号`)",
+       nullptr, nullptr, u8"✘ index gxsz(员工编号): none starts with the column, so every post scans gxsz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<Altered> altered;
+    if (!c.change.empty()) altered.reset(new Altered(c.change, c.undo));
+    std::unique_ptr<RunDirectory> dir;
+    std::vector<std::string> args = c.args;
+    if (c.replaced) {
+      dir.reset(new RunDirectory(c.replaced, c.by));
+      args.insert(args.end(), {"--run-dir", dir->utf8()});
+    }
+    const e2e::Outcome run = Doctor(args);
+    EXPECT_EQ(run.status, 1u) << run.out << run.err;
+    bool found = false;
+    for (const std::string& line : Lines(run.out)) {
+      if (line.rfind(c.line, 0) != 0) continue;
+      found = true;
+      EXPECT_NE(line.find(". Fix: "), std::string::npos) << line;
+    }
+    EXPECT_TRUE(found) << run.out;
+    EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts"), "0");
+  }
+}
+
+}  // namespace
