@@ -942,6 +942,21 @@ TEST_F(WindowAckTest, AnotherEmployeeAcknowledgesWhileTheFailureMessageIsUp) {
 }
 
 // A lock wait that times out is run again whole; the user hears of it only when it keeps failing.
+// A cluster's nodes meet only at commit, where the losers get 1213: those are cheap to run again
+// and get more tries than lock waits, each of which has cost a whole lock-wait timeout.
+TEST_F(WindowAckTest, ADeadlockOnEveryTryIsTriedTenTimesBeforeTheUserHearsOfIt) {
+  const int id = Insert(",a,b,", "");
+  const WindowHandle w = Open("a");
+  testdb::Exec("create trigger always_deadlock before update on dxx_ts for each row "
+               "signal sqlstate '40001' set mysql_errno = 1213, message_text = 'Deadlock found'");
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  EXPECT_EQ(CountOf("外部接口_开始事务"), 10);
+  EXPECT_EQ(CountOf("外部接口_回滚事务"), 10);
+  EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+  EXPECT_EQ(Acknowledged(id), "");
+  EXPECT_TRUE(Alive(w));
+}
+
 TEST_F(WindowAckTest, ALockWaitTimeoutIsRetriedBeforeTheUserHearsOfIt) {
   for (const bool released : {true, false}) {
     SCOPED_TRACE(released ? "released after the first try" : "held throughout");
