@@ -272,7 +272,6 @@ TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
   close(ready[0]);
 
   // What the survivors hold, asked of node 1 once it has applied everything; node 2 must agree.
-  testdb::Exec("set session wsrep_sync_wait=1");
   EXPECT_EQ(Checksum(nodes[1]), testdb::Row("checksum table dxx_ts").at(1));
 
   int deadFailures = 0;
@@ -325,7 +324,6 @@ TEST(NodeLossTest, TheKilledNodeRejoinsWithTheSurvivorsData) {
     if (sum.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   ASSERT_FALSE(sum.empty()) << "node " << nodes.size() << " did not come back within 120 s";
-  testdb::Exec("set session wsrep_sync_wait=1");
   EXPECT_EQ(sum, testdb::Row("checksum table dxx_ts").at(1));
 }
 

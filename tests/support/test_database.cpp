@@ -85,6 +85,8 @@ TestDatabase::TestDatabase(const std::string& tag, const std::vector<std::string
     Fail(checker_, "connecting to " + settings_.host + ":" + std::to_string(settings_.port));
   Create(schemaPaths);
   if (mysql_set_character_set(checker_, "gbk") != 0) Fail(checker_, "gbk on the checker connection");
+  // Processes on other nodes wrote what the checker counts: it reads once its node has applied it.
+  if (!ClusterNodes().empty()) Run(checker_, "SET SESSION wsrep_sync_wait=1");
 }
 
 // The schema file is UTF-8: it is sent on a utf8mb4 connection, in one go.

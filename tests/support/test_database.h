@@ -38,7 +38,8 @@ std::vector<Node> ClusterNodes();
 void ExecOn(st_mysql* mysql, const std::string& sql);
 
 // The database <_NAME>_<tag><pid>, so parallel runs never share rows, made from the first of
-// schemaPaths that opens, and the checker connection to it (gbk, as the host's is).
+// schemaPaths that opens, and the checker connection to it (gbk, as the host's is; on a cluster,
+// REMIND_DB_NODES set, its reads wait until its node has applied what the others committed).
 class TestDatabase {
  public:
   TestDatabase(const std::string& tag, const std::vector<std::string>& schemaPaths);
