@@ -91,8 +91,8 @@ bool Measure(const PostTarget& target, const char* title, const std::string& rec
     floors.push_back(Floor(target, items, recipients == "*"));
   }
   const double median = Median(times), floor = Median(floors);
-  // The content is written on the connection itself, outside the host's statement count.
-  std::printf("%-50s statements %2d + 1 content write  median %7.1f ms  floor %6.1f ms  ratio %5.1f  %s\n",
+  // The session question goes on the connection itself, outside the host's statement count.
+  std::printf("%-50s statements %2d + 1 session question  median %7.1f ms  floor %6.1f ms  ratio %5.1f  %s\n",
               title, statements, median, floor, median / floor,
               statements <= 10 && median <= 3 * floor + 50 ? "goal met" : "GOAL MISSED");
   std::fflush(stdout);

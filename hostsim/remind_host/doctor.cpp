@@ -174,7 +174,8 @@ void CheckSession(Checks& checks, MYSQL* host) {
     checks.Fail("session", "cannot ask it: " + error, "hand the module an open connection");
   } else if (row[0] != "gbk") {
     checks.Fail("session", "character_set_client is " + row[0] +
-                               ", so the module refuses every call with message 001_002_00001",
+                               ": the module's texts and column names are GBK, so on tables made through gbk "
+                               "its statements name unknown columns and fail",
                 "call mysql_set_character_set(conn, \"gbk\") (or SET NAMES gbk) right after connecting");
   } else {
     checks.Pass("session: character set gbk, sql_mode '" + row[1] + "', max_allowed_packet " + row[2]);

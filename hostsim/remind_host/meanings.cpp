@@ -12,13 +12,13 @@ const Meaning kAnswers[] = {
 };
 
 const Meaning kMessages[] = {
-    {"001_002_00001", "no usable connection: 0, or its session is not gbk"},
+    {"001_002_00001", "no connection (0)"},
     {"001_006_00047", "the recipient list is empty"},
     {"001_006_00048", "the program number is empty"},
     {"001_006_00049", "the menu number is empty"},
     {"001_006_00050", "the record id is 0"},
-    {"001_012_00007", "the post failed: the opt-in or staff lookup, the size check, the insert or the content write"},
-    {"001_012_00035", "the new row was not found after the insert"},
+    {"001_012_00007", "the post failed: a statement over the packet limit, a list longer than 收件人, or the insert"},
+    {"001_012_00035", "the new row was not found with the values inserted (a cut row is removed)"},
     {"001_012_00037", "the reminder's row cannot be read, or acknowledging it failed"},
 };
 

@@ -135,6 +135,8 @@ void Locations() {
       {window::location::kPrev, "上条 is clicked"},
       {window::location::kTick, "each second of the countdown"},
       {window::location::kFinish, "a reminder others acknowledged meanwhile is counted"},
+      {contract::location::kCaught, "a failure caught at the edge (an exception in an export or a window event), with the "
+                                "call's employee (the sender for 外部接口_通知); the export gave its failure answer"},
   };
   Line("| location code | reported when |");
   Line("|---|---|");

@@ -30,15 +30,13 @@ Handle Remind(ModuleState& state, ConnectionHandle connection, const std::string
     host::Message(state.host, ConnectionHandle(), host::message::kUnusableConnection);
     return 0;
   }
-  // The state takes the call's values only once the session and the version check passed, so
-  // that a refused call leaves an open window acting as the employee and session it opened with.
-  db::Session session;
-  const std::string refused = db::AskSession(connection, session);
-  if (!refused.empty()) {
-    host::Message(state.host, connection, host::message::kUnusableConnection, refused);
-    return 0;
-  }
+  const db::Session session = db::AskSession(connection);
+  // The state takes the call's values only once the version check passed and the open window
+  // is gone, so that a refused call, or one from a thread that cannot destroy the window, leaves
+  // that window acting as the employee and session it opened with.
   if (host::VersionCheck(state.host, connection, contract::kRequirementText) == 0) return 0;
+  window::Destroy(state);
+  if (state.window) return 0;
   state.connection = connection;
   state.employeeNo = employee;
   state.session = session;
@@ -50,7 +48,7 @@ Handle Remind(ModuleState& state, ConnectionHandle connection, const std::string
 extern "C" Handle RM_STDCALL ExportRemind(Handle rawConnection, const char* employeeNo) {
   ModuleState& state = BoundState();
   const ConnectionHandle connection(rawConnection);
-  return edge::Guarded(state, connection, contract::exportName::remind, Handle{0},
+  return edge::Guarded(state, employeeNo, Handle{0},
                        [&] { return Remind(state, connection, Copy(employeeNo)); });
 }
 
@@ -60,7 +58,7 @@ extern "C" std::int32_t RM_STDCALL ExportNotify(Handle rawConnection, const char
                                                 std::int32_t recordId) {
   ModuleState& state = BoundState();
   const ConnectionHandle connection(rawConnection);
-  return edge::Guarded(state, connection, contract::exportName::notify, std::int32_t{1}, [&] {
+  return edge::Guarded(state, sender, std::int32_t{1}, [&] {
     return posting::PostReminder(state.host, connection, Copy(sender), Copy(recipients), Copy(subject),
                                  Copy(content), Copy(programNumber), Copy(menuNumber), recordId);
   });
@@ -68,13 +66,13 @@ extern "C" std::int32_t RM_STDCALL ExportNotify(Handle rawConnection, const char
 
 extern "C" void RM_STDCALL ExportDestroy() {
   ModuleState& state = BoundState();
-  edge::Guarded(state, state.connection, contract::exportName::destroy, [&] { window::Destroy(state); });
+  edge::Guarded(state, state.employeeNo.c_str(), [&] { window::Destroy(state); });
 }
 
 // The empty text is the failure answer of the information exports.
 extern "C" const char* RM_STDCALL ExportVersionInfo() {
   ModuleState& state = State();
-  return edge::Guarded(state, state.connection, contract::exportName::versionInfo, "", [&] {
+  return edge::Guarded(state, state.employeeNo.c_str(), "", [&] {
     state.versionText = module_info::VersionText();
     return state.versionText.c_str();
   });
@@ -82,7 +80,7 @@ extern "C" const char* RM_STDCALL ExportVersionInfo() {
 
 extern "C" const char* RM_STDCALL ExportInterfaceInfo() {
   ModuleState& state = State();
-  return edge::Guarded(state, state.connection, contract::exportName::interfaceInfo, "", [&] {
+  return edge::Guarded(state, state.employeeNo.c_str(), "", [&] {
     state.interfaceText = module_info::InterfaceText();
     return state.interfaceText.c_str();
   });

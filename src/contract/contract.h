@@ -125,6 +125,13 @@ inline constexpr char kWindowPosition[] = "提醒窗口位置";  // "x,y" percen
 inline constexpr char kEverybodyReminded[] = "进销存是否提醒";  // "1": a post to * reaches everybody
 }  // namespace configKey
 
+// The host's trail (外部接口_错误报告) for a failure caught at the module's edge, in an export or a
+// window event: a group of its own beside the exports' 2001 and the window's 2003. Here, not in
+// host/, so that the integrator's reference can print it.
+namespace location {
+inline constexpr char kCaught[] = "001_012提醒_2009_001";
+}  // namespace location
+
 // Each export's GBK name by its member, e.g. contract::exportName::remind.
 namespace exportName {
 #define REMIND_EXPORT_NAME(name, member, symbol, ordinal, result, parameters) inline constexpr char member[] = name;

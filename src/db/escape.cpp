@@ -1,14 +1,34 @@
-// Escaping for MySQL string literals as the client library does it on a gbk connection, but
-// without a connection, so that the result is the same whichever client library the host ships
-// and whatever it believes the character set to be; the session decides only the quote's form.
+// Escaping for MySQL string literals as the server will parse them, but without a connection, so
+// that the result is the same whichever client library the host ships and whatever it believes
+// the character set to be: the session's character set decides which bytes belong to a character,
+// its sql_mode the escape's form.
 #include "db/escape.h"
 
 namespace db {
 
 namespace {
 
-bool IsLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool IsTrail(unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE); }
+// The server's own ranges (its lexer takes a lead byte and a valid trail byte as one character).
+bool IsLead(Charset set, unsigned char b) {
+  switch (set) {
+    case Charset::Gbk: return b >= 0x81 && b <= 0xFE;
+    case Charset::Big5: return b >= 0xA1 && b <= 0xF9;
+    case Charset::Sjis: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case Charset::Bytes: return false;
+  }
+  return false;
+}
+
+bool IsTrail(Charset set, unsigned char b) {
+  const bool low = b >= 0x40 && b <= 0x7E;
+  switch (set) {
+    case Charset::Gbk: return low || (b >= 0x80 && b <= 0xFE);
+    case Charset::Big5: return low || (b >= 0xA1 && b <= 0xFE);
+    case Charset::Sjis: return low || (b >= 0x80 && b <= 0xFC);
+    case Charset::Bytes: return false;
+  }
+  return false;
+}
 
 // The escape letter for a byte that needs one, or 0.
 char EscapeLetter(unsigned char byte) {
@@ -24,24 +44,27 @@ char EscapeLetter(unsigned char byte) {
   }
 }
 
-}  // namespace
-
-std::string EscapeText(const std::string& text) {
+// With backslash escapes: a whole character is copied even when its trail byte is a backslash;
+// a lone lead byte is escaped so that it cannot swallow the escape of the byte after it.
+// doubledQuote writes '' for a quote, which reads the same whether backslashes escape or not.
+std::string WithBackslashes(const std::string& text, Charset set, bool doubledQuote) {
   std::string out;
   out.reserve(text.size() + text.size() / 8 + 2);
   const std::size_t size = text.size();
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (IsLead(byte)) {
-      // A whole double-byte character is copied even when its trail byte is a backslash; a
-      // lone lead byte is escaped so that it cannot swallow the byte after it on the server.
-      if (i + 1 < size && IsTrail(static_cast<unsigned char>(text[i + 1]))) {
+    if (IsLead(set, byte)) {
+      if (i + 1 < size && IsTrail(set, static_cast<unsigned char>(text[i + 1]))) {
         out.push_back(text[i]);
         out.push_back(text[++i]);
       } else {
         out.push_back('\\');
         out.push_back(text[i]);
       }
+      continue;
+    }
+    if (doubledQuote && byte == '\'') {
+      out.append("''");
       continue;
     }
     const char letter = EscapeLetter(byte);
@@ -51,9 +74,8 @@ std::string EscapeText(const std::string& text) {
   return out;
 }
 
-// No GBK trail byte is 0x27, so a doubled quote can never be taken for half of a character.
-std::string EscapeText(const Session& session, const std::string& text) {
-  if (!session.noBackslashEscapes) return EscapeText(text);
+// No set's trail byte is 0x27, so a doubled quote can never be taken for half of a character.
+std::string QuotesDoubled(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 8);
   for (const char c : text) {
@@ -61,6 +83,17 @@ std::string EscapeText(const Session& session, const std::string& text) {
     if (c == '\'') out.push_back('\'');
   }
   return out;
+}
+
+}  // namespace
+
+std::string EscapeText(const std::string& text) { return WithBackslashes(text, Charset::Gbk, false); }
+
+// A session that could not be asked is taken as gbk in an unknown sql_mode.
+std::string EscapeText(const Session& session, const std::string& text) {
+  if (!session.asked) return WithBackslashes(text, Charset::Gbk, true);
+  if (session.noBackslashEscapes) return QuotesDoubled(text);
+  return WithBackslashes(text, session.charset, false);
 }
 
 std::string Quoted(const Session& session, const std::string& text) {

@@ -10,7 +10,8 @@ namespace db {
 
 // The body of a literal for a gbk session with backslash escapes, the client library's rules.
 std::string EscapeText(const std::string& text);
-// The body for this session: under NO_BACKSLASH_ESCAPES only the quote is doubled.
+// The body for this session: under NO_BACKSLASH_ESCAPES only the quote is doubled; otherwise
+// escaped for its character set. Unasked: gbk, backslashes escaped and quotes doubled.
 std::string EscapeText(const Session& session, const std::string& text);
 // '...' with the escaped body: the form every text value takes in a statement.
 std::string Quoted(const Session& session, const std::string& text);

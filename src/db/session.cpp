@@ -1,7 +1,8 @@
 // The session question goes straight to the client library, like WriteBytesField, and not
 // through the host's query routines: the host's journal and fault counters see only the
-// statements they always saw. The answer is exact: the server's own @@character_set_client, not the client
-// library's idea of it, which a host's SET NAMES leaves stale.
+// statements they always saw. The answer is exact: the server's own @@character_set_client, the
+// set its parser reads statements in, not the client library's idea of it, which a host's
+// SET NAMES leaves stale.
 #include "db/session.h"
 
 #include <errmsg.h>
@@ -24,33 +25,32 @@ std::string Text(MYSQL_ROW row, const unsigned long* lengths, unsigned i) {
   return row[i] ? std::string(row[i], lengths[i]) : std::string();
 }
 
-std::string ServerError(MYSQL* mysql) { return std::string("无法读取连接的会话设置：") + mysql_error(mysql); }
-
 }  // namespace
 
-std::string AskSession(ConnectionHandle connection, Session& session) {
+Charset CharsetNamed(const std::string& name) {
+  if (name == "gbk" || name == "gb18030") return Charset::Gbk;
+  if (name == "big5") return Charset::Big5;
+  if (name == "sjis" || name == "cp932") return Charset::Sjis;
+  return Charset::Bytes;
+}
+
+Session AskSession(ConnectionHandle connection) {
+  Session session;
   MYSQL* mysql = reinterpret_cast<MYSQL*>(connection.raw());
-  if (!mysql) return "没有数据库连接";
-  if (mysql_real_query(mysql, sql::kSessionQuestion, sizeof sql::kSessionQuestion - 1) != 0)
-    return ServerError(mysql);
+  if (!mysql || mysql_real_query(mysql, sql::kSessionQuestion, sizeof sql::kSessionQuestion - 1) != 0)
+    return session;
   MYSQL_RES* res = mysql_store_result(mysql);
-  if (!res) return ServerError(mysql);
+  if (!res) return session;
   const MYSQL_ROW row = mysql_fetch_row(res);
   const unsigned long* lengths = row ? mysql_fetch_lengths(res) : nullptr;
-  std::string charset, modes, packet;
-  if (row && lengths && mysql_num_fields(res) == 3) {
-    charset = Text(row, lengths, 0);
-    modes = Text(row, lengths, 1);
-    packet = Text(row, lengths, 2);
+  if (row && lengths && mysql_num_fields(res) == 3 && row[0]) {
+    session.asked = true;
+    session.charset = CharsetNamed(Text(row, lengths, 0));
+    session.noBackslashEscapes = HasMode(Text(row, lengths, 1), "NO_BACKSLASH_ESCAPES");
+    session.maxPacket = std::strtoull(Text(row, lengths, 2).c_str(), nullptr, 10);
   }
   mysql_free_result(res);
-  if (charset != "gbk") {
-    return "连接的字符集是" + (charset.empty() ? std::string("（未知）") : charset) +
-           "，不是gbk：提醒模块不在这个连接上发送语句";
-  }
-  session.noBackslashEscapes = HasMode(modes, "NO_BACKSLASH_ESCAPES");
-  session.maxPacket = std::strtoull(packet.c_str(), nullptr, 10);
-  return std::string();
+  return session;
 }
 
 unsigned LastServerError(ConnectionHandle connection) {

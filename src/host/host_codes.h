@@ -2,6 +2,7 @@
 // named once; each folder keeps its own table for the rest (window/window_codes.h,
 // posting/posting_codes.h, boundary/boundary_codes.h).
 #pragma once
+#include "contract/contract.h"
 
 namespace host {
 
@@ -11,12 +12,15 @@ namespace message {
 inline constexpr char kUnusableConnection[] = "001_002_00001";
 }  // namespace message
 
-// The log (外部接口_日志报告): system, then message number. The acknowledgement's entries and the
-// edge's failures have numbers of their own so the two never mix.
+// The log (外部接口_日志报告): system, then message number.
 namespace log {
 inline constexpr char kSystem[] = "012";
 inline constexpr char kAcknowledgement[] = "00007";
-inline constexpr char kFailure[] = "00000";
 }  // namespace log
+
+// The trail's location for a failure caught at the module's edge (contract::location::kCaught).
+namespace location {
+inline constexpr const char* kCaught = contract::location::kCaught;
+}  // namespace location
 
 }  // namespace host

@@ -1,46 +1,48 @@
 // Posting a reminder on behalf of another module. Every step reports where it is to the host,
-// every spliced text is escaped for the session and quoted, and the new row is found by the id
-// this connection's insert produced, so two equal posts in the same second each get their own
-// content. A row that cannot get its content is removed again, so no recipient sees it empty.
+// every spliced text is escaped for the session and quoted, and the row is inserted complete, its
+// content with it, then found by the id this connection's insert produced and confirmed to hold
+// every value it was given: a row the server cut is removed again and the post fails.
 //
-// Before anything, on the connection itself: the session question (db::AskSession).
+// Before the first statement, on the connection itself: the session question (db::AskSession).
 // Statements sent, in order (E(x) = the escaped value of x between single quotes, N = record id;
 // their templates are in posting_statements.h, the codes reported and shown in posting_codes.h):
 //   everybody ("*" with 进销存是否提醒 = 1), through the multi-row query:
 //     select  `员工编号` from  personnel_file
 //   gxsz, per run of distinct non-empty items (no statement over kMaxStatementBytes or the session's
 //   packet limit), through the multi-row query (recipient_filter.cpp says when the second and
-//   third are sent):
+//   third are sent, and that a host without the multi-row query gets the per-item query alone):
 //     select `员工编号`, `短消息方式` from gxsz where `员工编号` in (E(item),...)
 //     select `员工编号` from gxsz where `员工编号` in (E(item without a row),...) limit 1
 //     select `员工编号` from gxsz where `员工编号` in (select `员工编号` from gxsz where `员工编号` in
 //       (E(item with rows),...) group by `员工编号` having count(distinct cast(`员工编号` as binary)) > 1)
 //   and, only for an item those rows cannot decide, once, through the single-value query:
 //     select `短消息方式` from gxsz where `员工编号`=E(item)
+//   the room of 收件人, through the single-value query, column n:
+//     select if(`DATA_TYPE` in ('char','varchar'), ...) as `n` from information_schema.`COLUMNS` where ...
 //   the insert, through the statement service:
-//     insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`)
-//       values (E(sender),E(kept),E(program),E(time),'N',E(menu),'')
+//     insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`)
+//       values (E(sender),E(kept),E(program),E(time),'N',E(menu),'',X'<content in hex>')
 //   the new row's id, through the single-value query, column id:
 //     select LAST_INSERT_ID() as `id`
-//   then, when that gave a number I, the check that row I holds the six values:
-//     select `id` from dxx_ts where `id`='I' and `发送人`=E(sender) and `收件人`=E(kept)
-//       and `类型`=E(program) and `目标id`='N' and `菜单编号`=E(menu) and `时间`=E(time)
-//   and only when that does not answer I, the lookup by the six values, newest first:
-//     select `id` from dxx_ts where `发送人`=E(sender) and `收件人`=E(kept) and `类型`=E(program)
-//       and `目标id`='N' and `菜单编号`=E(menu) and `时间`=E(time) order by `id` desc
-//   the content, by WriteBytesField on the connection itself:
-//     UPDATE `dxx_ts` SET `内容`=X'<bytes in hex>' WHERE `id`=I
-//   and only when that failed, through the statement service:
-//     delete from dxx_ts where `id`='I' and `内容` is null
+//   then, when that gave a number I, the check that row I holds the values (V: the six values
+//   and the content's length):
+//     select `id` from dxx_ts where `id`='I' and V
+//   and only when that does not answer I, the lookup by the values, newest first:
+//     select `id` from dxx_ts where V order by `id` desc
+//   and only when that finds nothing either, through the statement service, row I while it holds
+//   the start of every value (one the server cut):
+//     delete from dxx_ts where `id`='I' and `时间`=E(time) and LOCATE(`发送人`, E(sender))=1 and ...
 #include "posting/post_reminder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "contract/contract.h"
 #include "db/escape.h"
 #include "db/result_set.h"
+#include "db/session.h"
 #include "db/schema.h"
 #include "db/statement.h"
 #include "host/host_codes.h"
@@ -65,6 +67,7 @@ struct Post {
   db::Session session;  // how the connection reads literals
   std::string kept;  // the recipients' CommaList
   std::string time;  // the server time the row was stamped with
+  std::string content;  // the bytes of 内容: the content, or one NUL for the empty one
 };
 
 // One step in the host's trail; how many a post makes on each path is that trail's contract, so
@@ -100,17 +103,19 @@ std::string Enclosed(const std::string& recipients) {
 
 std::string InsertStatement(const Post& post) {
   using namespace db::col;
-  return db::Fill(sql::kInsert, {kSender, kRecipients, kType, kTime, kTargetId, kMenuNumber, kAcknowledged,
+  return db::Fill(sql::kInsert, {kSender, kRecipients, kType, kTime, kTargetId, kMenuNumber, kAcknowledged, kContent,
                                  Literal(post, post.sender), Literal(post, post.kept), Literal(post, post.program),
-                                 Literal(post, post.time), std::to_string(post.recordId), Literal(post, post.menu)});
+                                 Literal(post, post.time), std::to_string(post.recordId), Literal(post, post.menu),
+                                 db::HexLiteral(post.content)});
 }
 
-// The six inserted values as a condition, in the order 发送人, 收件人, 类型, 目标id, 菜单编号, 时间.
+// The inserted values as a condition, in the order 发送人, 收件人, 类型, 目标id, 菜单编号, 时间, 内容.
 std::string SameValues(const Post& post) {
   using namespace db::col;
   return db::Fill(sql::kSameValues, {kSender, Literal(post, post.sender), kRecipients, Literal(post, post.kept),
                                      kType, Literal(post, post.program), kTargetId, std::to_string(post.recordId),
-                                     kMenuNumber, Literal(post, post.menu), kTime, Literal(post, post.time)});
+                                     kMenuNumber, Literal(post, post.menu), kTime, Literal(post, post.time),
+                                     kContent, std::to_string(post.content.size())});
 }
 
 bool IsDecimalId(const std::string& text) {
@@ -120,86 +125,111 @@ bool IsDecimalId(const std::string& text) {
   return text != "0";
 }
 
-// The id of the row just inserted: the one this connection's insert generated, when that row
-// holds the six values; otherwise the newest row that does. "" when there is none, failed when
-// the lookup failed.
-host::QueryAnswer FindNewRow(const Post& post) {
+// What the lookups found: the id the insert generated (when it is a number), and the row that
+// holds the inserted values: that one when it does, otherwise the newest that does; "" when
+// there is none, failed when the lookup failed.
+struct Found {
+  std::optional<std::string> generated;
+  host::QueryAnswer row;
+};
+
+Found FindNewRow(const Post& post) {
+  Found found;
   const host::QueryAnswer generated = host::SingleQuery(post.host, post.connection, sql::kGeneratedId, db::col::kId);
   if (generated && IsDecimalId(*generated)) {
+    found.generated = *generated;
     const std::string check = db::Fill(sql::kCheckRow, {*generated, SameValues(post)});
-    if (host::SingleQuery(post.host, post.connection, check, db::col::kId) == generated) return generated;
+    found.row = host::SingleQuery(post.host, post.connection, check, db::col::kId);
+    if (found.row == generated) return found;
   }
-  const std::string lookup = db::Fill(sql::kNewestRow, {SameValues(post)});
-  return host::SingleQuery(post.host, post.connection, lookup, db::col::kId);
+  found.row = host::SingleQuery(post.host, post.connection, db::Fill(sql::kNewestRow, {SameValues(post)}), db::col::kId);
+  return found;
 }
 
 // A statement longer than the server's max_allowed_packet makes it drop the connection, the
-// host's shared one, so the content's statement is measured before anything is inserted; its
-// condition is taken at its longest, an id of ten digits.
-bool ContentFits(const Post& post, const std::string& bytes) {
-  const std::size_t longestCondition = db::Fill(sql::kContentRow, {""}).size() + 10;
-  return db::FitsInPacket(post.session, db::WriteBytesStatementLength(db::kReminderTable, db::col::kContent,
-                                                                      longestCondition, bytes.size()));
-}
-
-std::string TooLarge(const Post& post, std::size_t contentBytes) {
-  return "内容有" + std::to_string(contentBytes) + "字节，写入它的语句超过服务器允许的max_allowed_packet（" +
-         std::to_string(post.session.maxPacket) + "字节），未发送";
-}
-
-// The insert and the lookups by its values carry the kept list; a list of thousands must not make
-// the server drop the connection either. Measured once the time is known, before the insert.
+// host's shared one, so the insert (content and list) and the lookup by the values are measured
+// before anything is sent.
 bool RowStatementsFit(const Post& post) {
   const std::size_t longest =
       std::max(InsertStatement(post).size(), db::Fill(sql::kNewestRow, {SameValues(post)}).size());
   return db::FitsInPacket(post.session, longest);
 }
 
-std::string ListTooLong(const Post& post) {
-  return "收件人列表有" + std::to_string(post.kept.size()) +
+std::string TooLarge(const Post& post) {
+  return "内容有" + std::to_string(post.content.size()) + "字节，收件人列表有" + std::to_string(post.kept.size()) +
          "字节，插入提醒的语句超过服务器允许的max_allowed_packet（" + std::to_string(post.session.maxPacket) +
          "字节），未发送";
 }
 
-// Only the row this post inserted and could not complete: one that has its content is left alone.
-void RemoveHalfWritten(const Post& post, const std::string& id) {
-  host::Execute(post.host, post.connection, db::Fill(sql::kRemoveHalfWritten, {id, db::col::kContent}));
+// The room 收件人 has, when the server can tell. It counts characters for char and varchar, and a
+// character takes at least one byte, so a list of no more bytes than that always fits.
+std::optional<std::uint64_t> ListRoom(const Post& post) {
+  const host::QueryAnswer room = host::SingleQuery(
+      post.host, post.connection,
+      db::Fill(sql::kColumnRoom, {Literal(post, db::kReminderTable), Literal(post, db::col::kRecipients)}), "n");
+  if (!room || room->empty() || room->find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::strtoull(room->c_str(), nullptr, 10);
 }
 
-// The inserted row's id, found again; false when the post fails here.
-bool TakeNewRow(const Post& post, std::string& id) {
-  const host::QueryAnswer found = FindNewRow(post);
+std::string ListTooLong(const Post& post, std::uint64_t room) {
+  return "收件人列表有" + std::to_string(post.kept.size()) + "字节，超过`收件人`列能保存的" + std::to_string(room) +
+         "，未发送";
+}
+
+// The generated row, when a value the server cut kept it from being found by its values.
+void RemoveCut(const Post& post, const std::string& id) {
+  using namespace db::col;
+  host::Execute(post.host, post.connection,
+                db::Fill(sql::kRemoveCut, {id, kTime, Literal(post, post.time), kSender, Literal(post, post.sender),
+                                           kRecipients, Literal(post, post.kept), kType, Literal(post, post.program),
+                                           kTargetId, std::to_string(post.recordId), kMenuNumber,
+                                           Literal(post, post.menu)}));
+}
+
+std::string NotAsInserted(const Found& found) {
+  return "新提醒（id " + found.generated.value_or("?") + "）保存的值与插入的不同；被服务器截断的行已删除";
+}
+
+// The inserted row found again with every value it was given; the post answers 3 only then.
+std::int32_t ConfirmNewRow(const Post& post) {
+  const Found found = FindNewRow(post);
   Report(post);
-  if (found && found->empty()) {
+  if (found.row && found.row->empty()) {
     Report(post);
-    host::Message(post.host, post.connection, message::kRowNotFound, host::MysqlError(post.host, post.connection));
-    Report(post);
-    return false;
-  }
-  // Only digits go into the condition; anything else is a failed lookup.
-  if (!found || !IsDecimalId(*found)) {
-    Report(post);
-    return false;
-  }
-  id = *found;
-  return true;
-}
-
-// Steps from the server time on; the recipients are known.
-std::int32_t InsertAndWrite(Post& post, const std::string& content) {
-  const std::string bytes = content.empty() ? std::string(1, '\0') : content;
-  if (!ContentFits(post, bytes)) {
-    host::Message(post.host, post.connection, message::kNotStored, TooLarge(post, bytes.size()));
+    std::string error = host::MysqlError(post.host, post.connection);
+    if (found.generated) {
+      RemoveCut(post, *found.generated);
+      if (error.empty()) error = NotAsInserted(found);
+    }
+    host::Message(post.host, post.connection, message::kRowNotFound, error);
     Report(post);
     return kFailed;
   }
+  // Only digits are an id; anything else is a failed lookup.
+  if (!found.row || !IsDecimalId(*found.row)) {
+    Report(post);
+    return kFailed;
+  }
+  Report(post);
+  return kPosted;
+}
 
+// Steps from the server time on; the recipients are known. The row is inserted complete, content
+// included, so that no recipient's window, on this server or another node of a cluster, ever
+// holds it half written.
+std::int32_t InsertAndConfirm(Post& post) {
   const host::QueryAnswer time = host::ServerTime(post.host, post.connection);
   Report(post);
   if (!time) return kFailed;
   post.time = *time;
   if (!RowStatementsFit(post)) {
-    host::Message(post.host, post.connection, message::kNotStored, ListTooLong(post));
+    host::Message(post.host, post.connection, message::kNotStored, TooLarge(post));
+    Report(post);
+    return kFailed;
+  }
+  const std::optional<std::uint64_t> room = ListRoom(post);
+  if (room && post.kept.size() > *room) {
+    host::Message(post.host, post.connection, message::kNotStored, ListTooLong(post, *room));
     Report(post);
     return kFailed;
   }
@@ -212,21 +242,7 @@ std::int32_t InsertAndWrite(Post& post, const std::string& content) {
     Report(post);
     return kFailed;
   }
-
-  std::string id;
-  if (!TakeNewRow(post, id)) return kFailed;
-
-  if (!db::WriteBytesField(post.connection, db::kReminderTable, db::col::kContent, db::Fill(sql::kContentRow, {id}),
-                           bytes)) {
-    Report(post);
-    const std::string error = host::MysqlError(post.host, post.connection);
-    RemoveHalfWritten(post, id);
-    host::Message(post.host, post.connection, message::kNotStored, error);
-    Report(post);
-    return kFailed;
-  }
-  Report(post);
-  return kPosted;
+  return ConfirmNewRow(post);
 }
 
 }  // namespace
@@ -235,38 +251,35 @@ std::int32_t PostReminder(const host::Host& host, ConnectionHandle connection, c
                           const std::string& recipients, const std::string& /*subject*/,
                           const std::string& content, const std::string& programNumber,
                           const std::string& menuNumber, std::int32_t recordId) {
-  Post post{host, connection, sender, programNumber, menuNumber, recordId, {}, {}, {}};
+  Post post{host, connection, sender, programNumber, menuNumber, recordId, {}, {}, {}, {}};
   Report(post);
   if (const char* code = FailedCheck(connection, recipients, programNumber, menuNumber, recordId)) {
     host::Message(host, connection, code);
     Report(post);
     return kFailed;
   }
-  const std::string refused = db::AskSession(connection, post.session);
-  if (!refused.empty()) {
-    host::Message(host, connection, host::message::kUnusableConnection, refused);
+  const bool everybody = recipients == kEverybody;
+  if (everybody && host::GetConfig(host, connection, contract::configKey::kEverybodyReminded, kEverybody) != "1")
+    return kNobody;
+  // Without the single-value query the new row could be neither found nor confirmed.
+  if (!host.r.singleQuery) {
     Report(post);
     return kFailed;
   }
+  post.session = db::AskSession(connection);
 
-  std::optional<std::string> list;
-  if (recipients == kEverybody) {
-    if (host::GetConfig(host, connection, contract::configKey::kEverybodyReminded, kEverybody) != "1") return kNobody;
-    list = ListOtherEmployees(host, connection, sender);
-  } else {
-    list = Enclosed(recipients);
-  }
-
-  // Nobody checked is not nobody to notify: a failed lookup fails the post.
+  const std::optional<std::string> list = everybody ? ListOtherEmployees(host, connection, sender)
+                                                    : std::optional<std::string>(Enclosed(recipients));
+  // Nobody checked is not nobody to notify: a failed lookup fails the post, without a message, as
+  // a failed server time does.
   if (!list || !AcceptingRecipients(host, connection, post.session, *list, post.kept, FilterLimit(post.session))) {
-    Report(post);
-    host::Message(host, connection, message::kNotStored, host::MysqlError(host, connection));
     Report(post);
     return kFailed;
   }
   if (post.kept.empty()) return kNobody;
   post.kept.push_back(',');
-  return InsertAndWrite(post, content);
+  post.content = content.empty() ? std::string(1, '\0') : content;
+  return InsertAndConfirm(post);
 }
 
 std::optional<std::string> ListOtherEmployees(const host::Host& host, ConnectionHandle connection,

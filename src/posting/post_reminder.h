@@ -1,5 +1,5 @@
 // Posting a reminder for other modules: check the arguments, resolve the recipients, keep those
-// who accept reminders, insert the row, find it again and store its content.
+// who accept reminders, insert the row with its content and find it again with every value.
 // Uses only the connection it is given; never touches ModuleState.
 #pragma once
 #include <cstdint>

@@ -22,22 +22,33 @@ inline constexpr db::Template<7> kTwinRowsIn{
     "having count(distinct cast(`?` as binary)) > 1)"};
 inline constexpr db::Template<3> kModeOf{"select `?` from gxsz where `?`=?"};  // 短消息方式, 员工编号, E(item)
 
-// The insert: 发送人, 收件人, 类型, 时间, 目标id, 菜单编号, 删除人员, then
-// E(sender), E(kept), E(program), E(time), the record id, E(menu).
-inline constexpr db::Template<13> kInsert{"insert into dxx_ts (`?`,`?`,`?`,`?`,`?`,`?`,`?`) values (?,?,?,?,'?',?,'')"};
-// The six inserted values as a condition: 发送人=E(sender), 收件人=E(kept), 类型=E(program),
-// 目标id='the record id', 菜单编号=E(menu), 时间=E(time).
-inline constexpr db::Template<12> kSameValues{"`?`=? and `?`=? and `?`=? and `?`='?' and `?`=? and `?`=?"};
+// The room 收件人 has, in characters for char and varchar, in bytes for the text types: E(dxx_ts),
+// E(收件人). A server in a non-strict sql_mode would cut a longer list silently.
+inline constexpr db::Template<2> kColumnRoom{
+    "select if(`DATA_TYPE` in ('char','varchar'), `CHARACTER_MAXIMUM_LENGTH`, `CHARACTER_OCTET_LENGTH`) as `n` "
+    "from information_schema.`COLUMNS` where `TABLE_SCHEMA`=database() and `TABLE_NAME`=? and `COLUMN_NAME`=?"};
 
-// Finding the new row: the id the insert generated, that row checked against the six values
-// (its id, the condition), else the newest row that holds them (the condition).
+// The insert, the row complete in one statement: 发送人, 收件人, 类型, 时间, 目标id, 菜单编号, 删除人员,
+// 内容, then E(sender), E(kept), E(program), E(time), the record id, E(menu), X'content'.
+inline constexpr db::Template<15> kInsert{
+    "insert into dxx_ts (`?`,`?`,`?`,`?`,`?`,`?`,`?`,`?`) values (?,?,?,?,'?',?,'',?)"};
+// The inserted values as a condition: 发送人=E(sender), 收件人=E(kept), 类型=E(program),
+// 目标id='the record id', 菜单编号=E(menu), 时间=E(time), and the length of 内容.
+inline constexpr db::Template<14> kSameValues{
+    "`?`=? and `?`=? and `?`=? and `?`='?' and `?`=? and `?`=? and length(`?`)=?"};
+
+// Finding the new row: the id the insert generated, that row checked against the values (its
+// id, the condition), else the newest row that holds them (the condition).
 inline constexpr char kGeneratedId[] = "select LAST_INSERT_ID() as `id`";
 inline constexpr db::Template<2> kCheckRow{"select `id` from dxx_ts where `id`='?' and ?"};
 inline constexpr db::Template<1> kNewestRow{"select `id` from dxx_ts where ? order by `id` desc"};
 
-// The row whose content WriteBytesField writes, by its id.
-inline constexpr db::Template<1> kContentRow{"`id`=?"};
-// A row whose content could not be written: its id, 内容.
-inline constexpr db::Template<2> kRemoveHalfWritten{"delete from dxx_ts where `id`='?' and `?` is null"};
+// The generated row when it holds none of the values whole: removed, but only while every text it
+// holds is the start of what was inserted (a value the server cut), so no other row can go.
+// Its id, 时间, E(time), then 发送人, E(sender), 收件人, E(kept), 类型, E(program), 目标id, the
+// record id, 菜单编号, E(menu).
+inline constexpr db::Template<13> kRemoveCut{
+    "delete from dxx_ts where `id`='?' and `?`=? and LOCATE(`?`, ?)=1 and LOCATE(`?`, ?)=1 "
+    "and LOCATE(`?`, ?)=1 and LOCATE(`?`, '?')=1 and LOCATE(`?`, ?)=1"};
 
 }  // namespace posting::sql

@@ -7,7 +7,8 @@
 // holds in two byte forms or more (found by grouping the found items' rows under the column's
 // comparison). Twins only matter when the rows disagree. Items touched by a twin, and an item
 // whose own rows disagree (their order is the server's), are asked the per-item query, once
-// each; all others are decided from the rows.
+// each; all others are decided from the rows. A host without the multi-row query gets the
+// per-item query for every distinct item.
 #include "posting/recipient_filter.h"
 
 #include <algorithm>
@@ -75,7 +76,15 @@ class Filter {
     on_.assign(items_.size(), false);
   }
 
+  // The per-item query for every distinct item: a host without the multi-row query.
+  bool AskAll() {
+    Indexes all(items_.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return AskEach(all);
+  }
+
   bool DecideAll(std::size_t maxStatementBytes) {
+    if (!host_.r.multiQuery) return AskAll();
     // The longest statement around a run's list: the twin check's, or the rows' query.
     const std::size_t frame = std::max(TwinQuery("").size(), RowsQuery("").size());
     Indexes run;
@@ -166,11 +175,21 @@ class Filter {
     return DecideUnfound(unfound) && DecideFound(found, seen, agree, strangers);
   }
 
-  // Items without rows of their own stay off unless one of them compares equal to some row.
-  bool DecideUnfound(const Indexes& unfound) {
-    bool twins = false;
-    if (!unfound.empty() && !AnyRow(MatchQuery(InList(unfound)), twins)) return false;
-    return !twins || AskEach(unfound);
+  // Items without rows of their own stay off unless they compare equal to some row (a collation
+  // twin); halving the list finds those few, so only they are asked the per-item query.
+  // twinKnown: some item of unfound is known to compare equal to a row.
+  bool DecideUnfound(const Indexes& unfound, bool twinKnown = false) {
+    if (unfound.empty()) return true;
+    bool twins = twinKnown;
+    if (!twins && !AnyRow(MatchQuery(InList(unfound)), twins)) return false;
+    if (!twins) return true;
+    if (unfound.size() == 1) return AskEach(unfound);
+    const auto middle = unfound.begin() + static_cast<std::ptrdiff_t>(unfound.size() / 2);
+    const Indexes left(unfound.begin(), middle), right(middle, unfound.end());
+    bool leftTwins = false;
+    if (!AnyRow(MatchQuery(InList(left)), leftTwins)) return false;
+    // When the left half has none, the twin is in the right one.
+    return (!leftTwins || DecideUnfound(left, true)) && DecideUnfound(right, !leftTwins);
   }
 
   // Twins among the found numbers only matter when the rows disagree; then only the items whose

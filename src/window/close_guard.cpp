@@ -1,7 +1,6 @@
 // The close guard: while the window is being set up, close requests (WM_CLOSE from the frame,
 // the keyboard or another program) are swallowed; afterwards they pass to the window as usual.
 #include "state/edge.h"
-#include "window/window_codes.h"
 #include "window/window_routines.h"
 
 namespace window {
@@ -33,7 +32,7 @@ std::intptr_t RM_STDCALL CloseGuardProc(Handle rawWindow, std::uint32_t message,
   const auto* guarding = static_cast<const ModuleState*>(WindowContext(window));
   if (!guarding) return 0;
   const ModuleState& state = *guarding;
-  return edge::Guarded(state, state.connection, event::kCloseGuard, std::intptr_t{0}, [&]() -> std::intptr_t {
+  return edge::Guarded(state, state.employeeNo.c_str(), std::intptr_t{0}, [&]() -> std::intptr_t {
     if (window == state.guardedWindow && message == kWmClose && state.closeAllowed == 0) return 0;
     const WindowProc original = state.originalWndProc;
     if (!original) return 0;

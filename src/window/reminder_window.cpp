@@ -3,9 +3,9 @@
 #include "window/reminder_window.h"
 
 #include "db/result_set.h"
+#include "db/session.h"
 #include "state/edge.h"
 #include "window/layout.h"
-#include "window/window_codes.h"
 #include "window/window_routines.h"
 
 namespace window {
@@ -16,14 +16,14 @@ ModuleState& Of(void* context) { return *static_cast<ModuleState*>(context); }
 // Each event runs inside the edge's guard: the window procedure that raised it returns to the
 // system, never unwinds through it.
 template <typename Body>
-void Guarded(ModuleState& state, const char* where, Body&& body) {
-  edge::Guarded(state, state.connection, where, body);
+void Guarded(ModuleState& state, Body&& body) {
+  edge::Guarded(state, state.employeeNo.c_str(), body);
 }
 
 void OnCreated(void* context, WindowHandle window) {
   ModuleState& state = Of(context);
   state.window = window;
-  const bool started = edge::Guarded(state, state.connection, event::kCreated, false, [&] {
+  const bool started = edge::Guarded(state, state.employeeNo.c_str(), false, [&] {
     WindowStartUp(state);
     return true;
   });
@@ -46,34 +46,45 @@ void Clicked(ModuleState& state, int controlId) {
   }
 }
 
+// The host may have changed the session since the window opened (SET NAMES, sql_mode): a
+// click's statements are composed for the session as it is now, one round trip before them.
+void AskSessionAgain(ModuleState& state) { state.session = db::AskSession(state.connection); }
+
 void OnClicked(void* context, int controlId) {
   ModuleState& state = Of(context);
-  Guarded(state, event::kClick, [&] { Clicked(state, controlId); });
+  Guarded(state, [&] {
+    if (controlId != kCloseButton) AskSessionAgain(state);
+    Clicked(state, controlId);
+  });
 }
 
 void OnTimer(void* context, int timerId) {
   ModuleState& state = Of(context);
-  if (timerId == kTimer) Guarded(state, event::kTick, [&] { OnTick(state); });
+  if (timerId == kTimer) Guarded(state, [&] { OnTick(state); });
 }
 
 void OnContentPressed(void* context, int x, int y, int keys) {
   ModuleState& state = Of(context);
-  Guarded(state, event::kContentPressed, [&] { OpenReferencedRecord(state, x, y, keys); });
+  Guarded(state, [&] {
+    AskSessionAgain(state);
+    OpenReferencedRecord(state, x, y, keys);
+  });
 }
 
-void OnFailed(void* context, const char* what) {
+// What failed is the platform's word; the trail has room only for where and whom.
+void OnFailed(void* context, const char* /*what*/) {
   const ModuleState& state = Of(context);
-  edge::ReportFailure(state, state.connection, event::kProcedure, what);
+  edge::ReportFailure(state, state.employeeNo.c_str());
 }
 
 void OnScrolled(void* context) {
   ModuleState& state = Of(context);
-  Guarded(state, event::kScrolled, [&] { StopCountdown(state); });
+  Guarded(state, [&] { StopCountdown(state); });
 }
 
 void OnCancelled(void* context) {
   ModuleState& state = Of(context);
-  Guarded(state, event::kEsc, [&] { OnCloseClicked(state); });
+  Guarded(state, [&] { OnCloseClicked(state); });
 }
 
 // Only the window ModuleState knows about gives up its records: a replaced window's late

@@ -19,18 +19,6 @@ inline constexpr char kTick[] = "001_012提醒_2003_014";      // the countdown
 inline constexpr char kFinish[] = "001_012提醒_2003_017";    // a row others acknowledged: counted
 }  // namespace location
 
-// What the host's log names a window event by when it failed (edge::ReportFailure's where).
-namespace event {
-inline constexpr char kCreated[] = "ReminderWindow created";
-inline constexpr char kClick[] = "ReminderWindow click";
-inline constexpr char kTick[] = "ReminderWindow tick";
-inline constexpr char kContentPressed[] = "ReminderWindow content pressed";
-inline constexpr char kProcedure[] = "ReminderWindow procedure";
-inline constexpr char kScrolled[] = "ReminderWindow scrolled";
-inline constexpr char kEsc[] = "ReminderWindow Esc";
-inline constexpr char kCloseGuard[] = "CloseGuardProc";
-}  // namespace event
-
 // The host's catalogue: each code's bytes, and how often it is shown, are its contract.
 namespace message {
 inline constexpr char kRowUnusable[] = "001_012_00037";

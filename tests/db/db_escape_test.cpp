@@ -5,6 +5,7 @@
 #include <mysql.h>
 
 #include <string>
+#include <vector>
 
 #include "db/escape.h"
 #include "support/db_fixture.h"
@@ -22,7 +23,10 @@ std::string LibraryEscape(const std::string& text) {
 class EscapeOnServerTest : public ::testing::Test {
  protected:
   void SetUp() override { testdb::Reset(); }
-  void TearDown() override { testdb::Exec("SET SESSION sql_mode=DEFAULT"); }  // the checker is shared
+  void TearDown() override {  // the checker is shared
+    testdb::Exec("SET NAMES gbk");
+    testdb::Exec("SET SESSION sql_mode=DEFAULT");
+  }
 };
 
 TEST_F(EscapeOnServerTest, AgreesWithTheClientLibraryForEveryBytePair) {
@@ -36,12 +40,27 @@ TEST_F(EscapeOnServerTest, AgreesWithTheClientLibraryForEveryBytePair) {
   }
 }
 
-// Every byte before every byte, then a quote: the server reads the literal back byte for byte,
-// with backslash escapes and under NO_BACKSLASH_ESCAPES.
-TEST_F(EscapeOnServerTest, ServerReadsEveryBytePairBackInEitherMode) {
-  for (const bool plain : {false, true}) {
-    if (plain) testdb::Exec("SET SESSION sql_mode=CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
-    const db::Session session{plain, 0};
+// Every byte before every byte, then a quote: the server reads the literal back byte for byte in
+// every character set a host may hand over, with backslash escapes and under NO_BACKSLASH_ESCAPES,
+// as the session question reports the session. The unasked session's literal parses as one
+// literal on gbk in either mode, and reads back exactly where backslashes escape.
+TEST_F(EscapeOnServerTest, ServerReadsEveryBytePairBackInEveryCharacterSetAndMode) {
+  const char* const sets[] = {"gbk", "big5", "sjis", "cp932", "latin1", "utf8mb4", "ujis", "euckr", "gb2312"};
+  struct Reading {
+    const char* set;
+    bool plain, asked;
+  };
+  std::vector<Reading> readings;
+  for (const char* set : sets)
+    for (const bool plain : {false, true}) readings.push_back({set, plain, true});
+  readings.push_back({"gbk", false, false});
+  readings.push_back({"gbk", true, false});
+  for (const Reading& r : readings) {
+    SCOPED_TRACE(std::string(r.set) + (r.plain ? ", NO_BACKSLASH_ESCAPES" : "") + (r.asked ? "" : ", unasked"));
+    testdb::Exec(std::string("SET NAMES ") + r.set);
+    testdb::Exec(r.plain ? "SET SESSION sql_mode=CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"
+                         : "SET SESSION sql_mode=DEFAULT");
+    const db::Session session = r.asked ? db::Session{true, db::CharsetNamed(r.set), r.plain, 0} : db::Session();
     for (int a = 0; a < 256; ++a) {
       std::string select = "select concat_ws(',', ", expected;
       for (int b = 0; b < 256; ++b) {
@@ -49,7 +68,10 @@ TEST_F(EscapeOnServerTest, ServerReadsEveryBytePairBackInEitherMode) {
         select += (b ? "," : "") + std::string("hex(") + db::Quoted(session, in) + ")";
         expected += (b ? "," : "") + HexOf(in);
       }
-      ASSERT_EQ(testdb::Value(select + ")"), expected) << "first byte " << a << ", plain backslashes " << plain;
+      const std::string read = testdb::Value(select + ")");  // a literal ended early is a syntax error
+      if (r.asked || !r.plain) {
+        ASSERT_EQ(read, expected) << "first byte " << a;
+      }
     }
   }
 }

@@ -281,8 +281,8 @@ TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
     ASSERT_TRUE(Read(dir + "/" + std::to_string(k), o));
     const bool onDeadNode = k % nodes.size() == nodes.size() - 1;
     const std::set<std::string> held = Contents(Employee('p', k));
-    // A post writes its row and then its content: the one in flight when the node died may have
-    // left a row without content. It answered 1; that is all it may leave.
+    // A post is one statement: not even the one in flight when the node died leaves a row
+    // without its content.
     const int halfWritten = std::stoi(testdb::Value("select count(*) from dxx_ts where `收件人`='," + Employee('p', k) +
                                                     ",' and (`内容` is null or `内容`='')"));
     const int acks = std::stoi(testdb::Value("select count(*) from dxx_ts where `收件人`=',x," + Employee('w', k) +
@@ -296,14 +296,14 @@ TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
     for (const std::string& c : o.posted) EXPECT_EQ(held.count(c), 1u) << "reported posted, missing: " << c;
     const std::size_t extra = held.size() - std::min(held.size(), o.posted.size());
     EXPECT_GE(acks, o.acknowledged) << "reported acknowledged, not held";
+    EXPECT_EQ(halfWritten, 0);
     if (onDeadNode) {
       // At most the one operation in flight when the node died may have landed unreported.
-      EXPECT_LE(extra + static_cast<std::size_t>(halfWritten), 1u);
+      EXPECT_LE(extra, 1u);
       EXPECT_LE(acks, o.acknowledged + 1);
       deadFailures += static_cast<int>(o.notPosted.size()) + o.ackFailed;
     } else {
       EXPECT_EQ(extra, 0u);
-      EXPECT_EQ(halfWritten, 0);
       EXPECT_EQ(acks, o.acknowledged);
       EXPECT_TRUE(o.notPosted.empty());
       EXPECT_EQ(o.ackFailed, 0);

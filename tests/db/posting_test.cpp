@@ -57,6 +57,8 @@ std::string Outline(const std::string& sender, Handle connection) {
 
 // The server's answer to the stand-in host's injected failure.
 #define UNKNOWN_INJECTED "Unknown column 'hostsim_injected_failure' in 'SELECT'"
+// The reason a post gives when its row does not hold what it inserted.
+#define NOT_AS_INSERTED(id) "新提醒（id " id "）保存的值与插入的不同；被服务器截断的行已删除"
 
 struct Args {
   Handle connection = 0;
@@ -203,8 +205,8 @@ TEST_F(EverybodyTest, EnabledReachesEveryAcceptingEmployeeButTheSender) {
   EXPECT_EQ(Post(args), kPosted);
   EXPECT_EQ(Recipients(), ",a,c,");
   EXPECT_EQ(Outline("s", args.connection),
-            "report / config / multi / multi / multi / multi / time / report / report / execute / single / single / "
-            "report / report");
+            "report / config / multi / multi / multi / multi / time / report / single / report / execute / single / "
+            "single / report / report");
 }
 
 TEST_F(EverybodyTest, NobodyWhenTheSenderIsAlone) {
@@ -219,8 +221,7 @@ TEST_F(EverybodyTest, UnreadableStaffFailsThePost) {
   hostsim_set("config.进销存是否提醒", "1");
   hostsim_set("fail_match", "personnel_file");
   EXPECT_EQ(Post(args), kFailed);
-  EXPECT_EQ(Outline("s", args.connection),
-            "report / config / multi / report / error / message 001_012_00007 '" UNKNOWN_INJECTED "' / report");
+  EXPECT_EQ(Outline("s", args.connection), "report / config / multi / report");
   EXPECT_EQ(Rows(), "0");
 }
 
@@ -311,39 +312,37 @@ TEST_F(PostingTest, EachPathReportsAndLeavesWhatItShould) {
     const char* content;  // HEX of 内容 of the row, "NULL" when it was not written
   } const cases[] = {
       {"posted", [] {}, kPosted,
-       "report / multi / multi / time / report / report / execute / single / single / report / report", "1",
+       "report / multi / multi / time / report / single / report / execute / single / single / report / report", "1",
        "E58685E5AEB9"},
       {"server time unavailable", [] { hostsim_set("fail_match", "NOW()"); }, kFailed,
        "report / multi / multi / time / report", "0", nullptr},
       {"insert refused", [] { hostsim_set("fail_match", "insert into dxx_ts"); }, kFailed,
-       "report / multi / multi / time / report / report / execute / report / report / message 001_012_00007 '' / "
-       "report",
+       "report / multi / multi / time / report / single / report / execute / report / report / message 001_012_00007 "
+       "'' / report",
        "0", nullptr},
-      {"lookup failed", [] { hostsim_set("fail_match", "from dxx_ts where"); }, kFailed,
-       "report / multi / multi / time / report / report / execute / single / single / single / report / report",
-       "1", "NULL"},
+      {"lookup failed: the row is complete all the same",
+       [] { hostsim_set("fail_match", "from dxx_ts where"); }, kFailed,
+       "report / multi / multi / time / report / single / report / execute / single / single / single / report / "
+       "report",
+       "1", "E58685E5AEB9"},
+      // A trigger's change is no cut of the values: the row is not taken for the post's own.
       {"row not found by its values",
        [] {
          testdb::Exec("create trigger altered before insert on dxx_ts for each row "
                       "set new.`菜单编号`=concat(new.`菜单编号`,'x')");
        },
        kFailed,
-       "report / multi / multi / time / report / report / execute / single / single / single / report / report / "
-       "error / message 001_012_00035 '' / report",
-       "1", "NULL"},
-      {"content refused: the row it was for is removed again",
-       [] {
-         testdb::Exec("create trigger refuse before update on dxx_ts for each row "
-                      "signal sqlstate '45000' set message_text='refused'");
-       },
-       kFailed,
-       "report / multi / multi / time / report / report / execute / single / single / report / report / error / "
-       "execute / message 001_012_00007 'refused' / report",
+       "report / multi / multi / time / report / single / report / execute / single / single / single / report / "
+       "report / error / execute / message 001_012_00035 '" NOT_AS_INSERTED("1") "' / report",
+       "1", "E58685E5AEB9"},
+      {"the room of 收件人 unknown: posted all the same",
+       [] { hostsim_set("fail_match", "information_schema"); }, kPosted,
+       "report / multi / multi / time / report / single / report / execute / single / single / report / report", "1",
+       "E58685E5AEB9"},
+      {"opt-in lookup failed", [] { hostsim_set("fail_match", "from gxsz"); }, kFailed, "report / multi / report",
        "0", nullptr},
-      {"opt-in lookup failed", [] { hostsim_set("fail_match", "from gxsz"); }, kFailed,
-       "report / multi / report / error / message 001_012_00007 '" UNKNOWN_INJECTED "' / report", "0", nullptr},
       {"generated id unavailable: found by its values", [] { hostsim_set("fail_match", "LAST_INSERT_ID"); }, kPosted,
-       "report / multi / multi / time / report / report / execute / single / single / report / report", "1",
+       "report / multi / multi / time / report / single / report / execute / single / single / report / report", "1",
        "E58685E5AEB9"},
   };
   for (const Case& c : cases) {

@@ -161,7 +161,8 @@ TEST_F(RecipientFilterTest, ATwinCostsOnlyTheItemsItTouches) {
   }
 }
 
-// A lookup that fails anywhere fails the post: the run's query or an item asked on its own.
+// A lookup that fails anywhere fails the post, without a message: the run's query or an item asked
+// on its own.
 TEST_F(RecipientFilterTest, AFailedLookupFailsThePost) {
   Index(false);
   for (const char* failing : {"` in (", "`员工编号`='a1'"}) {
@@ -176,13 +177,8 @@ TEST_F(RecipientFilterTest, AFailedLookupFailsThePost) {
               posting::kFailed)
         << failing;
     EXPECT_EQ(testdb::Value("select count(*) from dxx_ts"), "0");
-    const std::vector<std::string> journal = testdb::Journal();
-    ASSERT_GE(journal.size(), 3u);
-    EXPECT_EQ(journal[journal.size() - 2].rfind("外部接口_信息框\t" + std::to_string(testdb::HostConnection()) +
-                                                    "\t001_012_00007\tUnknown column 'hostsim_injected_failure'",
-                                                0),
-              0u)
-        << journal[journal.size() - 2];
+    for (const std::string& line : testdb::Journal())
+      EXPECT_NE(line.rfind("外部接口_信息框", 0), 0u) << "a failed lookup shows nothing: " << line;
   }
 }
 

@@ -577,9 +577,9 @@ TEST_F(WindowAckTest, AContentClickWhileAnAcknowledgementMessageIsShownIsIgnored
 // ---- Exceptions stop at the edge ----
 
 // The stand-in host's message box throws, as an allocation deep inside the module could: the
-// export or the window event gives its failure answer, the host's log says why, and nothing is
-// left open or held.
-TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsLog) {
+// export or the window event gives its failure answer, the host's trail says where and for whom,
+// and nothing is left open or held.
+TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsTrail) {
   const int id = Insert(",a,b,", "");
   const WindowHandle w = Open("a");
   Hooks().insideMessage = [] { throw std::bad_alloc(); };
@@ -590,16 +590,16 @@ TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsLog) {
   EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
   EXPECT_TRUE(Alive(w));
 
-  EXPECT_EQ(ExportRemind(0, "a"), 0);  // its connection-0 message throws
+  EXPECT_EQ(ExportRemind(0, "r"), 0);  // its connection-0 message throws
   EXPECT_EQ(ExportNotify(testdb::HostConnection(), "s", "", "", "x", "006", "M1", 1), 1);  // nobody named
-  const std::string bad = std::bad_alloc().what();
+  // The log keeps only the acknowledgement's entry; each catch is a location of its own in the
+  // trail, with the employee of the call: the window's, the caller's, the sender.
   EXPECT_EQ(LinesOf("外部接口_日志报告"),
-            (std::vector<std::string>{
-                Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)}),
-                Line({"外部接口_日志报告", Conn(), "a", "012", "00000", "ReminderWindow click|" + bad}),
-                Line({"外部接口_日志报告", "0", "a", "012", "00000", "外部接口_提醒|" + bad}),
-                Line({"外部接口_日志报告", Conn(), "a", "012", "00000", "外部接口_通知|" + bad}),
-            }));
+            (std::vector<std::string>{Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)})}));
+  EXPECT_EQ(LinesOf("外部接口_错误报告\t001_012提醒_2009_001"),
+            (std::vector<std::string>{Line({"外部接口_错误报告", "001_012提醒_2009_001", "a", "2.0.00.07.0116"}),
+                                      Line({"外部接口_错误报告", "001_012提醒_2009_001", "r", "2.0.00.07.0116"}),
+                                      Line({"外部接口_错误报告", "001_012提醒_2009_001", "s", "2.0.00.07.0116"})}));
 
   // Nothing stays held: the next click and the next call work.
   Hooks().insideMessage = nullptr;
@@ -1029,7 +1029,8 @@ TEST_F(WindowAckTest, AcknowledgingAllSendsAFewStatementsWithinASmallPacket) {
   constexpr int kRows = 300;
   for (int i = 0; i < kRows; ++i) Insert(i % 3 == 0 ? ",a," : ",a,b" + std::to_string(i) + ",", i % 5 == 0 ? ",x," : "");
   state().connection = small.get();
-  ASSERT_EQ(db::AskSession(small.get(), state().session), "");
+  state().session = db::AskSession(small.get());
+  ASSERT_TRUE(state().session.asked);
   ASSERT_EQ(state().session.maxPacket, 1024u);
   const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));

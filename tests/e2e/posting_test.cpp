@@ -108,7 +108,7 @@ TEST_F(PostingE2e, SplicedTextsAreStoredByteForByte) {
   EXPECT_EQ(e2e::Hex("select `内容` from dxx_ts"), HexOf(content));
   EXPECT_EQ(e2e::Value("select `目标id` from dxx_ts"), "-5");
   EXPECT_EQ(Outline(),
-            "report / multi / time / report / report / execute / single / single / report / report");
+            "report / multi / time / report / single / report / execute / single / single / report / report");
 }
 
 TEST_F(PostingE2e, RecipientRules) {
@@ -132,7 +132,8 @@ TEST_F(PostingE2e, RecipientRules) {
 }
 
 // Without a key on gxsz: rows that are collation twins or duplicates are decided as the per-item
-// query decides them (A1 is the first row for a1 too), and a failed lookup fails the post.
+// query decides them (A1 is the first row for a1 too), and a failed lookup fails the post without
+// a message.
 TEST_F(PostingE2e, OptInTwinsDuplicatesAndFailure) {
   e2e::Exec("alter table gxsz drop primary key");
   e2e::Exec("insert into gxsz values ('A1','1'),('a1','0'),('e','1'),('e','0'),('f','0'),('f','1'),('b ','1')");
@@ -153,8 +154,7 @@ TEST_F(PostingE2e, OptInTwinsDuplicatesAndFailure) {
   e2e::ClearJournal();
   hostsim_set("fail_match", "` in (");
   EXPECT_EQ(Notify(conn, "s", "a1,e", "x", "006", "0601", 7), 1);
-  EXPECT_EQ(Outline(), "report / multi / report / error / message 001_012_00007 'Unknown column "
-                       "'hostsim_injected_failure' in 'SELECT'' / report");
+  EXPECT_EQ(Outline(), "report / multi / report");  // failed, without a message
   EXPECT_EQ(e2e::Value("select count(*) from dxx_ts"), "0");
   e2e::Exec("truncate table gxsz");
   e2e::Exec("alter table gxsz add primary key (`员工编号`)");

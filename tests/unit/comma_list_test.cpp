@@ -43,7 +43,7 @@ TEST(CommaList, Splitting) {
 }
 
 TEST(CommaList, MemberConditionEscapesTheEmployeeForTheSession) {
-  const db::Session backslashes, plain{true, 0};
+  const db::Session backslashes{true, db::Charset::Gbk, false, 0}, plain{true, db::Charset::Gbk, true, 0};
   EXPECT_EQ(db::MemberCondition(backslashes, "收件人", "12"), "LOCATE(',12,', CONCAT(',', `收件人`, ','))");
   EXPECT_EQ(db::MemberCondition(backslashes, "删除人员", "a'b\\"),
             "LOCATE(',a\\'b\\\\,', CONCAT(',', `删除人员`, ','))");

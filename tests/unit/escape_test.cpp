@@ -1,9 +1,11 @@
-// Escaping of text values for statements on a gbk connection: the special bytes, whole
-// double-byte characters (a trail byte 0x5C stays as it is) and lone lead bytes; under
-// NO_BACKSLASH_ESCAPES only the quote is doubled; hex literals for raw bytes.
+// Escaping of text values for statements: on gbk the special bytes, whole double-byte characters
+// (a trail byte 0x5C stays as it is) and lone lead bytes; the other sets whose trail byte may be
+// 0x5C by their own ranges, the rest byte by byte; under NO_BACKSLASH_ESCAPES only the quote is
+// doubled; an unasked session safe in either mode; hex literals for raw bytes.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "db/escape.h"
 #include "support/hex.h"
@@ -55,15 +57,43 @@ TEST(EscapeText, TableOfCases) {
     EXPECT_EQ(HexOf(db::EscapeText(c.in)), HexOf(c.out)) << "input " << HexOf(c.in);
 }
 
+db::Session Asked(db::Charset set, bool plain) { return db::Session{true, set, plain, 0}; }
+
 TEST(EscapeText, QuotedFollowsTheSession) {
-  const db::Session backslashes, plain{true, 0};
+  const db::Session backslashes = Asked(db::Charset::Gbk, false), plain = Asked(db::Charset::Gbk, true);
   EXPECT_EQ(db::Quoted(backslashes, ""), "''");
   EXPECT_EQ(db::Quoted(backslashes, "it's"), "'it\\'s'");
   EXPECT_EQ(db::Quoted(backslashes, "\xD5\x5C"), "'\xD5\x5C'");
   EXPECT_EQ(db::Quoted(plain, ""), "''");
   const std::string in("it's \\ \xD5\x5C\xE0\x5C'\r\n\0\x81'", 17);
   const std::string out("'it''s \\ \xD5\x5C\xE0\x5C''\r\n\0\x81'''", 22);
-  EXPECT_EQ(HexOf(db::Quoted(plain, in)), HexOf(out));
+  for (const db::Charset set : {db::Charset::Gbk, db::Charset::Big5, db::Charset::Sjis, db::Charset::Bytes})
+    EXPECT_EQ(HexOf(db::Quoted(Asked(set, true), in)), HexOf(out));
+}
+
+// The same bytes take each set's own reading: a pair that is one character in one set is a
+// letter and an escaped backslash in another.
+TEST(EscapeText, EachCharacterSetByItsOwnRanges) {
+  struct Case {
+    db::Charset set;
+    std::string in, out;
+  } const cases[] = {
+      {db::Charset::Bytes, "\xD5\x5C'", "\xD5\\\\\\'"},
+      {db::Charset::Bytes, "\xE5\xBC\xA0'\"", "\xE5\xBC\xA0\\'\\\""},  // UTF-8: every byte of a character is 0x80 or more
+      {db::Charset::Big5, "\xA1\x5C'", "\xA1\x5C\\'"},
+      {db::Charset::Big5, "\x81\x5C", "\x81\\\\"},  // 0x81 leads in gbk, not in big5
+      {db::Charset::Big5, "\xFA\x5C", "\xFA\\\\"},
+      {db::Charset::Big5, "\xA1\x80'", "\\\xA1\x80\\'"},  // 0x80 trails in gbk, not in big5
+      {db::Charset::Sjis, "\x95\x5C'", "\x95\x5C\\'"},
+      {db::Charset::Sjis, "\xA0\x5C", "\xA0\\\\"},  // not a lead byte in sjis
+      {db::Charset::Sjis, "\xE0\xFD", "\\\xE0\xFD"},
+      {db::Charset::Gbk, "\xA0\x5C", "\xA0\x5C"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HexOf(db::EscapeText(Asked(c.set, false), c.in)), HexOf(c.out)) << HexOf(c.in);
+}
+
+TEST(EscapeText, UnaskedSessionDoublesQuotesAndEscapesBackslashesForGbk) {
+  EXPECT_EQ(HexOf(db::Quoted(db::Session(), "a'b\\c\xD5\x5C'\xBF'")), HexOf("'a''b\\\\c\xD5\x5C''\\\xBF'''"));
 }
 
 TEST(EscapeText, HexLiteralSpellsEveryByte) {
@@ -72,18 +102,32 @@ TEST(EscapeText, HexLiteralSpellsEveryByte) {
   EXPECT_EQ(db::HexLiteral("ab").size(), db::HexLiteralLength(2));
 }
 
-// How a gbk server reads a quoted literal's body: a whole double-byte character first; then with
-// backslash escapes a backslash escapes the one byte after it, without them two quotes are one.
-// False when a quote would end the literal early.
-bool ServerReads(const std::string& body, bool plainBackslashes, std::string& value) {
+// The server's reading of a lead and a trail byte as one character, by set.
+bool OneCharacter(db::Charset set, unsigned char lead, unsigned char trail) {
+  const bool low = trail >= 0x40 && trail <= 0x7E;
+  switch (set) {
+    case db::Charset::Gbk: return lead >= 0x81 && lead <= 0xFE && (low || (trail >= 0x80 && trail <= 0xFE));
+    case db::Charset::Big5: return lead >= 0xA1 && lead <= 0xF9 && (low || (trail >= 0xA1 && trail <= 0xFE));
+    case db::Charset::Sjis:
+      return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) &&
+             (low || (trail >= 0x80 && trail <= 0xFC));
+    case db::Charset::Bytes: return false;
+  }
+  return false;
+}
+
+// How a server reads a quoted literal's body: a whole character of the set first; two quotes are
+// one; with backslash escapes a backslash escapes the one byte after it. False when a quote would
+// end the literal early.
+bool ServerReads(const std::string& body, db::Charset set, bool plainBackslashes, std::string& value) {
   static const std::string from = "0nrZ", to = std::string("\0\n\r\x1A", 4);
   value.clear();
   for (std::size_t i = 0; i < body.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(body[i]);
     const unsigned char next = i + 1 < body.size() ? static_cast<unsigned char>(body[i + 1]) : 0;
-    if (b >= 0x81 && b <= 0xFE && ((next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFE))) {
+    if (i + 1 < body.size() && OneCharacter(set, b, next)) {
       value.append(body, i++, 2);
-    } else if (b == '\'' && plainBackslashes && next == '\'') {
+    } else if (b == '\'' && next == '\'') {
       value.push_back(body[i++]);
     } else if (b == '\\' && !plainBackslashes) {
       if (++i == body.size()) return false;
@@ -98,18 +142,31 @@ bool ServerReads(const std::string& body, bool plainBackslashes, std::string& va
   return true;
 }
 
-// Every pair of bytes, alone, before a quote and before a backslash, reads back unchanged, with
-// backslash escapes and without.
+// Every pair of bytes, alone, before a quote and before a backslash, reads back unchanged in every
+// set, with backslash escapes and without. The unasked session's literal never ends early on gbk
+// in either mode, and reads back unchanged where backslashes escape.
 TEST(EscapeText, EveryBytePairReadsBackUnchanged) {
-  for (const bool plain : {false, true}) {
-    const db::Session session{plain, 0};
+  struct Reading {
+    db::Session session;
+    db::Charset set;
+    bool plain, exact;
+  };
+  std::vector<Reading> readings;
+  for (const db::Charset set : {db::Charset::Gbk, db::Charset::Big5, db::Charset::Sjis, db::Charset::Bytes})
+    for (const bool plain : {false, true}) readings.push_back({Asked(set, plain), set, plain, true});
+  readings.push_back({db::Session(), db::Charset::Gbk, false, true});
+  readings.push_back({db::Session(), db::Charset::Gbk, true, false});
+  for (const Reading& r : readings) {
     for (int a = 0; a < 256; ++a) {
       for (int b = 0; b < 256; ++b) {
         const std::string pair{static_cast<char>(a), static_cast<char>(b)};
         for (const std::string& in : {pair, pair + "'", pair + "\\", "x" + pair}) {
           std::string value;
-          ASSERT_TRUE(ServerReads(db::EscapeText(session, in), plain, value)) << HexOf(in) << " plain " << plain;
-          ASSERT_EQ(HexOf(value), HexOf(in)) << "plain " << plain;
+          ASSERT_TRUE(ServerReads(db::EscapeText(r.session, in), r.set, r.plain, value))
+              << HexOf(in) << " set " << int(r.set) << " plain " << r.plain << " asked " << r.session.asked;
+          if (r.exact) {
+            ASSERT_EQ(HexOf(value), HexOf(in)) << "set " << int(r.set) << " plain " << r.plain;
+          }
         }
       }
     }
