@@ -43,6 +43,10 @@ bool Send(Handle connection, const std::string& statement, bool counted) {
       return false;
     case Fault::Disconnect:
       // The server drops the connection; the statement then meets a connection that is gone.
+      // A cluster node commits what a session that kills itself had open, where one server rolls
+      // it back; rolling back first makes the loss the same everywhere. Not counted: it stands in
+      // for what the server does on its own.
+      mysql_real_query(mysql, "ROLLBACK", 8);
       if (Query(mysql, "KILL CONNECTION " + std::to_string(mysql_thread_id(mysql)))) DiscardResults(mysql);
       break;
     case Fault::None:

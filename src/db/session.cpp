@@ -62,6 +62,8 @@ bool IsTransient(unsigned serverError) {
   return serverError == ER_LOCK_DEADLOCK || serverError == ER_LOCK_WAIT_TIMEOUT;
 }
 
+bool IsLockWaitTimeout(unsigned serverError) { return serverError == ER_LOCK_WAIT_TIMEOUT; }
+
 bool FitsInPacket(const Session& session, std::size_t statementLength) {
   return session.maxPacket == 0 || statementLength + 1 <= session.maxPacket;
 }

@@ -43,6 +43,8 @@ Charset CharsetNamed(const std::string& name);
 unsigned LastServerError(ConnectionHandle connection);
 // A deadlock (1213) or a lock wait that timed out (1205): the transaction is worth running again.
 bool IsTransient(unsigned serverError);
+// Only the lock wait (1205): a try that already cost the server's whole innodb_lock_wait_timeout.
+bool IsLockWaitTimeout(unsigned serverError);
 
 // Whether the server takes a statement of this length in one packet (the command byte counted).
 bool FitsInPacket(const Session& session, std::size_t statementLength);

@@ -12,11 +12,17 @@ namespace window {
 
 namespace {
 
-constexpr int kAttempts = 5;
+// On a cluster a row's acknowledgements from different nodes meet only at commit, where all but
+// one fail with a deadlock and go again: a hundred at once on three nodes needed more than five
+// tries. A lock wait that timed out has cost a whole innodb_lock_wait_timeout, so fewer of those.
+constexpr int kAttempts = 10;
+constexpr int kLockWaitAttempts = 5;
 
-// 10, 20, 40, 80 ms, spread by the connection so that two victims do not meet again in step.
+// 10, 20, 40, 80, then 160 ms (about 1 s in all), spread by the connection so that two victims
+// do not meet again in step.
 int BackOff(const ModuleState& state, int attempt) {
-  return (10 << attempt) + static_cast<int>((static_cast<std::uintptr_t>(state.connection.raw()) >> 4) % 7);
+  return (10 << (attempt < 4 ? attempt : 4)) +
+         static_cast<int>((static_cast<std::uintptr_t>(state.connection.raw()) >> 4) % 7);
 }
 
 // Rolled back unless committed, so that an attempt cut short by an exception leaves nothing open.
@@ -57,16 +63,21 @@ AckOutcome StatementFailed(const ModuleState& state, bool message, const char* r
 }
 
 AckOutcome InAckTransaction(ModuleState& state, const std::function<AckOutcome()>& attempt) {
+  int lockWaits = 0;
   for (int tried = 1;; ++tried) {
     AckOutcome outcome;
     {
       AckTransaction transaction(state);
       outcome = attempt();
       if (outcome.kind == AckOutcome::kDone) outcome = transaction.Commit();
+      // Asked before the rollback answers and clears it.
+      if (outcome.kind == AckOutcome::kTransient && db::IsLockWaitTimeout(db::LastServerError(state.connection)))
+        ++lockWaits;
       transaction.Rollback();
     }
     if (outcome.kind != AckOutcome::kTransient) return outcome;
-    if (tried == kAttempts) return AckOutcome{AckOutcome::kFailed, true, outcome.reportAfter};
+    if (tried == kAttempts || lockWaits == kLockWaitAttempts)
+      return AckOutcome{AckOutcome::kFailed, true, outcome.reportAfter};
     PauseMilliseconds(BackOff(state, tried - 1));
   }
 }

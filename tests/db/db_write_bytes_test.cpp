@@ -33,10 +33,16 @@ class WriteBytesTest : public ::testing::Test {
   void SetUp() override {
     testdb::Reset();
     testdb::Exec("insert into dxx_ts (`发送人`) values ('one'),('two')");
+    const std::vector<std::string> ids = testdb::Ids();
+    ASSERT_EQ(ids.size(), 2u);
+    first = "`id`=" + ids[0];
+    second = "`id`=" + ids[1];
   }
-  bool Write(const std::string& bytes, const std::string& condition = "`id`=2") {
+  bool Write(const std::string& bytes) { return Write(bytes, second); }
+  bool Write(const std::string& bytes, const std::string& condition) {
     return db::WriteBytesField(testdb::Connection(), "dxx_ts", "内容", condition, bytes);
   }
+  std::string first, second;  // the two rows' conditions
 };
 
 TEST_F(WriteBytesTest, StoresEveryByteUnchanged) {
@@ -53,32 +59,32 @@ TEST_F(WriteBytesTest, StoresEveryByteUnchanged) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Write(c.bytes)) << c.what << ": " << host::MysqlError(testdb::Routines(), testdb::Connection());
-    EXPECT_EQ(testdb::Value("select LENGTH(`内容`) from dxx_ts where `id`=2"), std::to_string(c.bytes.size()))
+    EXPECT_EQ(testdb::Value("select LENGTH(`内容`) from dxx_ts where " + second), std::to_string(c.bytes.size()))
         << c.what;
-    EXPECT_EQ(testdb::Hex("select `内容` from dxx_ts where `id`=2"), HexOf(c.bytes)) << c.what;
+    EXPECT_EQ(testdb::Hex("select `内容` from dxx_ts where " + second), HexOf(c.bytes)) << c.what;
   }
-  EXPECT_EQ(testdb::Value("select `内容` is null from dxx_ts where `id`=1"), "1") << "only the matching row";
+  EXPECT_EQ(testdb::Value("select `内容` is null from dxx_ts where " + first), "1") << "only the matching row";
 }
 
 TEST_F(WriteBytesTest, EmptyBytesStoreTheEmptyValue) {
   ASSERT_TRUE(Write(""));
-  EXPECT_EQ(testdb::Value("select LENGTH(`内容`) from dxx_ts where `id`=2"), "0");
+  EXPECT_EQ(testdb::Value("select LENGTH(`内容`) from dxx_ts where " + second), "0");
 }
 
 // A statement that ran answers true even when no row matched.
 TEST_F(WriteBytesTest, NoMatchingRowStillRan) {
-  EXPECT_TRUE(Write("x", "`id`=99"));
+  EXPECT_TRUE(Write("x", "`id`=-1"));
   EXPECT_EQ(testdb::Value("select count(*) from dxx_ts where `内容` is not null"), "0");
 }
 
 TEST_F(WriteBytesTest, RefusedStatementAnswersFalseWithTheServersReason) {
-  EXPECT_FALSE(db::WriteBytesField(testdb::Connection(), "dxx_ts", "没有这列", "`id`=2", "x"));
+  EXPECT_FALSE(db::WriteBytesField(testdb::Connection(), "dxx_ts", "没有这列", second, "x"));
   EXPECT_NE(host::MysqlError(testdb::Routines(), testdb::Connection()).find("没有这列"), std::string::npos);
   testdb::Exec("create trigger refuse before update on dxx_ts for each row "
                "signal sqlstate '45000' set message_text='refused'");
   EXPECT_FALSE(Write("x"));
   EXPECT_EQ(host::MysqlError(testdb::Routines(), testdb::Connection()), "refused");
-  EXPECT_FALSE(db::WriteBytesField(ConnectionHandle(), "dxx_ts", "内容", "`id`=2", "x"));
+  EXPECT_FALSE(db::WriteBytesField(ConnectionHandle(), "dxx_ts", "内容", second, "x"));
 }
 
 }  // namespace

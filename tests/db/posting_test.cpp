@@ -195,7 +195,7 @@ TEST_F(EverybodyTest, NotEnabledMeansNobodyWithoutReadingStaff) {
     args.connection = testdb::HostConnection();
     EXPECT_EQ(Post(args), kNobody) << setting;
     EXPECT_EQ(Outline("s", args.connection), "report / config") << setting;
-    EXPECT_EQ(testdb::Journal()[1], "外部接口_取配置\t" + std::to_string(args.connection) + "\t进销存是否提醒\t*");
+    EXPECT_EQ(testdb::Journal().at(1), "外部接口_取配置\t" + std::to_string(args.connection) + "\t进销存是否提醒\t*");
     EXPECT_EQ(Rows(), "0");
   }
 }
@@ -230,7 +230,7 @@ TEST_F(EverybodyTest, ListOtherEmployeesInQueryOrder) {
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "a,b,c,d,");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, ""), "a,b,c,d,s,");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "S"), "a,b,c,d,s,") << "bytes compared";
-  EXPECT_EQ(testdb::Journal()[0], "外部接口_多项查询\t" + std::to_string(connection.raw()) +
+  EXPECT_EQ(testdb::Journal().at(0), "外部接口_多项查询\t" + std::to_string(connection.raw()) +
                                       "\tselect  `员工编号` from  personnel_file");
   testdb::Exec("delete from personnel_file");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "");
@@ -254,17 +254,16 @@ TEST_F(PostingTest, StoredRowHoldsEveryValue) {
       {"s", "x", INT_MIN, "78", "-2147483648"},
       {"s", "x", INT_MAX, "78", "2147483647"},
   };
-  int id = 0;
   for (const Case& c : cases) {
     Args args = Defaults();
     args.sender = c.sender;
     args.content = c.content;
     args.id = c.id;
     ASSERT_EQ(Post(args), kPosted) << c.content;
-    const std::string row = " from dxx_ts where `id`=" + std::to_string(++id);
+    const std::string row = " from dxx_ts where `id`=" + testdb::Value("select max(`id`) from dxx_ts");
     const std::vector<std::string> expected = {c.sender, ",a,", "006", c.target, "0601", "", "0", "1"};
-    EXPECT_EQ(testdb::Rows("select `发送人`,`收件人`,`类型`,`目标id`,`菜单编号`,`删除人员`,`删除人员` is null,"
-                           "`时间`=from_unixtime(1700000000)" + row)[0],
+    EXPECT_EQ(testdb::Row("select `发送人`,`收件人`,`类型`,`目标id`,`菜单编号`,`删除人员`,`删除人员` is null,"
+                          "`时间`=from_unixtime(1700000000)" + row),
               expected)
         << c.content;
     EXPECT_EQ(testdb::Hex("select `内容`" + row), c.contentHex ? c.contentHex : HexOf(c.content));
@@ -377,8 +376,8 @@ TEST_F(PostingTest, IdenticalPostsInOneSecondKeepTheirOwnContent) {
   hostsim_set("fail_match", "LAST_INSERT_ID");
   args.content = "third";
   ASSERT_EQ(Post(args), kPosted);
-  const std::vector<std::vector<std::string>> expected = {{"1", "first"}, {"2", "second"}, {"3", "third"}};
-  EXPECT_EQ(testdb::Rows("select `id`,`内容` from dxx_ts order by `id`"), expected);
+  const std::vector<std::vector<std::string>> expected = {{"first"}, {"second"}, {"third"}};
+  EXPECT_EQ(testdb::Rows("select `内容` from dxx_ts order by `id`"), expected);
   EXPECT_EQ(testdb::Value("select count(distinct `时间`) from dxx_ts"), "1");
 }
 

@@ -305,7 +305,7 @@ TEST_F(WindowAckTest, AcknowledgingFollowsTheLifeOfARow) {
 
 TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction) {
   const int id = Insert(",a,b,", "");
-  Insert(",b,", "");  // not shown first: the click acts on the shown row only
+  const int other = Insert(",b,", "");  // not shown first: the click acts on the shown row only
   const WindowHandle w = Open("b");
   ASSERT_TRUE(headless::Click(w, kAckButton));
   const std::vector<std::string> expected = {
@@ -313,14 +313,14 @@ TEST_F(WindowAckTest, AcknowledgingOneReportsLogsAndChangesInsideTheTransaction)
       Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
       Report("001_012提醒_2003_006"),
       Line({"外部接口_日志报告", Conn(), "b", "012", "00007",
-            "dxx_ts|select `收件人`,`删除人员`,`id` from dxx_ts where `id`='1'"}),
+            "dxx_ts|select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + std::to_string(id) + "'"}),
       Line({"外部接口_多项查询", Conn(), LockedRowQuery(id)}),
       Report("001_012提醒_2003_006"),
       Line({"外部接口_执行语句", Conn(), Update(id, ",b,")}),
       Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
   };
   EXPECT_EQ(testdb::Journal(), expected);
-  EXPECT_EQ(Acknowledged(2), "");
+  EXPECT_EQ(Acknowledged(other), "");
   EXPECT_FALSE(Alive(w));
 }
 
@@ -430,10 +430,10 @@ TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStay
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
     Fresh();
-    Insert(",a,b,", "");
-    Insert(",a,", "");
+    std::vector<int> id = {Insert(",a,b,", ""), Insert(",a,", "")};
     const WindowHandle w = Open("a");
-    Insert(",a,c,", "");
+    id.push_back(Insert(",a,c,", ""));
+    const auto s = [&id](int i) { return std::to_string(id[i]); };
     ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
     hostsim_set(c.key, c.value.c_str());
     ASSERT_TRUE(headless::Click(w, kAckButton));
@@ -444,14 +444,14 @@ TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStay
     EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
     EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
     EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
-              (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}}));
-    EXPECT_EQ(state().currentId, 1);
+              (std::vector<std::vector<std::string>>{{s(0), ""}, {s(1), ""}, {s(2), ""}}));
+    EXPECT_EQ(state().currentId, id[0]);
 
     // The next "知道了" acts on the row on screen, not on the one the loop stopped at.
     ASSERT_TRUE(headless::SetChecked(w, kAllCheck, false));
     ASSERT_TRUE(headless::Click(w, kAckButton));
     EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
-              (std::vector<std::vector<std::string>>{{"1", ",a,"}, {"2", ""}, {"3", ""}}));
+              (std::vector<std::vector<std::string>>{{s(0), ",a,"}, {s(1), ""}, {s(2), ""}}));
     EXPECT_FALSE(Alive(w));
   }
 }
@@ -473,9 +473,8 @@ TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsSaysSoAndKeepsTheWindow) 
 }
 
 TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone) {
-  Insert(",a,b,", "");
-  Insert(",a,", "");
-  Insert(",a,c,", "");
+  const std::string ids[] = {std::to_string(Insert(",a,b,", "")), std::to_string(Insert(",a,", "")),
+                             std::to_string(Insert(",a,c,", ""))};
   const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   // The server drops the connection after the delete of row 2, before the new lists.
@@ -486,7 +485,7 @@ TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDon
   EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), 1);
   EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
   EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
-            (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}}));
+            (std::vector<std::vector<std::string>>{{ids[0], ""}, {ids[1], ""}, {ids[2], ""}}));
 
   // Trying again on the dead connection only fails again.
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, false));
@@ -513,8 +512,8 @@ TEST_F(WindowAckTest, AWindowDestroyedWhileAMessageIsShownIsLeftAlone) {
 }
 
 TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
-  Insert(",a,b,", "");
-  Insert(",a,", "");
+  const int first = Insert(",a,b,", "");
+  const int second = Insert(",a,", "");
   const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
   hostsim_set("fail_match", "delete from");
@@ -529,12 +528,12 @@ TEST_F(WindowAckTest, AClickWhileTheFailureMessageIsShownCommitsNothing) {
   EXPECT_TRUE(clicked);
   EXPECT_EQ(CountOf("外部接口_开始事务"), 1);
   EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
-            (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}}));
+            (std::vector<std::vector<std::string>>{{std::to_string(first), ""}, {std::to_string(second), ""}}));
   EXPECT_TRUE(Alive(w));
 }
 
 TEST_F(WindowAckTest, PagingWhileTheFailureMessageIsShownMakesTheNewRowCurrent) {
-  Insert(",a,b,", "");
+  const int first = Insert(",a,b,", "");
   const int second = Insert(",a,", "");
   const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
@@ -549,7 +548,7 @@ TEST_F(WindowAckTest, PagingWhileTheFailureMessageIsShownMakesTheNewRowCurrent) 
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, false));
   ASSERT_TRUE(headless::Click(w, kAckButton));
   EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
-            (std::vector<std::vector<std::string>>{{"1", ""}}));
+            (std::vector<std::vector<std::string>>{{std::to_string(first), ""}}));
   EXPECT_FALSE(Alive(w));
 }
 
@@ -581,7 +580,7 @@ TEST_F(WindowAckTest, AContentClickWhileAnAcknowledgementMessageIsShownIsIgnored
 // export or the window event gives its failure answer, the host's trail says where and for whom,
 // and nothing is left open or held.
 TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsTrail) {
-  Insert(",a,b,", "");
+  const int id = Insert(",a,b,", "");
   const WindowHandle w = Open("a");
   Hooks().insideMessage = [] { throw std::bad_alloc(); };
   hostsim_set("fail_match", "update dxx_ts");
@@ -596,7 +595,7 @@ TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsTrail) {
   // The log keeps only the acknowledgement's entry; each catch is a location of its own in the
   // trail, with the employee of the call: the window's, the caller's, the sender.
   EXPECT_EQ(LinesOf("外部接口_日志报告"),
-            (std::vector<std::string>{Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(1)})}));
+            (std::vector<std::string>{Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)})}));
   EXPECT_EQ(LinesOf("外部接口_错误报告\t001_012提醒_2009_001"),
             (std::vector<std::string>{Line({"外部接口_错误报告", "001_012提醒_2009_001", "a", "2.0.00.07.0116"}),
                                       Line({"外部接口_错误报告", "001_012提醒_2009_001", "r", "2.0.00.07.0116"}),
@@ -632,7 +631,7 @@ TEST_F(WindowAckTest, ClosingChangesNothingAndTheRemindersComeBack) {
 }
 
 TEST_F(WindowAckTest, TheCountdownClosesTheWindowOnTheFourteenthTick) {
-  Insert(",a,", "");
+  const int id = Insert(",a,", "");
   const WindowHandle w = Open("a");
   const int statements = hostsim_statement_count();
   EXPECT_EQ(Caption(w, kCloseButton), "关闭(15)");
@@ -645,7 +644,7 @@ TEST_F(WindowAckTest, TheCountdownClosesTheWindowOnTheFourteenthTick) {
   EXPECT_FALSE(headless::Tick(w, kTimer));
   EXPECT_EQ(CountOf("外部接口_错误报告\t001_012提醒_2003_014"), 14);
   EXPECT_EQ(hostsim_statement_count(), statements);
-  EXPECT_EQ(Acknowledged(1), "");
+  EXPECT_EQ(Acknowledged(id), "");
 }
 
 // Scrolling the content is reading too; it asks nothing of the host or the database.
@@ -943,6 +942,21 @@ TEST_F(WindowAckTest, AnotherEmployeeAcknowledgesWhileTheFailureMessageIsUp) {
 }
 
 // A lock wait that times out is run again whole; the user hears of it only when it keeps failing.
+// A cluster's nodes meet only at commit, where the losers get 1213: those are cheap to run again
+// and get more tries than lock waits, each of which has cost a whole lock-wait timeout.
+TEST_F(WindowAckTest, ADeadlockOnEveryTryIsTriedTenTimesBeforeTheUserHearsOfIt) {
+  const int id = Insert(",a,b,", "");
+  const WindowHandle w = Open("a");
+  testdb::Exec("create trigger always_deadlock before update on dxx_ts for each row "
+               "signal sqlstate '40001' set mysql_errno = 1213, message_text = 'Deadlock found'");
+  ASSERT_TRUE(headless::Click(w, kAckButton));
+  EXPECT_EQ(CountOf("外部接口_开始事务"), 10);
+  EXPECT_EQ(CountOf("外部接口_回滚事务"), 10);
+  EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+  EXPECT_EQ(Acknowledged(id), "");
+  EXPECT_TRUE(Alive(w));
+}
+
 TEST_F(WindowAckTest, ALockWaitTimeoutIsRetriedBeforeTheUserHearsOfIt) {
   for (const bool released : {true, false}) {
     SCOPED_TRACE(released ? "released after the first try" : "held throughout");

@@ -112,6 +112,7 @@ void Exec(const std::string& sql) { Db().Exec(sql); }
 std::string Value(const std::string& sql) { return Db().Value(sql); }
 std::string Hex(const std::string& sql) { return Db().Hex(sql); }
 std::vector<std::vector<std::string>> Rows(const std::string& sql) { return Db().Rows(sql); }
+std::vector<std::string> Ids() { return Db().Ids(); }
 
 void ClearSettings() {
   static const char* const kKeys[] = {

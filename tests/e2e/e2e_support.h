@@ -45,6 +45,8 @@ std::string Value(const std::string& sql);
 // HEX() of the value sql selects, computed by the server: Hex("select `内容` from dxx_ts").
 std::string Hex(const std::string& sql);
 std::vector<std::vector<std::string>> Rows(const std::string& sql);  // NULL reads as ""
+// The ids of dxx_ts, ascending (a cluster steps them by its size: never assume 1, 2, 3).
+std::vector<std::string> Ids();
 
 // Between tests: destroys a reminder window left open, rolls back what the host connection
 // left open (or reconnects it), empties the four tables and drops triggers, clears the

@@ -22,6 +22,9 @@ Outcome RemindHost(const std::vector<std::string>& args, const std::string& inpu
   return e2e::RunProgram(L"remind-host.exe", args, input);
 }
 
+// The row the last post made: ids are read back, since a cluster steps them by its size.
+std::string NewestId() { return e2e::Value("SELECT MAX(`id`) FROM dxx_ts"); }
+
 class RemindHostTest : public e2e::E2eTest {
  protected:
   void SetUp() override {
@@ -124,9 +127,10 @@ TEST_F(RemindHostTest, ContentFromAFileOrStandardInputLongerThanACommandLine) {
   std::ofstream(path.c_str(), std::ios::binary) << "\xEF\xBB\xBF" << content;  // a BOM is dropped
   const Outcome fromFile = RemindHost(Post({"--content-file", hostsim::Narrow(path, CP_UTF8)}));
   DeleteFileW(path.c_str());
+  const std::string fileRow = NewestId();
   const Outcome fromInput = RemindHost(Post({"--content-file", "-"}), content);
-  EXPECT_EQ(fromFile.out, "answer: 3 posted\nreached: ,b, (row 1)\n");
-  EXPECT_EQ(fromInput.out, "answer: 3 posted\nreached: ,b, (row 2)\n");
+  EXPECT_EQ(fromFile.out, "answer: 3 posted\nreached: ,b, (row " + fileRow + ")\n");
+  EXPECT_EQ(fromInput.out, "answer: 3 posted\nreached: ,b, (row " + NewestId() + ")\n");
   for (const Outcome& run : {fromFile, fromInput}) EXPECT_EQ(run.status, 0u) << run.err;
   // 字 is D7 D6 in GBK.
   EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts WHERE `内容` = REPEAT(X'D7D6', 40000)"), "2");
@@ -148,14 +152,16 @@ TEST_F(RemindHostTest, ListShowsTheUnreadRemindersInTheWindowsOrder) {
   e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('a','张伟')");
   for (const char* to : {"b", "b,c", "c"}) ASSERT_EQ(RemindHost(Post({"--to", to})).status, 0u);
   ASSERT_EQ(RemindHost(Post({"--to", "b", "--program", "035", "--content", u8"合同"})).status, 0u);
-  e2e::Exec("UPDATE dxx_ts SET `删除人员`=',b,' WHERE `id`=2");
+  const std::vector<std::string> ids = e2e::Ids();
+  ASSERT_EQ(ids.size(), 4u);
+  e2e::Exec("UPDATE dxx_ts SET `删除人员`=',b,' WHERE `id`=" + ids[1]);
   const Outcome run = RemindHost({"--database", e2e::DatabaseName(), "list", "--employee", "b"});
   EXPECT_EQ(run.status, 0u) << run.err;
-  const std::string time1 = e2e::Value("SELECT `时间` FROM dxx_ts WHERE `id`=1");
-  const std::string time4 = e2e::Value("SELECT `时间` FROM dxx_ts WHERE `id`=4");
+  const std::string time1 = e2e::Value("SELECT `时间` FROM dxx_ts WHERE `id`=" + ids[0]);
+  const std::string time4 = e2e::Value("SELECT `时间` FROM dxx_ts WHERE `id`=" + ids[3]);
   EXPECT_EQ(run.out, u8"2 unread reminders for b\n"
-                     u8"1/2  id 1  内部邮件 (006)  from 张伟 (a)  " + time1 + "\n    c\n" +
-                     u8"2/2  id 4  035 (no title)  from 张伟 (a)  " + time4 + u8"\n    合同\n");
+                     u8"1/2  id " + ids[0] + u8"  内部邮件 (006)  from 张伟 (a)  " + time1 + "\n    c\n" +
+                     u8"2/2  id " + ids[3] + u8"  035 (no title)  from 张伟 (a)  " + time4 + u8"\n    合同\n");
 }
 
 // The forms a person types: --name=value, options after the command, -h, recipients from a file
@@ -169,15 +175,15 @@ TEST_F(RemindHostTest, CommandLineFormsAndWhomAPostReached) {
   args.erase(args.begin(), args.begin() + 2);  // --database goes last, in its = form
   args.push_back("--database=" + e2e::DatabaseName());
   run = RemindHost(args);
-  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b, (row 1)\n") << run.err;
+  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b, (row " + NewestId() + ")\n") << run.err;
 
   std::vector<std::string> fromInput = Post({"--to-file", "-"});
   fromInput.erase(fromInput.begin() + 5, fromInput.begin() + 7);  // --to b
   run = RemindHost(fromInput, "b\r\nc\n");
-  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b,c, (row 2)\n") << run.err;
+  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b,c, (row " + NewestId() + ")\n") << run.err;
 
   run = RemindHost(Post({"--to", "b, c"}));
-  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b, (row 3)\n");
+  EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b, (row " + NewestId() + ")\n");
   EXPECT_EQ(FirstLine(run.err), "remind-host: warning: the recipient ' c' holds a space, and the module takes it as "
                                 "typed (write 1002,1003 without spaces)");
 }

@@ -22,8 +22,11 @@ class WindowAckE2e : public e2e::E2eTest {
   int Insert(const std::string& recipients, const std::string& type = "006", const std::string& target = "42") {
     Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values ('s','" +
          recipients + "','" + type + "','2007-01-16 09:00:00','" + target + "','M1','','hello')");
-    return std::stoi(e2e::Value("select LAST_INSERT_ID()"));
+    ids_.push_back(e2e::Value("select LAST_INSERT_ID()"));
+    return std::stoi(ids_.back());
   }
+  // The id of the n-th row this test inserted, from 1; throws (failing the test) past the last.
+  std::string Id(std::size_t n) const { return ids_.at(n - 1); }
 
   // Opens the real window for the employee; the journal starts after the start-up.
   HWND Open(const char* employee) {
@@ -43,6 +46,7 @@ class WindowAckE2e : public e2e::E2eTest {
   std::string C() const { return std::to_string(conn); }
 
   std::string employee_;
+  std::vector<std::string> ids_;
 };
 
 TEST_F(WindowAckE2e, AcknowledgingTheShownReminderMarksItAndClosesTheWindow) {
@@ -52,9 +56,10 @@ TEST_F(WindowAckE2e, AcknowledgingTheShownReminderMarksItAndClosesTheWindow) {
   ASSERT_TRUE(IsWindow(window));
   Click(window, window::kAckButton);
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",b,"}, {"2", ""}}));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ",b,"}, {Id(2), ""}}));
   EXPECT_EQ(JournalOf("外部接口_执行语句"),
-            std::vector<std::string>{"外部接口_执行语句\t" + C() + "\tupdate dxx_ts set `删除人员`=',b,' where `id`='1'"});
+            std::vector<std::string>{"外部接口_执行语句\t" + C() + "\tupdate dxx_ts set `删除人员`=',b,' where `id`='" +
+                                     Id(1) + "'"});
   EXPECT_EQ(JournalOf("外部接口_保存事务").size(), 1u);
 }
 
@@ -90,7 +95,7 @@ TEST_F(WindowAckE2e, AnAcknowledgementMadeElsewhereMeanwhileIsNotCountedTwice) {
   Exec("update dxx_ts set `删除人员`=',b,'");  // b acknowledged it in another session
   Click(window, window::kAckButton);
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",b,"}}));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ",b,"}}));
 }
 
 TEST_F(WindowAckE2e, AcknowledgingAllDeletesAndMarksInOneTransaction) {
@@ -101,7 +106,7 @@ TEST_F(WindowAckE2e, AcknowledgingAllDeletesAndMarksInOneTransaction) {
   SendMessageW(GetDlgItem(window, window::kAllCheck), BM_SETCHECK, BST_CHECKED, 0);
   Click(window, window::kAckButton);
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",a,"}, {"3", ",a,"}}));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ",a,"}, {Id(3), ",a,"}}));
   const std::vector<std::string> journal = e2e::Journal();
   ASSERT_FALSE(journal.empty());
   EXPECT_EQ(JournalOf("外部接口_开始事务"), std::vector<std::string>{"外部接口_开始事务\t" + C() + "\tdxx_ts"});
@@ -115,20 +120,20 @@ TEST_F(WindowAckE2e, AFailingStatementInAcknowledgingAllRollsEverythingBack) {
   Insert(",a,c,");
   HWND window = Open("a");
   SendMessageW(GetDlgItem(window, window::kAllCheck), BM_SETCHECK, BST_CHECKED, 0);
-  hostsim_set("fail_match", "delete from dxx_ts where `id` in (2)");
+  hostsim_set("fail_match", ("delete from dxx_ts where `id` in (" + Id(2) + ")").c_str());
   Click(window, window::kAckButton);
   hostsim_set("fail_match", "");
   EXPECT_TRUE(IsWindow(window));
   EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
   EXPECT_EQ(JournalOf("外部接口_回滚事务").size(), 1u);
   EXPECT_TRUE(JournalOf("外部接口_保存事务").empty());
-  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}}));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ""}, {Id(2), ""}, {Id(3), ""}}));
 
   // With the box cleared the next click acknowledges the reminder on screen, the first.
   SendMessageW(GetDlgItem(window, window::kAllCheck), BM_SETCHECK, BST_UNCHECKED, 0);
   Click(window, window::kAckButton);
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",a,"}, {"2", ""}, {"3", ""}}));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ",a,"}, {Id(2), ""}, {Id(3), ""}}));
 }
 
 // What the message box that the host shows looked like from inside its own modal loop.
@@ -188,7 +193,7 @@ TEST_F(WindowAckE2e, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone
   EXPECT_TRUE(IsWindow(window));
   EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
   EXPECT_TRUE(JournalOf("外部接口_保存事务").empty());
-  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}}));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ""}, {Id(2), ""}, {Id(3), ""}}));
 }
 
 // The module reads the commit's outcome on the connection the host's libraries share with it.
@@ -216,7 +221,7 @@ TEST_F(WindowAckE2e, ClosingRunsNoStatement) {
   EXPECT_EQ(hostsim_statement_count(), statements);
   EXPECT_EQ(e2e::Journal(),
             std::vector<std::string>{"外部接口_错误报告\t001_012提醒_2003_009\ta\t2.0.00.07.0116"});
-  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ""}}));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ""}}));
 }
 
 TEST_F(WindowAckE2e, TheCountdownShowsEverySecondAndClosesOnTheFourteenthTick) {
@@ -230,7 +235,7 @@ TEST_F(WindowAckE2e, TheCountdownShowsEverySecondAndClosesOnTheFourteenthTick) {
   }
   Tick(window);
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ""}}));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ""}}));
 }
 
 TEST_F(WindowAckE2e, TheContentClickCallsTheSiblingModuleAndCloses) {
@@ -251,6 +256,7 @@ TEST_F(WindowAckE2e, TheContentClickCallsTheSiblingModuleAndCloses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     e2e::Reset();
+    ids_.clear();
     conn = e2e::HostConnection();
     Exec("insert into zg_rc (`id`,`日志日期`) values (7,'2007-01-16')");
     Insert(",a,b,", c.type, c.target);
@@ -261,7 +267,7 @@ TEST_F(WindowAckE2e, TheContentClickCallsTheSiblingModuleAndCloses) {
     const std::string entry = c.call.substr(0, c.call.find('\t'));
     const std::string rest = c.call.substr(c.call.find('\t'));
     EXPECT_EQ(JournalOf(entry.c_str()), std::vector<std::string>{entry + "\t" + C() + "\ta" + rest});
-    EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",a,"}}));
+    EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ",a,"}}));
   }
 }
 
@@ -285,16 +291,17 @@ TEST_F(WindowAckE2e, AContentClickWithTheModuleFileMissingOnlyAcknowledges) {
   EXPECT_TRUE(closed);
   EXPECT_TRUE(JournalOf("外部接口_最新_邮件").empty());
   EXPECT_TRUE(JournalOf("外部接口_信息框").empty());
-  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ",a,"}}));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ",a,"}}));
 }
 
 TEST_F(WindowAckE2e, AContentClickOnARowWithoutMenuNumberKeepsTheWindow) {
   Exec("insert into dxx_ts (`收件人`,`类型`,`目标id`,`菜单编号`,`删除人员`,`内容`) values (',a,','006','42','','','x')");
+  ids_.push_back(e2e::Value("select LAST_INSERT_ID()"));
   HWND window = Open("a");
   PressContent(window);
   EXPECT_TRUE(IsWindow(window));
   EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
-  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{"1", ""}}));
+  EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ""}}));
 }
 
 }  // namespace

@@ -60,19 +60,7 @@ Action Named(const std::string& name) {
 }
 
 Node NodeOf(int worker, const testdb::Settings& settings) {
-  const char* nodes = std::getenv("REMIND_DB_NODES");
-  std::vector<Node> listed;
-  std::string list = nodes ? nodes : "";
-  std::size_t start = 0;
-  while (start < list.size()) {
-    std::size_t comma = list.find(',', start);
-    if (comma == std::string::npos) comma = list.size();
-    const std::string item = list.substr(start, comma - start);
-    const std::size_t colon = item.rfind(':');
-    if (colon != std::string::npos)
-      listed.push_back({item.substr(0, colon), static_cast<unsigned>(std::atoi(item.c_str() + colon + 1))});
-    start = comma + 1;
-  }
+  const std::vector<Node> listed = testdb::ClusterNodes();
   if (listed.empty()) return {settings.host, settings.port};
   return listed[static_cast<std::size_t>(worker) % listed.size()];
 }

@@ -17,10 +17,7 @@ Action Named(const std::string& name);  // kAck for an unknown name
 // How a worker ended, as its exit status.
 enum Ending { kClosed = 0, kNoWindow = 2, kMessage = 3, kStillOpen = 4, kNoConnection = 5, kNotReleased = 6 };
 
-struct Node {
-  std::string host;
-  unsigned port;
-};
+using testdb::Node;
 // Worker i's server: node i mod n of REMIND_DB_NODES (host:port,host:port,...) when it is set,
 // else the settings' own; user, password and database stay the settings'.
 Node NodeOf(int worker, const testdb::Settings& settings);

@@ -58,6 +58,8 @@ void Exec(const std::string& sql) { Db().Exec(sql); }
 std::string Value(const std::string& sql) { return Db().Value(sql); }
 std::string Hex(const std::string& sql) { return Db().Hex(sql); }
 std::vector<std::vector<std::string>> Rows(const std::string& sql) { return Db().Rows(sql); }
+std::vector<std::string> Row(const std::string& sql) { return Db().Row(sql); }
+std::vector<std::string> Ids() { return Db().Ids(); }
 
 void Reset() {
   Native().Reconnect();

@@ -36,9 +36,13 @@ std::string Value(const std::string& sql);
 std::string Hex(const std::string& sql);
 // Every row, every column; NULL reads as "".
 std::vector<std::vector<std::string>> Rows(const std::string& sql);
+// The first row; throws SqlError when there is none.
+std::vector<std::string> Row(const std::string& sql);
+// The ids of dxx_ts, ascending (a cluster steps them by its size: never assume 1, 2, 3).
+std::vector<std::string> Ids();
 
 // Between tests: a new host connection (the old one closed, whatever it left open rolled back),
-// the four tables emptied (ids start at 1 again), triggers dropped, the stand-in host's journal
+// the four tables emptied, triggers dropped, the stand-in host's journal
 // and statement count cleared with the settings that steer its answers: fail_at, fail_match,
 // disconnect_at, version_check, close_on_position, config.进销存是否提醒, config.提醒窗口位置.
 void Reset();

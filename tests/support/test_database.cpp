@@ -61,6 +61,18 @@ Settings ReadSettings() {
           static_cast<unsigned>(std::stoul(Env("REMIND_DB_PORT", "33061")))};
 }
 
+std::vector<Node> ClusterNodes() {
+  std::vector<Node> nodes;
+  const char* list = std::getenv("REMIND_DB_NODES");
+  std::stringstream in(list ? list : "");
+  for (std::string item; std::getline(in, item, ',');) {
+    const std::size_t colon = item.rfind(':');
+    if (colon != std::string::npos && colon + 1 < item.size())
+      nodes.push_back({item.substr(0, colon), static_cast<unsigned>(std::stoul(item.substr(colon + 1)))});
+  }
+  return nodes;
+}
+
 void ExecOn(MYSQL* mysql, const std::string& sql) {
   Query(mysql, sql, [](MYSQL_RES*) {});
 }
@@ -73,6 +85,8 @@ TestDatabase::TestDatabase(const std::string& tag, const std::vector<std::string
     Fail(checker_, "connecting to " + settings_.host + ":" + std::to_string(settings_.port));
   Create(schemaPaths);
   if (mysql_set_character_set(checker_, "gbk") != 0) Fail(checker_, "gbk on the checker connection");
+  // Processes on other nodes wrote what the checker counts: it reads once its node has applied it.
+  if (!ClusterNodes().empty()) Run(checker_, "SET SESSION wsrep_sync_wait=1");
 }
 
 // The schema file is UTF-8: it is sent on a utf8mb4 connection, in one go.
@@ -115,6 +129,18 @@ std::vector<std::vector<std::string>> TestDatabase::Rows(const std::string& sql)
     }
   });
   return rows;
+}
+
+std::vector<std::string> TestDatabase::Row(const std::string& sql) const {
+  std::vector<std::vector<std::string>> rows = Rows(sql);
+  if (rows.empty()) throw SqlError("no row for: " + sql);
+  return rows.front();
+}
+
+std::vector<std::string> TestDatabase::Ids() const {
+  std::vector<std::string> ids;
+  for (auto& row : Rows("SELECT `id` FROM dxx_ts ORDER BY `id`")) ids.push_back(row[0]);
+  return ids;
 }
 
 void TestDatabase::EmptyTables() const {

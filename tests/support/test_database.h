@@ -26,11 +26,20 @@ struct Settings {
 };
 Settings ReadSettings();
 
+struct Node {
+  std::string host;
+  unsigned port;
+};
+// REMIND_DB_NODES ("host:port,host:port,..."): a cluster's nodes, over which runs of many
+// processes spread their connections; empty when unset.
+std::vector<Node> ClusterNodes();
+
 // Runs sql on any connection and throws away what it answers.
 void ExecOn(st_mysql* mysql, const std::string& sql);
 
 // The database <_NAME>_<tag><pid>, so parallel runs never share rows, made from the first of
-// schemaPaths that opens, and the checker connection to it (gbk, as the host's is).
+// schemaPaths that opens, and the checker connection to it (gbk, as the host's is; on a cluster,
+// REMIND_DB_NODES set, its reads wait until its node has applied what the others committed).
 class TestDatabase {
  public:
   TestDatabase(const std::string& tag, const std::vector<std::string>& schemaPaths);
@@ -47,8 +56,12 @@ class TestDatabase {
   std::string Hex(const std::string& sql) const;
   // Every row, every column; NULL reads as "".
   std::vector<std::vector<std::string>> Rows(const std::string& sql) const;
+  // The first row; throws SqlError when there is none, so a missing row fails only its test.
+  std::vector<std::string> Row(const std::string& sql) const;
+  // The ids of dxx_ts, ascending. Never assume them: a cluster steps auto_increment by its size.
+  std::vector<std::string> Ids() const;
 
-  // Drops the triggers tests made and empties the four tables, so ids start at 1 again.
+  // Drops the triggers tests made and empties the four tables.
   void EmptyTables() const;
   // Drops the database unless REMIND_DB_KEEP=1, and closes the checker connection.
   void Drop();
