@@ -9,8 +9,8 @@ int main() {
   target.reset = [] { testdb::Reset(); };
   target.exec = [](const std::string& sql) { testdb::Exec(sql); };
   target.post = [](const std::string& recipients) {
-    return posting::PostReminder(testdb::Routines(), testdb::Connection(), "e0", recipients, "",
-                                 "benchmark content", "006", "0601", 1);
+    return posting::PostReminder(testdb::Routines(), testdb::Connection(), "e0", recipients, "", "benchmark content",
+                                 "006", "0601", 1);
   };
   target.hostConnection = [] { return reinterpret_cast<st_mysql*>(testdb::HostConnection()); };
   return bench::RunPostBench(target);

@@ -43,7 +43,8 @@ void Fill() {
       "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
       "SELECT CONCAT('s', seq % 300), CONCAT(',e', seq % 1000, ',e', (seq + 7) % 1000, ','), '006', "
       "'2024-05-06 07:08:09', seq, 'M1', IF(seq % 3 = 0, CONCAT(',e', seq % 1000, ','), ''), "
-      "REPEAT('x', 200) FROM seq_1_to_" + std::to_string(kRows));
+      "REPEAT('x', 200) FROM seq_1_to_" +
+      std::to_string(kRows));
   for (int id : {10, kRows / 2, kRows - 10})
     testdb::Exec("UPDATE dxx_ts SET `收件人`=CONCAT(`收件人`, 'bench,') WHERE `id`=" + std::to_string(id));
   testdb::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s10', 'name')");
@@ -73,12 +74,14 @@ void OneContentLength(ModuleState& state, int bytes) {
   testdb::Reset();
   headless::Reset();
   for (const auto& [employee, length] : {std::pair<const char*, int>{"floor", 1024}, {"long", bytes}})
-    testdb::Exec(std::string("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-                             "VALUES ('s10',',") + employee + ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," +
-                 std::to_string(length / 2) + "))");
+    testdb::Exec(
+        std::string("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+                    "VALUES ('s10',',") +
+        employee + ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," + std::to_string(length / 2) + "))");
   std::vector<double> floor, long_;
   for (int run = 0; run < kRuns; ++run) {
-    for (const auto& [employee, times] : {std::pair<const char*, std::vector<double>*>{"floor", &floor}, {"long", &long_}}) {
+    for (const auto& [employee, times] :
+         {std::pair<const char*, std::vector<double>*>{"floor", &floor}, {"long", &long_}}) {
       const auto start = Clock::now();
       ExportRemind(testdb::HostConnection(), employee);
       times->push_back(Ms(Clock::now() - start));
@@ -124,9 +127,10 @@ int main() {
     window::Destroy(state);
   }
   Summary(u8"外部接口_提醒 to shown window", show);
-  const std::string page2 = db::Fill(window::sql::kUnreadRow,
-                                     {std::to_string(kRows / 2), db::MemberCondition(db::Session(), db::col::kRecipients, "bench"),
-                                      db::MemberCondition(db::Session(), db::col::kAcknowledged, "bench")});
+  const std::string page2 =
+      db::Fill(window::sql::kUnreadRow,
+               {std::to_string(kRows / 2), db::MemberCondition(db::Session(), db::col::kRecipients, "bench"),
+                db::MemberCondition(db::Session(), db::col::kAcknowledged, "bench")});
   Summary(u8"floor: its id query alone", StatementsAlone({window::UnreadRemindersQuery(db::Session(), "bench")}));
   Summary(u8"下条 click", page);
   Summary(u8"floor: its row, name lookup",

@@ -31,10 +31,10 @@ typedef int32_t(MOD_REMIND_CALL* mod_remind_remind_fn)(int32_t connection, const
 
 /* Ordinal 2, "外部接口_通知": posts a reminder to recipients ("*" for everybody, or "a,b"). The
  * subject is taken and not stored. Answers one of MOD_REMIND_NOTIFY_... */
-typedef int32_t(MOD_REMIND_CALL* mod_remind_notify_fn)(int32_t connection, const char* sender,
-                                                        const char* recipients, const char* subject,
-                                                        const char* content, const char* program_number,
-                                                        const char* menu_number, int32_t record_id);
+typedef int32_t(MOD_REMIND_CALL* mod_remind_notify_fn)(int32_t connection, const char* sender, const char* recipients,
+                                                       const char* subject, const char* content,
+                                                       const char* program_number, const char* menu_number,
+                                                       int32_t record_id);
 #define MOD_REMIND_NAME_NOTIFY "\xcd\xe2\xb2\xbf\xbd\xd3\xbf\xda\x5f\xcd\xa8\xd6\xaa"
 #define MOD_REMIND_ORDINAL_NOTIFY 2
 #define MOD_REMIND_NOTIFY_FAILED 1
@@ -49,11 +49,9 @@ typedef void(MOD_REMIND_CALL* mod_remind_destroy_fn)(void);
 /* Ordinals 4 and 5, "系统接口_取版本信息" and "系统接口_取接口信息": the module's version text and
  * its interface declaration, CR LF after every line. */
 typedef const char*(MOD_REMIND_CALL* mod_remind_info_fn)(void);
-#define MOD_REMIND_NAME_VERSION_INFO \
-  "\xcf\xb5\xcd\xb3\xbd\xd3\xbf\xda\x5f\xc8\xa1\xb0\xe6\xb1\xbe\xd0\xc5\xcf\xa2"
+#define MOD_REMIND_NAME_VERSION_INFO "\xcf\xb5\xcd\xb3\xbd\xd3\xbf\xda\x5f\xc8\xa1\xb0\xe6\xb1\xbe\xd0\xc5\xcf\xa2"
 #define MOD_REMIND_ORDINAL_VERSION_INFO 4
-#define MOD_REMIND_NAME_INTERFACE_INFO \
-  "\xcf\xb5\xcd\xb3\xbd\xd3\xbf\xda\x5f\xc8\xa1\xbd\xd3\xbf\xda\xd0\xc5\xcf\xa2"
+#define MOD_REMIND_NAME_INTERFACE_INFO "\xcf\xb5\xcd\xb3\xbd\xd3\xbf\xda\x5f\xc8\xa1\xbd\xd3\xbf\xda\xd0\xc5\xcf\xa2"
 #define MOD_REMIND_ORDINAL_INTERFACE_INFO 5
 
 /* The pop-up's window class, for hosts that look for an open pop-up (FindWindowW). */

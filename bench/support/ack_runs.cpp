@@ -82,9 +82,10 @@ class Runs {
         if (!whole && action == crowd::Action::kAck) Lost(tally.Summary() + " " + wrong);
       }
     }
-    std::printf(u8"%d at once on one row, %d runs: median %.1f ms, kept %d of %d | floor (the same statements sent "
-                u8"directly by %d connections) %.1f ms, kept %d of %d\n",
-                workers, runs, Median(module), kept, workers * runs, workers, Median(floor), keptDirect, workers * runs);
+    std::printf(
+        u8"%d at once on one row, %d runs: median %.1f ms, kept %d of %d | floor (the same statements sent "
+        u8"directly by %d connections) %.1f ms, kept %d of %d\n",
+        workers, runs, Median(module), kept, workers * runs, workers, Median(floor), keptDirect, workers * runs);
   }
 
   void AcknowledgeAll(int n, int runs) {
@@ -115,10 +116,13 @@ class Runs {
     // The click also destroys the window, which the floor does not; 关闭 alone shows what that costs.
     const double goal = 3 * Median(floor) + Median(calls);
     const double work = Median(module) - dismiss_;
-    std::printf(u8"全知道了 of %6d rows: %8.1f ms (%.1f ms beyond 关闭 alone), %d statements | floor (one scan, two set "
-                u8"statements) %6.1f ms + the host's per-row calls %6.1f ms | goal <= 3 x floor + calls = %.1f ms: %s\n",
-                n, Median(module), work, statements, Median(floor), Median(calls), goal,
-                Median(module) <= goal ? "met" : work <= goal ? "met beyond 关闭 alone" : "NOT met");
+    std::printf(
+        u8"全知道了 of %6d rows: %8.1f ms (%.1f ms beyond 关闭 alone), %d statements | floor (one scan, two set "
+        u8"statements) %6.1f ms + the host's per-row calls %6.1f ms | goal <= 3 x floor + calls = %.1f ms: %s\n",
+        n, Median(module), work, statements, Median(floor), Median(calls), goal,
+        Median(module) <= goal ? "met"
+        : work <= goal         ? "met beyond 关闭 alone"
+                               : "NOT met");
   }
 
  private:
@@ -146,9 +150,11 @@ class Runs {
   // n unread rows for "all": every second one theirs alone (deleted), the others shared (marked).
   void SeedUnread(int n) {
     t_.exec("delete from dxx_ts");
-    t_.exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) select 's', "
-            "IF(seq % 2 = 0, ',all,', CONCAT(',all,o', seq, ',')), '003', '2024-05-06 07:08:09', seq, 'M1', '', 'x' "
-            "from seq_1_to_" + std::to_string(n));
+    t_.exec(
+        "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) select 's', "
+        "IF(seq % 2 = 0, ',all,', CONCAT(',all,o', seq, ',')), '003', '2024-05-06 07:08:09', seq, 'M1', '', 'x' "
+        "from seq_1_to_" +
+        std::to_string(n));
   }
 
   const AckTarget& t_;
@@ -161,15 +167,17 @@ class Runs {
 int RunAckBench(const AckTarget& target) {
   Runs runs(target);
   const Pair two = runs.LastAcknowledgement(2, 15);
-  std::printf(u8"last acknowledgement of      2 recipients: %7.2f ms | floor (row read + delete) %6.2f ms | "
-              u8"关闭 alone (the window destroyed) %6.2f ms\n",
-              two.module, two.floor, runs.Dismiss(15));
+  std::printf(
+      u8"last acknowledgement of      2 recipients: %7.2f ms | floor (row read + delete) %6.2f ms | "
+      u8"关闭 alone (the window destroyed) %6.2f ms\n",
+      two.module, two.floor, runs.Dismiss(15));
   for (const int n : {1000, 10000, 100000}) {
     const Pair last = runs.LastAcknowledgement(n, 9);
     const double goal = two.module + 3 * last.floor + 20;
-    std::printf(u8"last acknowledgement of %6d recipients: %7.2f ms | floor (row read + delete) %6.2f ms | goal <= "
-                u8"two-recipient + 3 x floor + 20 ms = %.2f ms: %s\n",
-                n, last.module, last.floor, goal, last.module <= goal ? "met" : "NOT met");
+    std::printf(
+        u8"last acknowledgement of %6d recipients: %7.2f ms | floor (row read + delete) %6.2f ms | goal <= "
+        u8"two-recipient + 3 x floor + 20 ms = %.2f ms: %s\n",
+        n, last.module, last.floor, goal, last.module <= goal ? "met" : "NOT met");
   }
   runs.Crowd(50, 5);
   for (const int n : {1000, 10000}) runs.AcknowledgeAll(n, n == 10000 ? 3 : 5);

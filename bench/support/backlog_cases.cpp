@@ -47,22 +47,23 @@ void Seed(int rows, const std::string& recipients, const std::string& content) {
   constexpr int kChunk = 50000;
   for (int from = 1; from <= rows; from += kChunk) {
     const int to = std::min(rows, from + kChunk - 1);
-    testdb::Exec("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-                 "SELECT CONCAT('s', seq % 300), " + recipients + ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " +
-                 content + " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to));
+    testdb::Exec(
+        "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+        "SELECT CONCAT('s', seq % 300), " +
+        recipients + ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " + content + " FROM seq_" + std::to_string(from) +
+        "_to_" + std::to_string(to));
   }
-  testdb::Exec("INSERT IGNORE INTO personnel_file (`员工编号`,`姓名`) SELECT CONCAT('s', seq), CONCAT('name', seq) "
-               "FROM seq_0_to_299");
+  testdb::Exec(
+      "INSERT IGNORE INTO personnel_file (`员工编号`,`姓名`) SELECT CONCAT('s', seq), CONCAT('name', seq) "
+      "FROM seq_0_to_299");
 }
 
-std::string LongContent() {
-  return "CONCAT(LPAD(seq, 8, '0'), REPEAT('x', " + std::to_string(kLong - 8) + "))";
-}
+std::string LongContent() { return "CONCAT(LPAD(seq, 8, '0'), REPEAT('x', " + std::to_string(kLong - 8) + "))"; }
 
 std::string PageQuery(const std::string& employee, std::int32_t id) {
-  return db::Fill(window::sql::kUnreadRow, {std::to_string(id),
-                                            db::MemberCondition(db::Session(), db::col::kRecipients, employee),
-                                            db::MemberCondition(db::Session(), db::col::kAcknowledged, employee)});
+  return db::Fill(window::sql::kUnreadRow,
+                  {std::to_string(id), db::MemberCondition(db::Session(), db::col::kRecipients, employee),
+                   db::MemberCondition(db::Session(), db::col::kAcknowledged, employee)});
 }
 
 std::string Text(WindowHandle window, int id) {
@@ -74,9 +75,9 @@ std::string Text(WindowHandle window, int id) {
 int Differs(WindowHandle window, const PageTexts& expected) {
   static int printed = 0;
   const std::pair<int, const std::string*> checks[] = {{window::kCountLabel, &expected.counter},
-                                                      {window::kSenderLabel, &expected.sender},
-                                                      {window::kTimeLabel, &expected.time},
-                                                      {window::kContentEdit, &expected.content}};
+                                                       {window::kSenderLabel, &expected.sender},
+                                                       {window::kTimeLabel, &expected.time},
+                                                       {window::kContentEdit, &expected.content}};
   for (const auto& [id, text] : checks) {
     if (Text(window, id) == *text) continue;
     if (printed++ < 5)
@@ -149,8 +150,9 @@ int Openings(ModuleState& state, const std::string& employee, int runs, const ch
     opening();
     if (run % 2 == 0) queries();
   }
-  std::printf(u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms (goal <= +40); fastest %.2f, floor %.2f\n",
-              label, Median(open), Median(floor), Median(open) - Median(floor), Min(open), Min(floor));
+  std::printf(
+      u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms (goal <= +40); fastest %.2f, floor %.2f\n",
+      label, Median(open), Median(floor), Median(open) - Median(floor), Min(open), Min(floor));
   std::printf(u8"%-44s memory held %zu bytes (goal <= 1 MB + 16 x %d = %ld); reading the ids %.2f ms\n", "", held,
               unread, 1048576L + 16L * unread, ReadIdsMs(employee));
   return differences;
@@ -178,8 +180,8 @@ int Paging(ModuleState& state, const std::string& employee) {
     if (row % 50 == 0) {
       const auto floorStart = Clock::now();
       Direct(PageQuery(employee, page.id));
-      Direct(db::Fill(window::sql::kSenderName,
-                      {db::col::kName, db::col::kEmployeeNo, db::Quoted(db::Session(), "s" + std::to_string(page.id % 300))}));
+      Direct(db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo,
+                                                 db::Quoted(db::Session(), "s" + std::to_string(page.id % 300))}));
       floor.push_back(Ms(Clock::now() - floorStart));
     }
     if (row == reference.total() - 1) previous = page;
@@ -192,10 +194,11 @@ int Paging(ModuleState& state, const std::string& employee) {
   headless::Click(window, window::kFirstButton);
   differences += Differs(window, pages[0]);
   window::Destroy(state);
-  std::printf(u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms, at most %d statements a click "
-              "(its row by id, the sender's name)\n",
-              (u8"下条 through " + std::to_string(reference.total()) + u8" unread of 64 KB").c_str(), Median(clicks),
-              Median(floor), Median(clicks) - Median(floor), statements);
+  std::printf(
+      u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms, at most %d statements a click "
+      "(its row by id, the sender's name)\n",
+      (u8"下条 through " + std::to_string(reference.total()) + u8" unread of 64 KB").c_str(), Median(clicks),
+      Median(floor), Median(clicks) - Median(floor), statements);
   return differences;
 }
 
@@ -213,8 +216,9 @@ int BacklogCases(ModuleState& state) {
   testdb::Reset();
   headless::Reset();
   // 1,000,000 rows: every 100th unread for u10k, 5 in 100 for u50k, both 64 KB; the rest small.
-  Seed(1000000, "CASE WHEN seq % 100 = 0 THEN ',u10k,' WHEN seq % 100 <= 5 THEN ',u50k,' "
-                "ELSE CONCAT(',o', seq % 1000, ',') END",
+  Seed(1000000,
+       "CASE WHEN seq % 100 = 0 THEN ',u10k,' WHEN seq % 100 <= 5 THEN ',u50k,' "
+       "ELSE CONCAT(',o', seq % 1000, ',') END",
        "IF(seq % 100 <= 5, " + LongContent() + ", REPEAT('y', 200))");
   std::printf(u8"dxx_ts rows: %s\n", testdb::Value("SELECT COUNT(*) FROM dxx_ts").c_str());
   differences += Openings(state, "u10k", 11, u8"open: 10,000 unread of 64 KB in 1,000,000");

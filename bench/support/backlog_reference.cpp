@@ -33,8 +33,8 @@ std::string Column(MYSQL_RES* result, MYSQL_ROW row, const char* name) {
 BacklogReference::BacklogReference(const std::string& database, const std::string& employee, bool firstOnly) {
   const testdb::Settings s = testdb::ReadSettings();
   mysql_ = mysql_init(nullptr);
-  if (!mysql_real_connect(mysql_, s.host.c_str(), s.user.c_str(), s.password.c_str(), database.c_str(), s.port,
-                          nullptr, 0) ||
+  if (!mysql_real_connect(mysql_, s.host.c_str(), s.user.c_str(), s.password.c_str(), database.c_str(), s.port, nullptr,
+                          0) ||
       mysql_set_character_set(mysql_, "gbk") != 0)
     throw std::runtime_error(std::string("reference connection: ") + mysql_error(mysql_));
   std::string sql = AllColumnsQuery(employee);

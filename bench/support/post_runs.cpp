@@ -69,8 +69,8 @@ double TimeQuery(MYSQL* mysql, const std::string& sql) {
 double Floor(const PostTarget& target, int items, bool everybody) {
   MYSQL* mysql = target.hostConnection();
   const double staff = everybody ? TimeQuery(mysql, posting::sql::kEveryEmployee) : 0;
-  const double modes = TimeQuery(
-      mysql, "select `员工编号`, `短消息方式` from gxsz where `员工编号` in (" + Numbers(items, "'") + ")");
+  const double modes =
+      TimeQuery(mysql, "select `员工编号`, `短消息方式` from gxsz where `员工编号` in (" + Numbers(items, "'") + ")");
   return staff < 0 || modes < 0 ? 0 : staff + modes;
 }
 
@@ -92,8 +92,8 @@ bool Measure(const PostTarget& target, const char* title, const std::string& rec
   }
   const double median = Median(times), floor = Median(floors);
   // The session question goes on the connection itself, outside the host's statement count.
-  std::printf("%-50s statements %2d + 1 session question  median %7.1f ms  floor %6.1f ms  ratio %5.1f  %s\n",
-              title, statements, median, floor, median / floor,
+  std::printf("%-50s statements %2d + 1 session question  median %7.1f ms  floor %6.1f ms  ratio %5.1f  %s\n", title,
+              statements, median, floor, median / floor,
               statements <= 10 && median <= 3 * floor + 50 ? "goal met" : "GOAL MISSED");
   std::fflush(stdout);
   return true;
@@ -109,8 +109,8 @@ int RunPostBench(const PostTarget& target) {
     Seed(target);
     hostsim_set("config.进销存是否提醒", "1");
     const std::string key = indexed ? ", primary key on gxsz" : ", no index on gxsz";
-    posted = Measure(target, ("1,000 explicit recipients" + key).c_str(), Numbers(kExplicit, ""), kExplicit, 9) &&
-             posted;
+    posted =
+        Measure(target, ("1,000 explicit recipients" + key).c_str(), Numbers(kExplicit, ""), kExplicit, 9) && posted;
     posted = Measure(target, ("everybody, 10,000 employees" + key).c_str(), "*", kEmployees, 5) && posted;
   }
   target.exec("alter table gxsz add primary key (`员工编号`)");

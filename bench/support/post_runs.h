@@ -10,10 +10,10 @@ struct st_mysql;  // MYSQL
 namespace bench {
 
 struct PostTarget {
-  std::function<void()> reset;                         // empty tables, cleared host settings
-  std::function<void(const std::string& sql)> exec;    // on a connection of the benchmark's own
+  std::function<void()> reset;  // empty tables, cleared host settings
+  std::function<void(const std::string& sql)> exec;  // on a connection of the benchmark's own
   std::function<std::int32_t(const std::string& recipients)> post;  // from sender e0
-  std::function<st_mysql*()> hostConnection;           // where the floor query is sent directly
+  std::function<st_mysql*()> hostConnection;  // where the floor query is sent directly
 };
 
 // A post to 1,000 explicit recipients and to everybody among 10,000 employees, with and without

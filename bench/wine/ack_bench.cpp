@@ -52,13 +52,16 @@ int main() {
     };
     target.clearJournal = [] { e2e::ClearJournal(); };
     target.statements = [] { return hostsim_statement_count(); };
-    target.crowd = [](crowd::Action action, int workers) { return crowd::RunWine(action, workers, e2e::DatabaseName()); };
+    target.crowd = [](crowd::Action action, int workers) {
+      return crowd::RunWine(action, workers, e2e::DatabaseName());
+    };
     const ReportFn report = HostRoutine<ReportFn>("外部接口_错误报告");
     const LogFn log = HostRoutine<LogFn>("外部接口_日志报告");
     target.perRowHostCalls = [report, log](int rows) {
       for (int i = 0; i < rows; ++i) {
         report("001_012提醒_2003_006", "all", "2.0.00.07.0116");
-        const std::string text = "dxx_ts|select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + std::to_string(i) + "'";
+        const std::string text =
+            "dxx_ts|select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + std::to_string(i) + "'";
         log(e2e::HostConnection(), "all", "012", "00007", text.c_str());
       }
     };

@@ -31,8 +31,10 @@ double Median(std::vector<double> ms) {
 }
 
 std::string Membership(const std::string& employee) {
-  return "LOCATE(',' '" + employee + "' ',', CONCAT(',', `收件人`, ','))>0 and "
-         "LOCATE(',' '" + employee + "' ',', CONCAT(',', `删除人员`, ','))=0";
+  return "LOCATE(',' '" + employee +
+         "' ',', CONCAT(',', `收件人`, ','))>0 and "
+         "LOCATE(',' '" +
+         employee + "' ',', CONCAT(',', `删除人员`, ','))=0";
 }
 
 // What the load of all columns showed on the first page, as the window's texts.
@@ -58,9 +60,9 @@ FirstPage Reference(const std::string& employee) {
 
 int Differs(HWND window, const FirstPage& expected) {
   const std::pair<int, const std::string*> checks[] = {{window::kCountLabel, &expected.counter},
-                                                      {window::kSenderLabel, &expected.sender},
-                                                      {window::kTimeLabel, &expected.time},
-                                                      {window::kContentEdit, &expected.content}};
+                                                       {window::kSenderLabel, &expected.sender},
+                                                       {window::kTimeLabel, &expected.time},
+                                                       {window::kContentEdit, &expected.content}};
   for (const auto& [id, text] : checks) {
     const std::string shown = e2e::ControlText(window, id).substr(0, text->size());
     if (shown == *text) continue;
@@ -104,7 +106,8 @@ class WindowAlone {
     for (const char* table : {"dxx_ts", "personnel_file", "gxsz", "zg_rc"})
       e2e::Exec("CREATE TABLE `" + name_ + "`." + table + " LIKE " + main + table);
     e2e::Exec("INSERT INTO `" + name_ + "`.personnel_file (`员工编号`,`姓名`) VALUES ('s1', 'name')");
-    e2e::Exec("INSERT INTO `" + name_ + "`.dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+    e2e::Exec("INSERT INTO `" + name_ +
+              "`.dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
               "VALUES ('s1', ',solo,', '006', '2024-05-06 07:08:09', '1', 'M1', '', REPEAT('y', 200))");
   }
   ~WindowAlone() { e2e::Exec("DROP DATABASE IF EXISTS `" + name_ + "`"); }
@@ -149,8 +152,8 @@ int Openings(const std::string& employee, int runs, const char* label) {
   const auto queries = [&] {
     const double start = Now();
     Direct("select `id` from dxx_ts where " + Membership(employee) + " order by `id`");
-    Direct("select `收件人`,`发送人`,`删除人员`,`类型`,`id`,`内容`,`时间` from dxx_ts where `id`='" + first.id + "' and " +
-           Membership(employee));
+    Direct("select `收件人`,`发送人`,`删除人员`,`类型`,`id`,`内容`,`时间` from dxx_ts where `id`='" + first.id +
+           "' and " + Membership(employee));
     floor.push_back(Now() - start);
   };
   // Each goes first every other run, so that neither inherits a cache the other warmed.
@@ -160,12 +163,13 @@ int Openings(const std::string& employee, int runs, const char* label) {
     opening();
     if (run % 2 == 0) queries();
   }
-  std::printf("%-44s median %8.1f ms   floor %8.1f ms + the window alone %6.1f ms   over both %+7.1f ms "
-              "(goal <= +40); fastest %.1f, floor %.1f + %.1f\n",
-              label, Median(open), Median(floor), Median(alone), Median(open) - Median(floor) - Median(alone), Min(open),
-              Min(floor), Min(alone));
-  std::printf("%-44s committed private bytes grown %lu (goal <= 1 MB + 16 x %d = %ld)\n", "", static_cast<unsigned long>(held),
-              unread, 1048576L + 16L * unread);
+  std::printf(
+      "%-44s median %8.1f ms   floor %8.1f ms + the window alone %6.1f ms   over both %+7.1f ms "
+      "(goal <= +40); fastest %.1f, floor %.1f + %.1f\n",
+      label, Median(open), Median(floor), Median(alone), Median(open) - Median(floor) - Median(alone), Min(open),
+      Min(floor), Min(alone));
+  std::printf("%-44s committed private bytes grown %lu (goal <= 1 MB + 16 x %d = %ld)\n", "",
+              static_cast<unsigned long>(held), unread, 1048576L + 16L * unread);
   return differences;
 }
 
@@ -174,9 +178,11 @@ void Seed(int rows, const std::string& recipients, const std::string& content) {
   constexpr int kChunk = 50000;
   for (int from = 1; from <= rows; from += kChunk) {
     const int to = std::min(rows, from + kChunk - 1);
-    e2e::Exec("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-              "SELECT 's1', " + recipients + ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " + content +
-              " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to));
+    e2e::Exec(
+        "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+        "SELECT 's1', " +
+        recipients + ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " + content + " FROM seq_" + std::to_string(from) +
+        "_to_" + std::to_string(to));
   }
 }
 
@@ -195,8 +201,9 @@ int BacklogCases() {
   e2e::Reset();
   e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1', 'name')");
   // 1,000,000 rows: 1 in 100 for u10k, 5 for u50k, both 64 KB; the rest small and others'.
-  Seed(1000000, "CASE WHEN seq % 100 = 0 THEN ',u10k,' WHEN seq % 100 <= 5 THEN ',u50k,' "
-                "ELSE CONCAT(',o', seq % 1000, ',') END",
+  Seed(1000000,
+       "CASE WHEN seq % 100 = 0 THEN ',u10k,' WHEN seq % 100 <= 5 THEN ',u50k,' "
+       "ELSE CONCAT(',o', seq % 1000, ',') END",
        "IF(seq % 100 <= 5, " + LongContent() + ", REPEAT('y', 200))");
   differences += Openings("u10k", 11, "open: 10,000 unread of 64 KB in 1,000,000");
   differences += Openings("u50k", 11, "open: 50,000 unread of 64 KB in 1,000,000");
@@ -213,9 +220,10 @@ int BacklogCases() {
     Direct("select `姓名` from personnel_file where `员工编号`='s1'");
     floor.push_back(Now() - start);
   }
-  std::printf("30,000 unread of 64 KB: open %.1f ms, last page %.1f ms, first page %.1f ms (a page's floor, its row "
-              "by id and the name lookup: %.1f ms); the host's connection %s\n",
-              walk.openMs, walk.lastMs, walk.firstMs, Median(floor), walk.failure.empty() ? "answers" : walk.failure.c_str());
+  std::printf(
+      "30,000 unread of 64 KB: open %.1f ms, last page %.1f ms, first page %.1f ms (a page's floor, its row "
+      "by id and the name lookup: %.1f ms); the host's connection %s\n",
+      walk.openMs, walk.lastMs, walk.firstMs, Median(floor), walk.failure.empty() ? "answers" : walk.failure.c_str());
   if (!walk.failure.empty()) ++differences;
   e2e::Reset();
   return differences;

@@ -10,8 +10,8 @@ int main() {
   target.reset = [] { e2e::Reset(); };
   target.exec = [](const std::string& sql) { e2e::Exec(sql); };
   target.post = [](const std::string& recipients) {
-    return e2e::Dll().notify(e2e::HostConnection(), "e0", recipients.c_str(), "", "benchmark content", "006",
-                             "0601", 1);
+    return e2e::Dll().notify(e2e::HostConnection(), "e0", recipients.c_str(), "", "benchmark content", "006", "0601",
+                             1);
   };
   target.hostConnection = [] { return reinterpret_cast<st_mysql*>(e2e::HostConnection()); };
   try {

@@ -28,8 +28,7 @@ bool SetUpSession(MYSQL* mysql) {
 
 extern "C" {
 
-Handle HostsimConnect(const char* host, unsigned port, const char* user, const char* password,
-                      const char* database) {
+Handle HostsimConnect(const char* host, unsigned port, const char* user, const char* password, const char* database) {
   MYSQL* mysql = mysql_init(nullptr);
   if (!mysql) {
     last_connect_error = "mysql_init: out of memory";

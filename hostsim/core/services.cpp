@@ -49,8 +49,7 @@ bool Send(Handle connection, const std::string& statement, bool counted) {
       mysql_real_query(mysql, "ROLLBACK", 8);
       if (Query(mysql, "KILL CONNECTION " + std::to_string(mysql_thread_id(mysql)))) DiscardResults(mysql);
       break;
-    case Fault::None:
-      break;
+    case Fault::None: break;
   }
   return Query(mysql, statement);
 }
@@ -115,10 +114,10 @@ void RM_STDCALL HostCommitTransaction(Handle connection, const char* table) {
   hostsim::Transaction(connection, "COMMIT");
 }
 
-void RM_STDCALL HostLogReport(Handle connection, const char* employee, const char* system,
-                              const char* message, const char* text) {
-  Journal(contract::hostName::logReport, {JournalArg(connection), JournalArg(employee), JournalArg(system),
-                                JournalArg(message), JournalArg(text)});
+void RM_STDCALL HostLogReport(Handle connection, const char* employee, const char* system, const char* message,
+                              const char* text) {
+  Journal(contract::hostName::logReport,
+          {JournalArg(connection), JournalArg(employee), JournalArg(system), JournalArg(message), JournalArg(text)});
 }
 
 void RM_STDCALL HostMessageBox(Handle connection, const char* code, const char* extra) {
@@ -194,12 +193,12 @@ std::uint32_t RM_STDCALL HostThemeBorder() {
   return static_cast<std::uint32_t>(hostsim::SettingNumber("theme.border", hostsim::kDefaultBorder));
 }
 
-#define HOSTSIM_PICTURE_ROUTINE(Name, export_name, index)  \
-  const char* RM_STDCALL Name() {                           \
-    Journal(export_name, {});                               \
-    static std::string answer;                              \
-    answer = hostsim::ThemePicture(index);                  \
-    return answer.c_str();                                  \
+#define HOSTSIM_PICTURE_ROUTINE(Name, export_name, index) \
+  const char* RM_STDCALL Name() {                         \
+    Journal(export_name, {});                             \
+    static std::string answer;                            \
+    answer = hostsim::ThemePicture(index);                \
+    return answer.c_str();                                \
   }
 HOSTSIM_PICTURE_ROUTINE(HostThemeRemindNormal, contract::hostName::themeRemindNormal, 0)
 HOSTSIM_PICTURE_ROUTINE(HostThemeRemindHot, contract::hostName::themeRemindHot, 1)

@@ -7,8 +7,7 @@
 #include "contract/contract.h"
 
 extern "C" {
-#define HOSTSIM_DECLARE_SERVICE(library, name, member, symbol, result, parameters) \
-  result RM_STDCALL symbol parameters;
+#define HOSTSIM_DECLARE_SERVICE(library, name, member, symbol, result, parameters) result RM_STDCALL symbol parameters;
 REMIND_HOST_ROUTINES(HOSTSIM_DECLARE_SERVICE)
 #undef HOSTSIM_DECLARE_SERVICE
 }

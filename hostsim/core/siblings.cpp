@@ -30,11 +30,12 @@ void Called(const char* file, const char* entry, const std::vector<std::string>&
 
 extern "C" {
 
-#define HOSTSIM_DEFINE_SIBLING(type, file, name, symbol, fourth, fixedThird)                         \
-  void RM_STDCALL symbol REMIND_SIBLING_PARAMETERS_##fourth {                                       \
-    using hostsim::JournalArg;                                                                       \
-    hostsim::Called(file, name, {JournalArg(connection), JournalArg(employee), JournalArg(third),   \
-                                 JournalArg(HOSTSIM_FOURTH_##fourth)});                              \
+#define HOSTSIM_DEFINE_SIBLING(type, file, name, symbol, fourth, fixedThird)                                     \
+  void RM_STDCALL symbol REMIND_SIBLING_PARAMETERS_##fourth {                                                    \
+    using hostsim::JournalArg;                                                                                   \
+    hostsim::Called(                                                                                             \
+        file, name,                                                                                              \
+        {JournalArg(connection), JournalArg(employee), JournalArg(third), JournalArg(HOSTSIM_FOURTH_##fourth)}); \
   }
 REMIND_SIBLING_ROUTINES(HOSTSIM_DEFINE_SIBLING)
 #undef HOSTSIM_DEFINE_SIBLING

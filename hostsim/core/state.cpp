@@ -178,8 +178,8 @@ Fault NextStatementFault(const std::string& statement, bool counted) {
   const bool failAt = counted && s.failAt.Hit();
   if (disconnect) return Fault::Disconnect;
   auto match = s.settings.find("fail_match");
-  const bool matched = match != s.settings.end() && !match->second.empty() &&
-                       statement.find(match->second) != std::string::npos;
+  const bool matched =
+      match != s.settings.end() && !match->second.empty() && statement.find(match->second) != std::string::npos;
   return failAt || matched ? Fault::Fail : Fault::None;
 }
 
@@ -192,9 +192,7 @@ std::string RunDirectory() {
 
 extern "C" {
 
-void hostsim_set(const char* key, const char* value) {
-  hostsim::SetSetting(key ? key : "", value ? value : "");
-}
+void hostsim_set(const char* key, const char* value) { hostsim::SetSetting(key ? key : "", value ? value : ""); }
 
 const char* hostsim_get(const char* key) {
   // Valid until the next call, like the host's own returned texts.

@@ -15,6 +15,7 @@ struct Picture {
   Rgb top, bottom, frame;
 };
 
+// clang-format off
 const Picture kPictures[kThemePictureCount] = {
     {"remind_normal.bmp", 40, 20, {0xF4, 0xF9, 0xFF}, {0xB8, 0xD4, 0xF2}, {0x4A, 0x7E, 0xBB}},
     {"remind_hot.bmp", 40, 20, {0xFF, 0xF6, 0xDC}, {0xFF, 0xC8, 0x5A}, {0xC0, 0x80, 0x10}},
@@ -23,6 +24,7 @@ const Picture kPictures[kThemePictureCount] = {
     {"small_hot.bmp", 55, 20, {0xFF, 0xF6, 0xDC}, {0xFF, 0xC8, 0x5A}, {0xC0, 0x80, 0x10}},
     {"small_disabled.bmp", 55, 20, {0xF0, 0xF0, 0xF0}, {0xD0, 0xD0, 0xD0}, {0xA0, 0xA0, 0xA0}},
 };
+// clang-format on
 
 void Put16(std::string& out, unsigned value) {
   out += static_cast<char>(value & 0xFF);
@@ -57,9 +59,7 @@ void PutHeaders(std::string& out, int width, int height, unsigned imageSize) {
 
 }  // namespace
 
-const char* ThemeFileName(int index) {
-  return index >= 0 && index < kThemePictureCount ? kPictures[index].file : "";
-}
+const char* ThemeFileName(int index) { return index >= 0 && index < kThemePictureCount ? kPictures[index].file : ""; }
 
 std::string ThemeBitmap(int index) {
   if (index < 0 || index >= kThemePictureCount) return std::string();
@@ -70,10 +70,10 @@ std::string ThemeBitmap(int index) {
   for (int row = p.height - 1; row >= 0; --row) {  // bottom-up
     for (int x = 0; x < p.width; ++x) {
       const bool edge = x == 0 || row == 0 || x == p.width - 1 || row == p.height - 1;
-      const Rgb c = edge ? p.frame
-                         : Rgb{Blend(p.top.r, p.bottom.r, row, p.height - 1),
-                               Blend(p.top.g, p.bottom.g, row, p.height - 1),
-                               Blend(p.top.b, p.bottom.b, row, p.height - 1)};
+      const Rgb c =
+          edge ? p.frame
+               : Rgb{Blend(p.top.r, p.bottom.r, row, p.height - 1), Blend(p.top.g, p.bottom.g, row, p.height - 1),
+                     Blend(p.top.b, p.bottom.b, row, p.height - 1)};
       out += static_cast<char>(c.b);
       out += static_cast<char>(c.g);
       out += static_cast<char>(c.r);

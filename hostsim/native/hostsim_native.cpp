@@ -72,8 +72,7 @@ void Close(LibraryHandle) {}
 std::string RunDirectory() { return hostsim::RunDirectory(); }
 
 bool Exists(const std::string& path) {
-  if (const hostsim::SiblingModule* m = hostsim::FindSiblingModule(FileNameOf(path).c_str()))
-    return SiblingPresent(*m);
+  if (const hostsim::SiblingModule* m = hostsim::FindSiblingModule(FileNameOf(path).c_str())) return SiblingPresent(*m);
   struct stat info;
   return stat(UnixPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }

@@ -96,6 +96,4 @@ std::intptr_t RemindAgain(std::intptr_t, const std::string&) { return -1; }
 
 }  // namespace hostsim
 
-void HostsimOnCloseRequest(void (*handler)(void* context), void* context) {
-  hostsim::OnClose() = {handler, context};
-}
+void HostsimOnCloseRequest(void (*handler)(void* context), void* context) { hostsim::OnClose() = {handler, context}; }

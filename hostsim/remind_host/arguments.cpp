@@ -33,6 +33,7 @@ struct Command {
 
 const std::vector<const char*> kCommonOptions = {"host", "port", "user", "database", "journal", "setting"};
 
+// clang-format off
 const Command kCommands[] = {
     {"info", {}},
     {"post", {"sender", "to", "to-file", "subject", "content", "content-file", "program", "menu", "id"}},
@@ -41,6 +42,7 @@ const Command kCommands[] = {
     {"doctor", {"employee", "run-dir"}},
     {"help", {}},
 };
+// clang-format on
 
 const Command* FindCommand(const std::string& name) {
   for (const Command& c : kCommands)
@@ -71,10 +73,10 @@ void CheckOption(const Command& command, const std::string& name) {
 
 // The stand-in host's settings; a key it does not know would be taken without effect.
 bool KnownSetting(const std::string& key) {
-  static const char* const kKeys[] = {"version_check", "fail_at", "fail_match", "disconnect_at",
-                                      "close_on_position", "remind_on_position", "interactive", "run_dir",
-                                      "journal", "connect.charset", "connect.init", "theme.background",
-                                      "theme.border"};
+  static const char* const kKeys[] = {
+      "version_check",      "fail_at",          "fail_match",  "disconnect_at", "close_on_position",
+      "remind_on_position", "interactive",      "run_dir",     "journal",       "connect.charset",
+      "connect.init",       "theme.background", "theme.border"};
   for (const char* k : kKeys)
     if (key == k) return true;
   if (key.rfind("config.", 0) == 0 && key.size() > 7) return true;
@@ -118,8 +120,9 @@ Options ParseArguments(const std::vector<std::wstring>& args) {
     const size_t eq = arg.find('=');
     const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
     if (name == "password")
-      RefuseArgument(u8"--password: not taken, because a command line can be read by other users; "
-                     u8"set REMIND_DB_PASSWORD instead");
+      RefuseArgument(
+          u8"--password: not taken, because a command line can be read by other users; "
+          u8"set REMIND_DB_PASSWORD instead");
     if (!Known(name)) RefuseArgument("--" + name + ": unknown option");
     std::wstring value;
     if (eq != std::string::npos) {
@@ -143,8 +146,8 @@ Options ParseArguments(const std::vector<std::wstring>& args) {
 
 long long WholeNumber(const std::string& what, const std::wstring& text, long long low, long long high) {
   const std::string digits = ToUtf8(text);
-  const bool signedDigits = !digits.empty() && digits.find_first_not_of("0123456789", digits[0] == '-') == std::string::npos &&
-                            digits != "-";
+  const bool signedDigits =
+      !digits.empty() && digits.find_first_not_of("0123456789", digits[0] == '-') == std::string::npos && digits != "-";
   if (!signedDigits) RefuseArgument(what + ": not a whole number: " + digits);
   errno = 0;
   const long long value = std::strtoll(digits.c_str(), nullptr, 10);
@@ -174,8 +177,10 @@ void RequireAll(const Options& o, const std::vector<const char*>& names) {
   for (const char* name : names) {
     const std::string n = name;
     const size_t bar = n.find('|');  // "a|b": one of the two
-    const bool given = bar == std::string::npos ? o.has(name) : o.has(n.substr(0, bar).c_str()) || o.has(n.substr(bar + 1).c_str());
-    if (!given) missing.push_back(bar == std::string::npos ? "--" + n : "--" + n.substr(0, bar) + " or --" + n.substr(bar + 1));
+    const bool given =
+        bar == std::string::npos ? o.has(name) : o.has(n.substr(0, bar).c_str()) || o.has(n.substr(bar + 1).c_str());
+    if (!given)
+      missing.push_back(bar == std::string::npos ? "--" + n : "--" + n.substr(0, bar) + " or --" + n.substr(bar + 1));
   }
   if (missing.empty()) return;
   std::string list;

@@ -22,9 +22,9 @@ extern const char kShortUsage[];
 extern const char kUsage[];
 
 struct Options {
-  std::string command;                          // info, post, show, list, doctor or help
+  std::string command;  // info, post, show, list, doctor or help
   std::map<std::string, std::wstring> values;  // option name without "--" -> value as typed
-  std::vector<std::wstring> settings;          // --setting key=value, in order
+  std::vector<std::wstring> settings;  // --setting key=value, in order
 
   bool has(const char* name) const { return values.count(name) != 0; }
   std::wstring value(const char* name) const;

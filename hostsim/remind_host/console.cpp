@@ -26,7 +26,9 @@ class OwnedHandle {
   explicit OwnedHandle(HANDLE h, bool owned) : h_(h), owned_(owned) {}
   OwnedHandle(const OwnedHandle&) = delete;
   OwnedHandle& operator=(const OwnedHandle&) = delete;
-  ~OwnedHandle() { if (owned_ && h_ != INVALID_HANDLE_VALUE) CloseHandle(h_); }
+  ~OwnedHandle() {
+    if (owned_ && h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  }
   HANDLE get() const { return h_; }
 
  private:
@@ -36,8 +38,8 @@ class OwnedHandle {
 
 std::string SystemError(DWORD code) {
   wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
   std::string reason = text ? ToUtf8(text) : std::string();
   LocalFree(text);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
@@ -112,7 +114,8 @@ bool Utf8ToWide(const std::string& utf8, std::wstring& wide) {
   const std::string body = utf8.rfind("\xEF\xBB\xBF", 0) == 0 ? utf8.substr(3) : utf8;
   wide.clear();
   if (body.empty()) return true;
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, body.data(), static_cast<int>(body.size()), nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, body.data(), static_cast<int>(body.size()), nullptr, 0);
   if (n == 0) return false;
   wide.assign(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, body.data(), static_cast<int>(body.size()), &wide[0], n);

@@ -71,7 +71,7 @@ void CheckRoutines(Checks& checks, const Libraries& libraries) {
   std::map<std::string, std::vector<std::string>> missing;
   std::map<std::string, int> total;
 #define DOCTOR_ROUTINE(library, name, member, symbol, result, parameters) \
-  ++total[library];                                                     \
+  ++total[library];                                                       \
   if (libraries.count(library) && !GetProcAddress(libraries.at(library), name)) missing[library].push_back(name);
   REMIND_HOST_ROUTINES(DOCTOR_ROUTINE)
 #undef DOCTOR_ROUTINE
@@ -84,26 +84,28 @@ void CheckRoutines(Checks& checks, const Libraries& libraries) {
     }
     std::string names;
     for (const std::string& n : gap->second) names += (names.empty() ? "" : ", ") + U(n);
-    checks.Fail(library, "lacks " + names + u8"; the module skips a missing routine or takes its failure answer",
-                "export every routine of docs/integrator.md's host table from " + library +
-                    " under its GBK name, stdcall");
+    checks.Fail(
+        library, "lacks " + names + u8"; the module skips a missing routine or takes its failure answer",
+        "export every routine of docs/integrator.md's host table from " + library + " under its GBK name, stdcall");
   }
 }
 
 HMODULE CheckModule(Checks& checks, const std::wstring& runDir) {
   HMODULE module = LoadLibraryW((runDir + L"\\mod_remind.dll").c_str());
   if (!module) {
-    checks.Fail("mod_remind.dll", "cannot load it from " + ToUtf8(runDir) + " (Windows error " +
-                                      std::to_string(GetLastError()) + ")",
+    checks.Fail("mod_remind.dll",
+                "cannot load it from " + ToUtf8(runDir) + " (Windows error " + std::to_string(GetLastError()) + ")",
                 "put mod_remind.dll and " REMIND_CLIENT_DLL " in the host program's folder");
     return nullptr;
   }
   int exports = 0;
-#define DOCTOR_EXPORT(name, member, symbol, ordinal, result, parameters) exports += GetProcAddress(module, name) != nullptr;
+#define DOCTOR_EXPORT(name, member, symbol, ordinal, result, parameters) \
+  exports += GetProcAddress(module, name) != nullptr;
   REMIND_MODULE_EXPORTS(DOCTOR_EXPORT)
 #undef DOCTOR_EXPORT
   if (exports != 5) {
-    checks.Fail("mod_remind.dll", "only " + std::to_string(exports) + " of its 5 exports found", "ship the release's DLL");
+    checks.Fail("mod_remind.dll", "only " + std::to_string(exports) + " of its 5 exports found",
+                "ship the release's DLL");
     return nullptr;
   }
   checks.Pass("mod_remind.dll: loaded from " + ModulePathOf(module));
@@ -113,7 +115,8 @@ HMODULE CheckModule(Checks& checks, const std::wstring& runDir) {
 void CheckVersion(Checks& checks, const Libraries& libraries, Handle connection) {
   const char* name = contract::kHostLibraries[1];  // hostcommon.dll
   using VersionCheck = decltype(contract::HostRoutines::versionCheck);
-  auto check = libraries.count(name) ? Export<VersionCheck>(libraries.at(name), contract::hostName::versionCheck) : nullptr;
+  auto check =
+      libraries.count(name) ? Export<VersionCheck>(libraries.at(name), contract::hostName::versionCheck) : nullptr;
   if (!check) {
     checks.Fail(u8"version check", u8"外部接口_版本需求检查 is missing, so every 外部接口_提醒 answers 0",
                 "export it from hostcommon.dll");
@@ -121,8 +124,9 @@ void CheckVersion(Checks& checks, const Libraries& libraries, Handle connection)
   }
   const std::int32_t answer = check(connection, contract::kRequirementText);
   if (answer == 0)
-    checks.Fail(u8"version check", u8"外部接口_版本需求检查 answered 0 to the module's requirement text, so every "
-                                   u8"外部接口_提醒 answers 0 without a word",
+    checks.Fail(u8"version check",
+                u8"外部接口_版本需求检查 answered 0 to the module's requirement text, so every "
+                u8"外部接口_提醒 answers 0 without a word",
                 "make it answer non-zero when hostcommon.dll, hosttheme.dll and hostutil.dll are 2.0.00.06.1121 or "
                 "newer and " REMIND_CLIENT_DLL " is loaded (docs/integrator.md, The requirement text)");
   else
@@ -143,11 +147,11 @@ void CheckServerTime(Checks& checks, const Libraries& libraries, Handle connecti
   }
   const char* answer = serverTime(connection);
   const std::string text = answer ? answer : "";
-  const bool dateTime = text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
-                        text[16] == ':';
+  const bool dateTime =
+      text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' && text[16] == ':';
   if (!dateTime)
-    checks.Fail("server time", u8"外部接口_取服务器时间 answered '" + U(text) +
-                                   "', so every post answers 1 without a message",
+    checks.Fail("server time",
+                u8"外部接口_取服务器时间 answered '" + U(text) + "', so every post answers 1 without a message",
                 "answer the server's SELECT NOW() as text, YYYY-MM-DD HH:MM:SS");
   else
     checks.Pass(u8"server time: 外部接口_取服务器时间 answered " + text);
@@ -173,9 +177,10 @@ void CheckSession(Checks& checks, MYSQL* host) {
   if (row.size() != 3) {
     checks.Fail("session", "cannot ask it: " + error, "hand the module an open connection");
   } else if (row[0] != "gbk") {
-    checks.Fail("session", "character_set_client is " + row[0] +
-                               ": the module's texts and column names are GBK, so on tables made through gbk "
-                               "its statements name unknown columns and fail",
+    checks.Fail("session",
+                "character_set_client is " + row[0] +
+                    ": the module's texts and column names are GBK, so on tables made through gbk "
+                    "its statements name unknown columns and fail",
                 "call mysql_set_character_set(conn, \"gbk\") (or SET NAMES gbk) right after connecting");
   } else {
     checks.Pass("session: character set gbk, sql_mode '" + row[1] + "', max_allowed_packet " + row[2]);
@@ -237,9 +242,11 @@ void CheckTable(Checks& checks, MYSQL* checker, const char* table) {
 void CheckIndexes(Checks& checks, MYSQL* checker) {
   for (const db::IndexNeed& need : db::kIndexNeeds) {
     const std::string name = std::string(need.table) + "(" + U(need.column) + ")";
-    const auto index = FirstRow(checker, "select index_name from information_schema.statistics where "
-                                         "table_schema=database() and table_name=" + Quoted(need.table) +
-                                             " and column_name=" + Quoted(need.column) + " and seq_in_index=1");
+    const auto index =
+        FirstRow(checker,
+                 "select index_name from information_schema.statistics where "
+                 "table_schema=database() and table_name=" +
+                     Quoted(need.table) + " and column_name=" + Quoted(need.column) + " and seq_in_index=1");
     if (index.empty())
       checks.Fail("index " + name, std::string("none starts with the column, so ") + need.without,
                   "ALTER TABLE " + std::string(need.table) + " ADD INDEX (`" + U(need.column) + "`)");
@@ -278,8 +285,8 @@ void DryPost(Checks& checks, HMODULE module, const HostConnection& host, const s
   const auto notify = Export<decltype(contract::ModuleExports::notify)>(module, contract::exportName::notify);
   const std::string who = U(employee);
   hostsim_journal_clear();
-  const std::int32_t answer = notify(host.get(), employee.c_str(), employee.c_str(), "doctor",
-                                     "remind-host doctor", "012", "doctor", 1);
+  const std::int32_t answer =
+      notify(host.get(), employee.c_str(), employee.c_str(), "doctor", "remind-host doctor", "012", "doctor", 1);
   if (answer == 3)
     checks.Pass("dry post: answer 3, reached " + who + ", row " + LastId(host.mysql()) + " (rolled back)");
   else
@@ -293,14 +300,16 @@ void DryOpening(Checks& checks, HMODULE module, const HostConnection& host, cons
   const std::string who = U(employee);
   hostsim_journal_clear();
   if (!DisplayUsable())
-    return checks.Fail("dry opening", "no usable display", "run it on the host's desktop (or with DISPLAY set under Wine)");
+    return checks.Fail("dry opening", "no usable display",
+                       "run it on the host's desktop (or with DISPLAY set under Wine)");
   const Handle window = remind(host.get(), employee.c_str());
   if (!window)
     return checks.Fail("dry opening", u8"外部接口_提醒 for " + who + " answered 0" + Messages(),
                        u8"mend the checks marked ✘ above");
   destroy();
   if (IsWindow(reinterpret_cast<HWND>(window)))
-    checks.Fail("dry opening", u8"外部接口_销毁 left the window open", u8"call 外部接口_销毁 on the thread that opened it");
+    checks.Fail("dry opening", u8"外部接口_销毁 left the window open",
+                u8"call 外部接口_销毁 on the thread that opened it");
   else
     checks.Pass("dry opening: the window opened for " + who + u8" and 外部接口_销毁 closed it");
 }

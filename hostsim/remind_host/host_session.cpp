@@ -29,13 +29,16 @@ std::wstring Widen(const char* ascii) { return std::wstring(ascii, ascii + std::
 Connection ConnectionSettings(const Options& o) {
   const bool portOption = o.has("port");
   const std::wstring port = Setting(o, "port", "REMIND_DB_PORT", L"33061");
-  return {ToAnsi(Setting(o, "host", "REMIND_DB_HOST", L"127.0.0.1")), ToAnsi(Setting(o, "user", "REMIND_DB_USER", L"remind")),
+  return {ToAnsi(Setting(o, "host", "REMIND_DB_HOST", L"127.0.0.1")),
+          ToAnsi(Setting(o, "user", "REMIND_DB_USER", L"remind")),
           ToAnsi(Setting(o, "password", "REMIND_DB_PASSWORD", L"remind", true)),
           ToAnsi(Setting(o, "database", "REMIND_DB_NAME", L"remind")),
           static_cast<unsigned>(WholeNumber(portOption ? "--port" : "REMIND_DB_PORT", port, 1, 65535))};
 }
 
-std::string Where(const Connection& c) { return c.user + "@" + c.host + ":" + std::to_string(c.port) + "/" + c.database; }
+std::string Where(const Connection& c) {
+  return c.user + "@" + c.host + ":" + std::to_string(c.port) + "/" + c.database;
+}
 
 HostConnection::HostConnection(const Connection& c, bool requireTables)
     : handle_(HostsimConnect(c.host.c_str(), c.port, c.user.c_str(), c.password.c_str(), c.database.c_str())) {

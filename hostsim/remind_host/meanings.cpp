@@ -5,12 +5,15 @@
 
 namespace {
 
+// clang-format off
 const Meaning kAnswers[] = {
     {"1", "failed"},
     {"2", "nobody to notify"},
     {"3", "posted"},
 };
+// clang-format on
 
+// clang-format off
 const Meaning kMessages[] = {
     {"001_002_00001", "no connection (0)"},
     {"001_006_00047", "the recipient list is empty"},
@@ -21,6 +24,7 @@ const Meaning kMessages[] = {
     {"001_012_00035", "the new row was not found with the values inserted (a cut row is removed)"},
     {"001_012_00037", "the reminder's row cannot be read, or acknowledging it failed"},
 };
+// clang-format on
 
 template <size_t N>
 const char* Find(const Meaning (&table)[N], const std::string& code) {

@@ -33,8 +33,7 @@ using InfoFn = decltype(contract::ModuleExports::versionInfo);
 HMODULE LoadModule() {
   const std::wstring dir = ProgramDirectory();
   for (const char* name : contract::kHostLibraries)  // file names are ASCII
-    if (!LoadLibraryW((dir + L"\\" + Widen(name)).c_str()))
-      Fail(std::string("cannot load ") + name);
+    if (!LoadLibraryW((dir + L"\\" + Widen(name)).c_str())) Fail(std::string("cannot load ") + name);
   HMODULE module = LoadLibraryW((dir + L"\\mod_remind.dll").c_str());
   if (!module) Fail("cannot load mod_remind.dll (error " + std::to_string(GetLastError()) + ")");
   return module;
@@ -52,7 +51,8 @@ void RequireWritable(const std::wstring& path) {
   const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
-    RefuseArgument("--journal: cannot write " + ToUtf8(path) + " (Windows error " + std::to_string(GetLastError()) + ")");
+    RefuseArgument("--journal: cannot write " + ToUtf8(path) + " (Windows error " + std::to_string(GetLastError()) +
+                   ")");
   CloseHandle(file);
 }
 
@@ -87,7 +87,8 @@ struct Post {
 
 std::wstring ReadText(const char* option, const std::wstring& path) {
   std::string bytes, error;
-  if (!ReadInput(path, bytes, error)) RefuseArgument(std::string("--") + option + ": cannot read " + ToUtf8(path) + ": " + error);
+  if (!ReadInput(path, bytes, error))
+    RefuseArgument(std::string("--") + option + ": cannot read " + ToUtf8(path) + ": " + error);
   std::wstring text;
   if (!Utf8ToWide(bytes, text)) RefuseArgument(std::string("--") + option + ": not UTF-8: " + ToUtf8(path));
   return text;
@@ -128,9 +129,12 @@ void WarnAboutSpaces(const std::string& gbkList) {
 
 Post PostArguments(const Options& o) {
   RequireAll(o, {"sender", "to|to-file", "subject", "content|content-file", "program", "menu", "id"});
-  return {GbkOf("--sender", o.value("sender")),   GbkOf(o.has("to") ? "--to" : "--to-file", Recipients(o)),
-          GbkOf("--subject", o.value("subject")), GbkOf(o.has("content") ? "--content" : "--content-file", Content(o)),
-          GbkOf("--program", o.value("program")), GbkOf("--menu", o.value("menu")),
+  return {GbkOf("--sender", o.value("sender")),
+          GbkOf(o.has("to") ? "--to" : "--to-file", Recipients(o)),
+          GbkOf("--subject", o.value("subject")),
+          GbkOf(o.has("content") ? "--content" : "--content-file", Content(o)),
+          GbkOf("--program", o.value("program")),
+          GbkOf("--menu", o.value("menu")),
           static_cast<std::int32_t>(WholeNumber("--id", o.value("id"), INT32_MIN, INT32_MAX))};
 }
 
@@ -161,7 +165,8 @@ int RunPost(HMODULE module, const Options& o) {
   if (answer == 1 && !failed.empty())
     Print("server: " + GbkToUtf8(failed) + "\n");
   else if (answer == 1 && mysql_errno(connection.mysql()) != 0)
-    Print("server: error " + std::to_string(mysql_errno(connection.mysql())) + ": " + mysql_error(connection.mysql()) + "\n");
+    Print("server: error " + std::to_string(mysql_errno(connection.mysql())) + ": " + mysql_error(connection.mysql()) +
+          "\n");
   return answer == 1 ? 1 : 0;
 }
 
@@ -175,9 +180,10 @@ std::string Escaped(MYSQL* mysql, const std::string& text) {
 // tests as the window's start-up (listed in 收件人, not in 删除人员), in the same order.
 std::vector<std::vector<std::string>> UnreadRows(MYSQL* mysql, const std::string& employee) {
   const std::string member = "LOCATE('," + Escaped(mysql, employee) + ",', CONCAT(',', u.`";
-  const std::string sql = "select u.`id`, u.`类型`, u.`发送人`, p.`姓名`, u.`时间`, u.`内容` from dxx_ts u "
-                          "left join personnel_file p on p.`员工编号`=u.`发送人` where " +
-                          member + "收件人`, ','))>0 and " + member + "删除人员`, ','))=0 order by u.`id`";
+  const std::string sql =
+      "select u.`id`, u.`类型`, u.`发送人`, p.`姓名`, u.`时间`, u.`内容` from dxx_ts u "
+      "left join personnel_file p on p.`员工编号`=u.`发送人` where " +
+      member + "收件人`, ','))>0 and " + member + "删除人员`, ','))=0 order by u.`id`";
   if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0)
     Fail(std::string("cannot read the unread reminders: ") + mysql_error(mysql));
   MYSQL_RES* res = mysql_store_result(mysql);
@@ -201,9 +207,8 @@ int RunList(const Options& o) {
     const auto& r = rows[i];
     const char* title = window::ModuleNameOfType(r[1]);
     Print(std::to_string(i + 1) + "/" + std::to_string(rows.size()) + "  id " + r[0] + "  " +
-          (title ? GbkToUtf8(title) + " (" + GbkToUtf8(r[1]) + ")" : GbkToUtf8(r[1]) + u8" (no title)") +
-          u8"  from " + GbkToUtf8(r[3].empty() ? r[2] : r[3] + " (" + r[2] + ")") + "  " + r[4] + "\n    " +
-          GbkToUtf8(r[5]) + "\n");
+          (title ? GbkToUtf8(title) + " (" + GbkToUtf8(r[1]) + ")" : GbkToUtf8(r[1]) + u8" (no title)") + u8"  from " +
+          GbkToUtf8(r[3].empty() ? r[2] : r[3] + " (" + r[2] + ")") + "  " + r[4] + "\n    " + GbkToUtf8(r[5]) + "\n");
   }
   return 0;
 }
@@ -242,8 +247,8 @@ void MakeTaskbarAtBottom() {
   cls.lpszClassName = L"Shell_TrayWnd";
   RegisterClassW(&cls);
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN), bar = 30;
-  CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"Shell_TrayWnd", L"", WS_POPUP | WS_VISIBLE, 0,
-                  height - bar, width, bar, nullptr, nullptr, cls.hInstance, nullptr);
+  CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"Shell_TrayWnd", L"", WS_POPUP | WS_VISIBLE, 0, height - bar,
+                  width, bar, nullptr, nullptr, cls.hInstance, nullptr);
 }
 
 int RunShow(HMODULE module, const Options& o) {

@@ -24,6 +24,7 @@ void Line(const std::string& text) { std::printf("%s\n", text.c_str()); }
 
 // The contract's C++ spelling in the host's C terms (include/mod_remind.h).
 std::string InC(std::string text) {
+  // clang-format off
   const std::pair<const char*, const char*> words[] = {
       {"std::int32_t", "int32_t"}, {"std::uint32_t", "uint32_t"}, {"Handle", "int32_t"}};
   for (const auto& [from, to] : words)
@@ -67,21 +68,22 @@ const std::map<std::string, std::string> kWhenMissing = {
     {"themeRemindDisabled", "the button keeps its plain look"}, {"themeSmallNormal", "the button keeps its plain look"},
     {"themeSmallHot", "the button keeps its plain look"}, {"themeSmallDisabled", "the button keeps its plain look"},
 };
+// clang-format on
 
 void HostRoutines() {
   Line("| library | routine (GBK name) | arguments → answer (all stdcall) | when it is missing |");
   Line("|---|---|---|---|");
-#define REFERENCE_ROUTINE(library, name, member, symbol, result, parameters)                                     \
-  {                                                                                                              \
-    auto missing = kWhenMissing.find(#member);                                                                   \
-    if (missing == kWhenMissing.end()) {                                                                          \
-      std::fprintf(stderr, "write_reference: say what the module does without %s\n", #member);                 \
-      ++failures;                                                                                                \
-    } else {                                                                                                     \
-      const std::string args = Inner(#parameters);                                                               \
-      Line(std::string("| ") + library + " | `" + name + "` | " + (args.empty() ? "—" : InC(args)) + " → " +    \
-           (std::string(#result) == "void" ? "—" : InC(#result)) + " | " + missing->second + " |");              \
-    }                                                                                                            \
+#define REFERENCE_ROUTINE(library, name, member, symbol, result, parameters)                                 \
+  {                                                                                                          \
+    auto missing = kWhenMissing.find(#member);                                                               \
+    if (missing == kWhenMissing.end()) {                                                                     \
+      std::fprintf(stderr, "write_reference: say what the module does without %s\n", #member);               \
+      ++failures;                                                                                            \
+    } else {                                                                                                 \
+      const std::string args = Inner(#parameters);                                                           \
+      Line(std::string("| ") + library + " | `" + name + "` | " + (args.empty() ? "—" : InC(args)) + " → " + \
+           (std::string(#result) == "void" ? "—" : InC(#result)) + " | " + missing->second + " |");          \
+    }                                                                                                        \
   }
   REMIND_HOST_ROUTINES(REFERENCE_ROUTINE)
 #undef REFERENCE_ROUTINE
@@ -92,12 +94,12 @@ void Siblings() {
   Line("|---|---|---|---|---|");
   const char* const Id = "integer: the target id";
   const char* const Date = "text: `zg_rc`.`日志日期` of the target id";
-#define REFERENCE_SIBLING(type, file, name, symbol, fourth, third)                                             \
-  {                                                                                                            \
-    const char* fixed = third;                                                                                 \
-    Line(std::string("| ") + type + " | " + file + " | `" + name + "` | " +                                    \
+#define REFERENCE_SIBLING(type, file, name, symbol, fourth, third)                                                 \
+  {                                                                                                                \
+    const char* fixed = third;                                                                                     \
+    Line(std::string("| ") + type + " | " + file + " | `" + name + "` | " +                                        \
          (fixed ? std::string("\"") + fixed + "\"" : std::string("the reminder's menu number")) + " | " + fourth + \
-         " |");                                                                                                \
+         " |");                                                                                                    \
   }
   REMIND_SIBLING_ROUTINES(REFERENCE_SIBLING)
 #undef REFERENCE_SIBLING
@@ -106,7 +108,8 @@ void Siblings() {
 void Types() {
   Line("| type | window title |");
   Line("|---|---|");
-  for (const window::ModuleType& t : window::kModuleTypeTable) Line(std::string("| ") + t.code + " | 请查看：" + t.name + " |");
+  for (const window::ModuleType& t : window::kModuleTypeTable)
+    Line(std::string("| ") + t.code + " | 请查看：" + t.name + " |");
 }
 
 void Messages() {
@@ -120,6 +123,7 @@ void Locations() {
     const char* code;
     const char* when;
   };
+  // clang-format off
   const Location rows[] = {
       {boundary::location::kRemind, "外部接口_提醒 begins"},
       {posting::location::kPost, "外部接口_通知: on entry, between its steps and before it returns"},
@@ -138,6 +142,7 @@ void Locations() {
       {contract::location::kCaught, "a failure caught at the edge (an exception in an export or a window event), with the "
                                 "call's employee (the sender for 外部接口_通知); the export gave its failure answer"},
   };
+  // clang-format on
   Line("| location code | reported when |");
   Line("|---|---|");
   for (const Location& l : rows) Line(std::string("| `") + l.code + "` | " + l.when + " |");
@@ -158,19 +163,27 @@ void Tables() {
   Line("| table | column | holds | must be | hostsim/schema.sql |");
   Line("|---|---|---|---|---|");
   for (const db::ColumnNeed& c : db::kColumnNeeds)
-    Line(std::string("| ") + c.table + " | `" + c.column + "` | " + c.use + " | " + KindText(c.kind) + " | " + c.type + " |");
+    Line(std::string("| ") + c.table + " | `" + c.column + "` | " + c.use + " | " + KindText(c.kind) + " | " + c.type +
+         " |");
 }
 
 void Indexes() {
   Line("| index on | without it |");
   Line("|---|---|");
-  for (const db::IndexNeed& i : db::kIndexNeeds) Line(std::string("| ") + i.table + "(`" + i.column + "`) | " + i.without + " |");
+  for (const db::IndexNeed& i : db::kIndexNeeds)
+    Line(std::string("| ") + i.table + "(`" + i.column + "`) | " + i.without + " |");
 }
 
 const std::map<std::string, void (*)()> kSections = {
-    {"exports", Exports},   {"requirement_text", RequirementText}, {"host_routines", HostRoutines},
-    {"siblings", Siblings}, {"types", Types},                      {"messages", Messages},
-    {"locations", Locations}, {"tables", Tables},                  {"indexes", Indexes},
+    {"exports", Exports},
+    {"requirement_text", RequirementText},
+    {"host_routines", HostRoutines},
+    {"siblings", Siblings},
+    {"types", Types},
+    {"messages", Messages},
+    {"locations", Locations},
+    {"tables", Tables},
+    {"indexes", Indexes},
 };
 
 }  // namespace

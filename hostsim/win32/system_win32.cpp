@@ -48,9 +48,9 @@ void RequestReminderWindowClose() { EnumThreadWindows(GetCurrentThreadId(), Clos
 std::intptr_t RemindAgain(std::intptr_t connection, const std::string& employee) {
   using Remind = decltype(contract::ModuleExports::remind);
   HMODULE module = GetModuleHandleW(L"mod_remind.dll");
-  auto remind = module ? reinterpret_cast<Remind>(
-                             reinterpret_cast<void*>(GetProcAddress(module, contract::exportName::remind)))
-                       : nullptr;
+  auto remind =
+      module ? reinterpret_cast<Remind>(reinterpret_cast<void*>(GetProcAddress(module, contract::exportName::remind)))
+             : nullptr;
   return remind ? remind(connection, employee.c_str()) : -1;
 }
 

@@ -48,19 +48,17 @@ Handle Remind(ModuleState& state, ConnectionHandle connection, const std::string
 extern "C" Handle RM_STDCALL ExportRemind(Handle rawConnection, const char* employeeNo) {
   ModuleState& state = BoundState();
   const ConnectionHandle connection(rawConnection);
-  return edge::Guarded(state, employeeNo, Handle{0},
-                       [&] { return Remind(state, connection, Copy(employeeNo)); });
+  return edge::Guarded(state, employeeNo, Handle{0}, [&] { return Remind(state, connection, Copy(employeeNo)); });
 }
 
 extern "C" std::int32_t RM_STDCALL ExportNotify(Handle rawConnection, const char* sender, const char* recipients,
-                                                const char* subject, const char* content,
-                                                const char* programNumber, const char* menuNumber,
-                                                std::int32_t recordId) {
+                                                const char* subject, const char* content, const char* programNumber,
+                                                const char* menuNumber, std::int32_t recordId) {
   ModuleState& state = BoundState();
   const ConnectionHandle connection(rawConnection);
   return edge::Guarded(state, sender, std::int32_t{1}, [&] {
-    return posting::PostReminder(state.host, connection, Copy(sender), Copy(recipients), Copy(subject),
-                                 Copy(content), Copy(programNumber), Copy(menuNumber), recordId);
+    return posting::PostReminder(state.host, connection, Copy(sender), Copy(recipients), Copy(subject), Copy(content),
+                                 Copy(programNumber), Copy(menuNumber), recordId);
   });
 }
 
@@ -87,7 +85,7 @@ extern "C" const char* RM_STDCALL ExportInterfaceInfo() {
 }
 
 // A definition that drifted from the contract would still link under its undecorated name.
-#define REMIND_CHECK_EXPORT(name, member, symbol, ordinal, result, parameters)                   \
+#define REMIND_CHECK_EXPORT(name, member, symbol, ordinal, result, parameters)                      \
   static_assert(std::is_same<decltype(&symbol), decltype(contract::ModuleExports{}.member)>::value, \
                 #symbol " differs from the contract");
 REMIND_MODULE_EXPORTS(REMIND_CHECK_EXPORT)

@@ -5,8 +5,7 @@
 #include "contract/contract.h"
 
 extern "C" {
-#define REMIND_DECLARE_EXPORT(name, member, symbol, ordinal, result, parameters) \
-  result RM_STDCALL symbol parameters;
+#define REMIND_DECLARE_EXPORT(name, member, symbol, ordinal, result, parameters) result RM_STDCALL symbol parameters;
 REMIND_MODULE_EXPORTS(REMIND_DECLARE_EXPORT)
 #undef REMIND_DECLARE_EXPORT
 }

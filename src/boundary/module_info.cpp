@@ -15,18 +15,22 @@ constexpr int Field(const char* text, int start, int length) {
 
 // The resource's numbers and the text must name one version.
 static_assert(Field(REMIND_VERSION_TEXT, 0, 1) == REMIND_VERSION_MAJOR &&
-              Field(REMIND_VERSION_TEXT, 2, 1) == REMIND_VERSION_MINOR &&
-              Field(REMIND_VERSION_TEXT, 4, 2) == REMIND_VERSION_BUILD &&
-              Field(REMIND_VERSION_TEXT, 7, 2) == REMIND_VERSION_REVISION,
+                  Field(REMIND_VERSION_TEXT, 2, 1) == REMIND_VERSION_MINOR &&
+                  Field(REMIND_VERSION_TEXT, 4, 2) == REMIND_VERSION_BUILD &&
+                  Field(REMIND_VERSION_TEXT, 7, 2) == REMIND_VERSION_REVISION,
               "REMIND_VERSION_TEXT and the version numbers disagree");
 
 }  // namespace
 
 std::string VersionText() {
-  return "模块编号：" REMIND_MODULE_NUMBER "\r\n"
-         "模块名称：" REMIND_MODULE_NAME "\r\n"
-         "模块版本：" REMIND_VERSION_TEXT "\r\n"
-         "发布日期：" REMIND_RELEASE_DATE "\r\n"
+  return "模块编号：" REMIND_MODULE_NUMBER
+         "\r\n"
+         "模块名称：" REMIND_MODULE_NAME
+         "\r\n"
+         "模块版本：" REMIND_VERSION_TEXT
+         "\r\n"
+         "发布日期：" REMIND_RELEASE_DATE
+         "\r\n"
          "作者姓名：提醒模块开发组\r\n"
          "邮政编码：000000\r\n"
          "通信地址：无\r\n"

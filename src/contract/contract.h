@@ -10,6 +10,7 @@
 
 // X(library, name, member, symbol, result, parameters): member is the module's name for the
 // routine (host::Routines), symbol the stand-in host's definition.
+// clang-format off
 #define REMIND_HOST_ROUTINES(X)                                                                        \
   X("hostbase.dll", "外部接口_错误报告", errorReport, HostErrorReport, void,                           \
     (const char* location, const char* employee, const char* version))                                 \
@@ -80,6 +81,7 @@
   X("外部接口_销毁", destroy, ExportDestroy, 3, void, ())                                                \
   X("系统接口_取版本信息", versionInfo, ExportVersionInfo, 4, const char*, ())                           \
   X("系统接口_取接口信息", interfaceInfo, ExportInterfaceInfo, 5, const char*, ())
+// clang-format on
 
 namespace contract {
 

@@ -29,25 +29,24 @@ std::string ExportLines(const std::string& library) {
   std::string lines;
   int ordinal = 0;
   const bool stub = library == "hostsim.dll";
-#define WRITE_HOST(lib, name, member, symbol, result, parameters)                                  \
-  if (stub || library == lib) {                                                                    \
+#define WRITE_HOST(lib, name, member, symbol, result, parameters)                                                \
+  if (stub || library == lib) {                                                                                  \
     const std::string decorated = Decorated(#symbol, ArgumentBytes(static_cast<result(*) parameters>(nullptr))); \
-    lines += stub ? decorated + "\n" : Named(name, decorated, ++ordinal);                          \
+    lines += stub ? decorated + "\n" : Named(name, decorated, ++ordinal);                                        \
   }
   REMIND_HOST_ROUTINES(WRITE_HOST)
 #undef WRITE_HOST
-#define WRITE_SIBLING(type, file, name, symbol, fourth, fixedThird)                                \
-  if (stub || library == file) {                                                                   \
-    const std::string decorated =                                                                  \
+#define WRITE_SIBLING(type, file, name, symbol, fourth, fixedThird)                                          \
+  if (stub || library == file) {                                                                             \
+    const std::string decorated =                                                                            \
         Decorated(#symbol, ArgumentBytes(static_cast<void(*) REMIND_SIBLING_PARAMETERS_##fourth>(nullptr))); \
-    lines += stub ? decorated + "\n" : Named(name, decorated, ++ordinal);                          \
+    lines += stub ? decorated + "\n" : Named(name, decorated, ++ordinal);                                    \
   }
   REMIND_SIBLING_ROUTINES(WRITE_SIBLING)
 #undef WRITE_SIBLING
-#define WRITE_EXPORT(name, member, symbol, exportOrdinal, result, parameters)                       \
-  if (library == "mod_remind.dll")                                                                  \
-    lines += Named(name, Decorated(#symbol, ArgumentBytes(static_cast<result(*) parameters>(nullptr))), \
-                   exportOrdinal);
+#define WRITE_EXPORT(name, member, symbol, exportOrdinal, result, parameters) \
+  if (library == "mod_remind.dll")                                            \
+    lines += Named(name, Decorated(#symbol, ArgumentBytes(static_cast<result(*) parameters>(nullptr))), exportOrdinal);
   REMIND_MODULE_EXPORTS(WRITE_EXPORT)
 #undef WRITE_EXPORT
   return lines;
@@ -61,8 +60,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string library = argv[1];
-  std::string text = "; Written by write_def from src/contract/contract.h; do not edit.\nLIBRARY " + library +
-                     "\nEXPORTS\n";
+  std::string text =
+      "; Written by write_def from src/contract/contract.h; do not edit.\nLIBRARY " + library + "\nEXPORTS\n";
   for (int i = 3; i < argc; ++i) text += std::string(argv[i]) + "\n";
   const std::string lines = ExportLines(library);
   if (lines.empty()) {

@@ -96,9 +96,7 @@ std::string EscapeText(const Session& session, const std::string& text) {
   return WithBackslashes(text, session.charset, false);
 }
 
-std::string Quoted(const Session& session, const std::string& text) {
-  return "'" + EscapeText(session, text) + "'";
-}
+std::string Quoted(const Session& session, const std::string& text) { return "'" + EscapeText(session, text) + "'"; }
 
 std::string HexLiteral(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";

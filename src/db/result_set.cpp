@@ -90,8 +90,7 @@ void LastRow(ResultsHandle results) {
 void SeekRow(ResultsHandle results, std::int64_t row) {
   if (!results) return;
   // A negative row is before the first: no current row, like a row past the end.
-  const unsigned long long target =
-      row < 0 ? mysql_num_rows(Res(results)) : static_cast<unsigned long long>(row);
+  const unsigned long long target = row < 0 ? mysql_num_rows(Res(results)) : static_cast<unsigned long long>(row);
   mysql_data_seek(Res(results), target);
 }
 
@@ -106,8 +105,8 @@ std::size_t WriteBytesStatementLength(const char* table, const char* column, std
 
 // A hex literal reads the same whatever the session's character set and sql_mode, and whatever
 // the client library believes them to be, so every byte value survives, NUL included.
-bool WriteBytesField(ConnectionHandle connection, const char* table, const char* column,
-                     const std::string& condition, const std::string& bytes) {
+bool WriteBytesField(ConnectionHandle connection, const char* table, const char* column, const std::string& condition,
+                     const std::string& bytes) {
   MYSQL* mysql = reinterpret_cast<MYSQL*>(connection.raw());
   if (!mysql) return false;
   const std::string statement = Fill(sql::kWriteBytes, {table, column, HexLiteral(bytes), condition});

@@ -23,8 +23,8 @@ void Release(ResultsHandle results);
 
 // Sets column to bytes in the rows of table matching condition (built from constants and
 // decimal integers only). False when the statement failed; the connection's error says why.
-bool WriteBytesField(ConnectionHandle connection, const char* table, const char* column,
-                     const std::string& condition, const std::string& bytes);
+bool WriteBytesField(ConnectionHandle connection, const char* table, const char* column, const std::string& condition,
+                     const std::string& bytes);
 // The length of the statement WriteBytesField sends, known before the bytes are at hand.
 std::size_t WriteBytesStatementLength(const char* table, const char* column, std::size_t conditionLength,
                                       std::size_t byteCount);

@@ -39,6 +39,7 @@ struct ColumnNeed {
   const char* use;
 };
 
+// clang-format off
 inline constexpr ColumnNeed kColumnNeeds[] = {
     {kReminderTable, col::kId, ColumnKind::Integer, "INT AUTO_INCREMENT PRIMARY KEY", "the reminder's id"},
     {kReminderTable, col::kSender, ColumnKind::Text, "VARCHAR(64)", "the sender's employee number"},
@@ -56,6 +57,7 @@ inline constexpr ColumnNeed kColumnNeeds[] = {
     {kScheduleTable, col::kId, ColumnKind::Integer, "INT AUTO_INCREMENT PRIMARY KEY", "the schedule entry's id"},
     {kScheduleTable, col::kScheduleDate, ColumnKind::Text, "VARCHAR(32)", "the date the schedule module opens"},
 };
+// clang-format on
 
 // Indexes whose first column must be this one: every post and opening looks rows up by it.
 struct IndexNeed {
@@ -64,11 +66,13 @@ struct IndexNeed {
   const char* without;  // what is slow without it
 };
 
+// clang-format off
 inline constexpr IndexNeed kIndexNeeds[] = {
     {kReminderTable, col::kId, "every acknowledgement and every shown row is a scan of dxx_ts"},
     {kSettingsTable, col::kEmployeeNo, "every post scans gxsz for its recipients"},
     {kStaffTable, col::kEmployeeNo, "every shown row scans personnel_file for the sender's name"},
     {kScheduleTable, col::kId, "opening a schedule reminder scans zg_rc"},
 };
+// clang-format on
 
 }  // namespace db

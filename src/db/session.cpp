@@ -37,8 +37,7 @@ Charset CharsetNamed(const std::string& name) {
 Session AskSession(ConnectionHandle connection) {
   Session session;
   MYSQL* mysql = reinterpret_cast<MYSQL*>(connection.raw());
-  if (!mysql || mysql_real_query(mysql, sql::kSessionQuestion, sizeof sql::kSessionQuestion - 1) != 0)
-    return session;
+  if (!mysql || mysql_real_query(mysql, sql::kSessionQuestion, sizeof sql::kSessionQuestion - 1) != 0) return session;
   MYSQL_RES* res = mysql_store_result(mysql);
   if (!res) return session;
   const MYSQL_ROW row = mysql_fetch_row(res);

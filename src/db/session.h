@@ -14,7 +14,7 @@ namespace db {
 
 // How a character set's characters may hold a quote or backslash byte.
 enum class Charset {
-  Gbk,   // gbk, gb18030: a trail byte may be 0x5C
+  Gbk,  // gbk, gb18030: a trail byte may be 0x5C
   Big5,  // likewise, with its own lead and trail ranges
   Sjis,  // sjis, cp932: likewise
   Bytes  // single-byte sets, UTF-8 and the EUC sets: every byte below 0x80 is a character of its own

@@ -13,7 +13,6 @@ const char kModuleVersion[] = REMIND_VERSION_TEXT;
 
 namespace {
 
-
 // The host's answer to a query that failed; only this file knows it.
 const char kWrong[] = "{wrong}";
 
@@ -124,9 +123,9 @@ bool ThemeBorder(const Host& h, std::uint32_t& colour) {
 
 std::string ThemePicturePath(const Host& h, ThemePicture which) {
   using Picture = decltype(&Routines::themeRemindNormal);
-  static const Picture kPictures[] = {&Routines::themeRemindNormal, &Routines::themeRemindHot,
+  static const Picture kPictures[] = {&Routines::themeRemindNormal,   &Routines::themeRemindHot,
                                       &Routines::themeRemindDisabled, &Routines::themeSmallNormal,
-                                      &Routines::themeSmallHot, &Routines::themeSmallDisabled};
+                                      &Routines::themeSmallHot,       &Routines::themeSmallDisabled};
   const auto routine = h.r.*kPictures[which];
   return routine ? Copy(routine()) : std::string();
 }

@@ -8,8 +8,7 @@
 template <class Table>
 bool EverySlotFilled(const Table& table) {
   using Slot = void (*)();
-  static_assert(std::is_trivially_copyable_v<Table> && sizeof(Table) % sizeof(Slot) == 0,
-                "a table of pointers only");
+  static_assert(std::is_trivially_copyable_v<Table> && sizeof(Table) % sizeof(Slot) == 0, "a table of pointers only");
   unsigned char bytes[sizeof(Table)];
   std::memcpy(bytes, &table, sizeof bytes);
   const unsigned char empty[sizeof(Slot)] = {};

@@ -37,8 +37,9 @@ inline bool IsIn(std::uint32_t c, const char16_t* set) {
 // Closing marks never begin a line, opening ones never end it: "。" moves down with the
 // character before it.
 inline bool NoBreakBefore(std::uint32_t c) {
-  return IsIn(c, u"\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF01\uFF09\u300D\u300F\u3011\u300B\u3009"
-                 u"\u3015\u201D\u2019\u2026\uFF3D\uFF5D\u00B7\u30FB");
+  return IsIn(c,
+              u"\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF01\uFF09\u300D\u300F\u3011\u300B\u3009"
+              u"\u3015\u201D\u2019\u2026\uFF3D\uFF5D\u00B7\u30FB");
 }
 inline bool NoBreakAfter(std::uint32_t c) {
   return IsIn(c, u"\uFF08\u300C\u300E\u3010\u300A\u3008\u3014\u201C\u2018\uFF3B\uFF5B");

@@ -24,8 +24,8 @@ struct UiEvents {
 
 constexpr std::uint32_t kWmClose = 16;
 // The bare handle: the system calls a window procedure with its own.
-using WindowProc = std::intptr_t(RM_STDCALL*)(Handle window, std::uint32_t message,
-                                              std::uintptr_t wParam, std::intptr_t lParam);
+using WindowProc = std::intptr_t(RM_STDCALL*)(Handle window, std::uint32_t message, std::uintptr_t wParam,
+                                              std::intptr_t lParam);
 
 struct Ui {
   // Creates the window hidden at layout's position with every control, starts the timers,
@@ -49,8 +49,8 @@ struct Ui {
   void (*moveTo)(WindowHandle window, int left, int top);
   // SetWindowLong(GWL_WNDPROC) and CallWindowProc, as the close guard needs them.
   WindowProc (*replaceWindowProc)(WindowHandle window, WindowProc proc);
-  std::intptr_t (*callWindowProc)(WindowProc proc, WindowHandle window, std::uint32_t message,
-                                  std::uintptr_t wParam, std::intptr_t lParam);
+  std::intptr_t (*callWindowProc)(WindowProc proc, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                  std::intptr_t lParam);
   void (*warningBox)(const std::string& text, const std::string& title);  // exclamation icon, OK
   int (*textWidth)(WindowHandle window, int controlId, const std::string& text);  // pixels, in the control's font
   void (*setTooltip)(WindowHandle window, int controlId, const std::string& text);  // empty: none

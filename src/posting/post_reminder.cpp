@@ -112,10 +112,10 @@ std::string InsertStatement(const Post& post) {
 // The inserted values as a condition, in the order 发送人, 收件人, 类型, 目标id, 菜单编号, 时间, 内容.
 std::string SameValues(const Post& post) {
   using namespace db::col;
-  return db::Fill(sql::kSameValues, {kSender, Literal(post, post.sender), kRecipients, Literal(post, post.kept),
-                                     kType, Literal(post, post.program), kTargetId, std::to_string(post.recordId),
-                                     kMenuNumber, Literal(post, post.menu), kTime, Literal(post, post.time),
-                                     kContent, std::to_string(post.content.size())});
+  return db::Fill(sql::kSameValues, {kSender, Literal(post, post.sender), kRecipients, Literal(post, post.kept), kType,
+                                     Literal(post, post.program), kTargetId, std::to_string(post.recordId), kMenuNumber,
+                                     Literal(post, post.menu), kTime, Literal(post, post.time), kContent,
+                                     std::to_string(post.content.size())});
 }
 
 bool IsDecimalId(const std::string& text) {
@@ -142,7 +142,8 @@ Found FindNewRow(const Post& post) {
     found.row = host::SingleQuery(post.host, post.connection, check, db::col::kId);
     if (found.row == generated) return found;
   }
-  found.row = host::SingleQuery(post.host, post.connection, db::Fill(sql::kNewestRow, {SameValues(post)}), db::col::kId);
+  found.row =
+      host::SingleQuery(post.host, post.connection, db::Fill(sql::kNewestRow, {SameValues(post)}), db::col::kId);
   return found;
 }
 
@@ -179,11 +180,11 @@ std::string ListTooLong(const Post& post, std::uint64_t room) {
 // The generated row, when a value the server cut kept it from being found by its values.
 void RemoveCut(const Post& post, const std::string& id) {
   using namespace db::col;
-  host::Execute(post.host, post.connection,
-                db::Fill(sql::kRemoveCut, {id, kTime, Literal(post, post.time), kSender, Literal(post, post.sender),
-                                           kRecipients, Literal(post, post.kept), kType, Literal(post, post.program),
-                                           kTargetId, std::to_string(post.recordId), kMenuNumber,
-                                           Literal(post, post.menu)}));
+  host::Execute(
+      post.host, post.connection,
+      db::Fill(sql::kRemoveCut, {id, kTime, Literal(post, post.time), kSender, Literal(post, post.sender), kRecipients,
+                                 Literal(post, post.kept), kType, Literal(post, post.program), kTargetId,
+                                 std::to_string(post.recordId), kMenuNumber, Literal(post, post.menu)}));
 }
 
 std::string NotAsInserted(const Found& found) {
@@ -248,9 +249,8 @@ std::int32_t InsertAndConfirm(Post& post) {
 }  // namespace
 
 std::int32_t PostReminder(const host::Host& host, ConnectionHandle connection, const std::string& sender,
-                          const std::string& recipients, const std::string& /*subject*/,
-                          const std::string& content, const std::string& programNumber,
-                          const std::string& menuNumber, std::int32_t recordId) {
+                          const std::string& recipients, const std::string& /*subject*/, const std::string& content,
+                          const std::string& programNumber, const std::string& menuNumber, std::int32_t recordId) {
   Post post{host, connection, sender, programNumber, menuNumber, recordId, {}, {}, {}, {}};
   Report(post);
   if (const char* code = FailedCheck(connection, recipients, programNumber, menuNumber, recordId)) {
@@ -268,8 +268,8 @@ std::int32_t PostReminder(const host::Host& host, ConnectionHandle connection, c
   }
   post.session = db::AskSession(connection);
 
-  const std::optional<std::string> list = everybody ? ListOtherEmployees(host, connection, sender)
-                                                    : std::optional<std::string>(Enclosed(recipients));
+  const std::optional<std::string> list =
+      everybody ? ListOtherEmployees(host, connection, sender) : std::optional<std::string>(Enclosed(recipients));
   // Nobody checked is not nobody to notify: a failed lookup fails the post, without a message, as
   // a failed server time does.
   if (!list || !AcceptingRecipients(host, connection, post.session, *list, post.kept, FilterLimit(post.session))) {

@@ -13,9 +13,8 @@ namespace posting {
 enum PostResult : std::int32_t { kFailed = 1, kNobody = 2, kPosted = 3 };
 
 std::int32_t PostReminder(const host::Host& host, ConnectionHandle connection, const std::string& sender,
-                          const std::string& recipients, const std::string& subject,
-                          const std::string& content, const std::string& programNumber,
-                          const std::string& menuNumber, std::int32_t recordId);
+                          const std::string& recipients, const std::string& subject, const std::string& content,
+                          const std::string& programNumber, const std::string& menuNumber, std::int32_t recordId);
 
 // Every employee number of personnel_file but the sender's, each followed by a comma; nothing
 // when the query failed.

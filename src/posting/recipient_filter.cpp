@@ -40,8 +40,7 @@ std::string RowsQuery(const std::string& in) {
 }
 std::string MatchQuery(const std::string& in) { return db::Fill(sql::kAnyIn, {kEmployeeNo, kEmployeeNo, in}); }
 std::string TwinQuery(const std::string& in) {
-  return db::Fill(sql::kTwinRowsIn,
-                  {kEmployeeNo, kEmployeeNo, kEmployeeNo, kEmployeeNo, in, kEmployeeNo, kEmployeeNo});
+  return db::Fill(sql::kTwinRowsIn, {kEmployeeNo, kEmployeeNo, kEmployeeNo, kEmployeeNo, in, kEmployeeNo, kEmployeeNo});
 }
 
 struct Row {

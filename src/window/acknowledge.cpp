@@ -48,8 +48,8 @@ void AcknowledgeClicked(ModuleState& state) {
   // only the window clicked is this click's to close.
   const WindowHandle clicked = state.window;
   const bool all = state.platform->ui->isChecked(state.window, kAllCheck);
-  const AckOutcome outcome =
-      InAckTransaction(state, [&state, id, all] { return all ? AcknowledgeAll(state) : AcknowledgeReminder(state, id); });
+  const AckOutcome outcome = InAckTransaction(
+      state, [&state, id, all] { return all ? AcknowledgeAll(state) : AcknowledgeReminder(state, id); });
   if (outcome.kind != AckOutcome::kDone) {
     // The window is left alone because the message may have let the countdown destroy it.
     TellFailure(state, outcome);
@@ -88,13 +88,11 @@ AckOutcome AcknowledgeReminder(ModuleState& state, std::int32_t id) {
   const RowChange change = DecideRowChange(recipients, acknowledged, state.employeeNo);
   if (change.counted) return FinishAcknowledgement(state, id, change);
   switch (change.kind) {
-    case RowChange::kDelete:
-      return RunRowChange(state, kAcknowledge, db::Fill(sql::kDeleteRow, {Id(id)}));
+    case RowChange::kDelete: return RunRowChange(state, kAcknowledge, db::Fill(sql::kDeleteRow, {Id(id)}));
     case RowChange::kMark:
       return RunRowChange(state, kAcknowledge,
                           db::Fill(sql::kMarkRow, {db::Quoted(state.session, change.acknowledged), Id(id)}));
-    case RowChange::kKeep:
-      break;
+    case RowChange::kKeep: break;
   }
   return AckOutcome{};
 }

@@ -46,7 +46,8 @@ bool ReadRows(ResultsHandle results, std::vector<UnreadRow>& rows) {
   const std::int32_t count = db::RowCount(results);
   rows.resize(static_cast<std::size_t>(count));
   for (UnreadRow& row : rows) {
-    if (!db::ReadField(results, db::col::kId, row.id) || !db::ReadField(results, db::col::kRecipients, row.recipients) ||
+    if (!db::ReadField(results, db::col::kId, row.id) ||
+        !db::ReadField(results, db::col::kRecipients, row.recipients) ||
         !db::ReadField(results, db::col::kAcknowledged, row.acknowledged)) {
       return false;
     }
@@ -115,7 +116,9 @@ AckOutcome Apply(const ModuleState& state, const Changes& changes) {
         const std::string id = std::to_string(mark.first);
         return std::pair<std::string, std::string>(db::Fill(sql::kMarkRowsCase, {id, mark.second}), id);
       },
-      [](const std::string& cases, const std::string& ids) { return db::Fill(sql::kMarkRows, {cases, ids}); });
+      [](const std::string& cases, const std::string& ids) {
+        return db::Fill(sql::kMarkRows, {cases, ids});
+      });
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ void InstallCloseGuard(ModuleState& state, WindowHandle window) {
     ui.warningBox(kNoWindowText, kNoWindowTitle);
     return;
   }
-  if (state.guardedWindow)
-    ui.replaceWindowProc(state.guardedWindow, state.originalWndProc);
+  if (state.guardedWindow) ui.replaceWindowProc(state.guardedWindow, state.originalWndProc);
   state.closeAllowed = 0;
   state.guardedWindow = window;
   SetWindowContext(window, &state);

@@ -57,8 +57,8 @@ void ShowSender(const ModuleState& state, const std::string& name) {
   const Ui& ui = *state.platform->ui;
   const std::string text = "来自：" + name;
   const int width = LayoutLeft(state, kCountLabel) - LayoutLeft(state, kSenderLabel);
-  const std::string shown = FitWithEllipsis(
-      text, width, [&](const std::string& t) { return ui.textWidth(state.window, kSenderLabel, t); });
+  const std::string shown =
+      FitWithEllipsis(text, width, [&](const std::string& t) { return ui.textWidth(state.window, kSenderLabel, t); });
   ui.setText(state.window, kSenderLabel, shown);
   ui.setTooltip(state.window, kSenderLabel, shown == text ? std::string() : text);
 }
@@ -95,7 +95,8 @@ bool ShowCurrentRecord(ModuleState& state, ResultsHandle records) {
 void ShowReminderType(ModuleState& state, const std::string& type) {
   Report(state, location::kDispatch);
   // An unknown type keeps the title the window has, a previous row's or the layout's.
-  if (const char* name = ModuleNameOfType(type)) state.platform->ui->setTitle(state.window, std::string("请查看：") + name);
+  if (const char* name = ModuleNameOfType(type))
+    state.platform->ui->setTitle(state.window, std::string("请查看：") + name);
 }
 
 void UpdateNavButtons(ModuleState& state) {

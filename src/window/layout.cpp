@@ -27,6 +27,7 @@ struct StartCaption {
 };
 constexpr StartCaption kStartCaption{};
 
+// clang-format off
 #define PAGING_LOOKS {Rgb(236, 233, 216), Rgb(255, 252, 235), Rgb(236, 233, 216)}
 #define DEFAULT_LOOKS {D, D, D}
 
@@ -55,6 +56,7 @@ const ControlLayout kControls[] = {
   {kAckButton, ControlKind::PictureButton, kWindow, 176, 138, 40, 20, "知道了", &kButtonFont, kBlack, D, D, DEFAULT_LOOKS, "下次不再提醒", true, true, false, 0},
   {kCloseButton, ControlKind::PictureButton, kWindow, 220, 138, 55, 20, kStartCaption.text, &kButtonFont, kBlack, D, D, DEFAULT_LOOKS, "关闭，下次继续提醒", true, true, false, 0},
 };
+// clang-format on
 const int kControlCount = sizeof(kControls) / sizeof(kControls[0]);
 
 }  // namespace window

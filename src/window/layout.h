@@ -10,22 +10,22 @@ namespace window {
 
 enum ControlId : int {
   kWindow = 0,
-  kShape1 = 1001,    // 外形框1
-  kHeaderLabel,      // 透明标签1 "提醒："
-  kSenderLabel,      // 标签_原自
-  kCountLabel,       // 标签_条数
-  kShape3,           // 外形框3
-  kContentEdit,      // 编辑框1
-  kContentCaption,   // 标签_内容, hidden for good
-  kTimeLabel,        // 透明标签5
-  kAllCheck,         // 选择框1 "全知道了"
-  kTimer,            // 时钟1
-  kFirstButton,      // 超级按钮_首条
-  kPrevButton,       // 超级按钮_上条
-  kNextButton,       // 超级按钮_下条
-  kLastButton,       // 超级按钮_尾条
-  kAckButton,        // 超级按钮_知道
-  kCloseButton,      // 超级按钮_关闭
+  kShape1 = 1001,  // 外形框1
+  kHeaderLabel,  // 透明标签1 "提醒："
+  kSenderLabel,  // 标签_原自
+  kCountLabel,  // 标签_条数
+  kShape3,  // 外形框3
+  kContentEdit,  // 编辑框1
+  kContentCaption,  // 标签_内容, hidden for good
+  kTimeLabel,  // 透明标签5
+  kAllCheck,  // 选择框1 "全知道了"
+  kTimer,  // 时钟1
+  kFirstButton,  // 超级按钮_首条
+  kPrevButton,  // 超级按钮_上条
+  kNextButton,  // 超级按钮_下条
+  kLastButton,  // 超级按钮_尾条
+  kAckButton,  // 超级按钮_知道
+  kCloseButton,  // 超级按钮_关闭
 };
 
 // The close button counts the seconds down from kCountdownStart: its caption is the prefix, the

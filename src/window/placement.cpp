@@ -13,7 +13,6 @@
 namespace window {
 namespace {
 
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::size_t SkipDigits(const std::string& text, std::size_t at) {
@@ -95,7 +94,8 @@ void PlaceIn(const ModuleState& state, Range range, double x, double y) {
 }  // namespace
 
 void PlaceWindow(ModuleState& state) {
-  const std::string value = host::GetConfig(state.host, state.connection, contract::configKey::kWindowPosition, contract::configKey::kWindowPosition);
+  const std::string value = host::GetConfig(state.host, state.connection, contract::configKey::kWindowPosition,
+                                            contract::configKey::kWindowPosition);
   Report(state, location::kStartUp);
   double x = 0, y = 0;
   if (!ParsePosition(value, x, y)) return;

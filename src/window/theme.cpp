@@ -19,6 +19,7 @@ struct PictureStep {
   int count;
 };
 
+// clang-format off
 const PictureStep kPictureSteps[] = {
     {host::kRemindNormal, Look::Normal, kReminderButtons, 5},
     {host::kRemindHot, Look::Hot, kReminderButtons, 5},
@@ -27,6 +28,7 @@ const PictureStep kPictureSteps[] = {
     {host::kSmallHot, Look::Hot, kSmallButtons, 1},
     {host::kSmallDisabled, Look::Disabled, kSmallButtons, 1},
 };
+// clang-format on
 
 void ApplyBackground(const ModuleState& state, std::uint32_t colour) {
   const Ui& ui = *state.platform->ui;

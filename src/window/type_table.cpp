@@ -6,6 +6,7 @@
 
 namespace window {
 
+// clang-format off
 const ModuleType kModuleTypeTable[] = {
     {"003", "人事管理"},
     {"004_02", "公共通讯录"},
@@ -46,6 +47,7 @@ const ModuleType kModuleTypeTable[] = {
     {"061", "项目管理"},
     {"082", "资金入帐"},
 };
+// clang-format on
 static_assert(sizeof(kModuleTypeTable) / sizeof(kModuleTypeTable[0]) == kModuleTypeCount, "38 reminder types");
 
 const char* ModuleNameOfType(const std::string& type) {

@@ -24,9 +24,9 @@ std::string UnreadRemindersQuery(const db::Session& session, const std::string& 
 namespace {
 
 std::string UnreadRowQuery(const ModuleState& state, std::int32_t id) {
-  return db::Fill(sql::kUnreadRow, {std::to_string(id),
-                                    db::MemberCondition(state.session, db::col::kRecipients, state.employeeNo),
-                                    db::MemberCondition(state.session, db::col::kAcknowledged, state.employeeNo)});
+  return db::Fill(sql::kUnreadRow,
+                  {std::to_string(id), db::MemberCondition(state.session, db::col::kRecipients, state.employeeNo),
+                   db::MemberCondition(state.session, db::col::kAcknowledged, state.employeeNo)});
 }
 
 void TellUnreadable(const ModuleState& state) {
@@ -65,7 +65,8 @@ PageShown ShowPage(ModuleState& state, std::int32_t row, int step) {
       TellUnreadable(state);
       return PageShown::kNotShown;
     }
-    if (db::RowCount(page.get()) > 0) return ShowCurrentRecord(state, page.get()) ? PageShown::kShown : PageShown::kNotShown;
+    if (db::RowCount(page.get()) > 0)
+      return ShowCurrentRecord(state, page.get()) ? PageShown::kShown : PageShown::kNotShown;
     // Gone or read elsewhere: the ids after it move up one, so going forward the same number is next.
     ids.erase(ids.begin() + (row - 1));
     if (step < 0) --row;

@@ -6,8 +6,7 @@
 namespace window {
 
 bool WindowLoaded(const ModuleState& state) {
-  return state.window && state.platform && state.platform->ui &&
-         state.platform->ui->exists(state.window);
+  return state.window && state.platform && state.platform->ui && state.platform->ui->exists(state.window);
 }
 
 void Report(const ModuleState& state, const char* location) { host::Report(state.host, location, state.employeeNo); }

@@ -29,7 +29,8 @@ inline constexpr db::Template<2> kMarkRow{"update dxx_ts set `删除人员`=? wh
 // "全知道了": every unread row of the employee, held in ascending id order (dxx_ts, then the
 // membership tests of 收件人 and 删除人员); then the deletes and the new lists, a batch of rows
 // each: the ids, and for the lists `id`/E(list) pairs then the ids.
-inline constexpr db::Template<3> kUnreadLocked{"select `id`,`收件人`,`删除人员` from ? where ?>0 and ?=0 order by `id` for update"};
+inline constexpr db::Template<3> kUnreadLocked{
+    "select `id`,`收件人`,`删除人员` from ? where ?>0 and ?=0 order by `id` for update"};
 inline constexpr db::Template<1> kDeleteRows{"delete from dxx_ts where `id` in (?)"};
 inline constexpr db::Template<2> kMarkRows{"update dxx_ts set `删除人员`=case `id`? end where `id` in (?)"};
 inline constexpr db::Template<2> kMarkRowsCase{" when ? then ?"};

@@ -32,8 +32,8 @@ class EscapeOnServerTest : public ::testing::Test {
 TEST_F(EscapeOnServerTest, AgreesWithTheClientLibraryForEveryBytePair) {
   for (int a = 0; a < 256; ++a) {
     for (int b = 0; b < 256; ++b) {
-      for (const std::string& in : {std::string{char(a), char(b)}, std::string{char(a), char(b), '\''},
-                                    std::string{'x', char(a), char(b)}}) {
+      for (const std::string& in :
+           {std::string{char(a), char(b)}, std::string{char(a), char(b), '\''}, std::string{'x', char(a), char(b)}}) {
         ASSERT_EQ(HexOf(db::EscapeText(in)), HexOf(LibraryEscape(in))) << HexOf(in);
       }
     }

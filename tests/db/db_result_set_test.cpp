@@ -14,8 +14,7 @@ namespace {
 // Owns one result of the host's query service for the length of a test.
 class Results {
  public:
-  explicit Results(const std::string& sql)
-      : handle_(host::MultiQuery(testdb::Routines(), testdb::Connection(), sql)) {}
+  explicit Results(const std::string& sql) : handle_(host::MultiQuery(testdb::Routines(), testdb::Connection(), sql)) {}
   ~Results() { db::Release(handle_); }
   Results(const Results&) = delete;
   Results& operator=(const Results&) = delete;
@@ -50,6 +49,7 @@ TEST_F(ResultSetTest, CursorMovesAndReadsLeaveItInPlace) {
     const char* move;
     void (*run)(ResultsHandle);
     const char* current;
+    // clang-format off
   } const steps[] = {
       {"next", db::NextRow, "b"},
       {"next", db::NextRow, "c"},
@@ -65,6 +65,7 @@ TEST_F(ResultSetTest, CursorMovesAndReadsLeaveItInPlace) {
       {"seek far", [](ResultsHandle h) { db::SeekRow(h, 1LL << 40); }, "-"},
       {"first again", db::FirstRow, "a"},
   };
+  // clang-format on
   for (const Step& step : steps) {
     step.run(r.get());
     EXPECT_EQ(Current(r.get()), step.current) << step.move;
@@ -103,6 +104,7 @@ TEST_F(ResultSetTest, TypedReads) {
     const char* expression;
     std::int32_t number;
     const char* text;
+    // clang-format off
   } const cases[] = {
       {"42", 42, "42"},
       {"-5", -5, "-5"},
@@ -117,6 +119,7 @@ TEST_F(ResultSetTest, TypedReads) {
       {"4294967297", 1, "4294967297"},
       {"NULL", 0, ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Results r(std::string("select ") + c.expression + " as `v`");
     std::int32_t number = 99;

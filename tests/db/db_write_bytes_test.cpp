@@ -50,6 +50,7 @@ TEST_F(WriteBytesTest, StoresEveryByteUnchanged) {
   struct Case {
     const char* what;
     string bytes;
+    // clang-format off
   } const cases[] = {
       {"NUL bytes inside", string("A\0B\0\0C", 6)},
       {"a single NUL", string(1, '\0')},
@@ -57,6 +58,7 @@ TEST_F(WriteBytesTest, StoresEveryByteUnchanged) {
       {"all 256 byte values", AllByteValues()},
       {"one megabyte", Megabyte()},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ASSERT_TRUE(Write(c.bytes)) << c.what << ": " << host::MysqlError(testdb::Routines(), testdb::Connection());
     EXPECT_EQ(testdb::Value("select LENGTH(`内容`) from dxx_ts where " + second), std::to_string(c.bytes.size()))
@@ -80,8 +82,9 @@ TEST_F(WriteBytesTest, NoMatchingRowStillRan) {
 TEST_F(WriteBytesTest, RefusedStatementAnswersFalseWithTheServersReason) {
   EXPECT_FALSE(db::WriteBytesField(testdb::Connection(), "dxx_ts", "没有这列", second, "x"));
   EXPECT_NE(host::MysqlError(testdb::Routines(), testdb::Connection()).find("没有这列"), std::string::npos);
-  testdb::Exec("create trigger refuse before update on dxx_ts for each row "
-               "signal sqlstate '45000' set message_text='refused'");
+  testdb::Exec(
+      "create trigger refuse before update on dxx_ts for each row "
+      "signal sqlstate '45000' set message_text='refused'");
   EXPECT_FALSE(Write("x"));
   EXPECT_EQ(host::MysqlError(testdb::Routines(), testdb::Connection()), "refused");
   EXPECT_FALSE(db::WriteBytesField(ConnectionHandle(), "dxx_ts", "内容", second, "x"));

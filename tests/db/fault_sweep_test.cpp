@@ -25,8 +25,9 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 Rows Snapshot() {
-  return testdb::Rows("select `id`,`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,hex(`内容`) "
-                      "from dxx_ts order by `id`");
+  return testdb::Rows(
+      "select `id`,`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,hex(`内容`) "
+      "from dxx_ts order by `id`");
 }
 
 // The statements fail_at counts: those of the host's three statement routines.
@@ -40,9 +41,10 @@ int CountedStatements() {
 }
 
 void AddReminder(const std::string& recipients, const std::string& acknowledged, const std::string& type) {
-  testdb::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
-               "('s','" + recipients + "','" + type + "','2007-01-16 09:00:00','1','M1','" + acknowledged +
-               "','hello')");
+  testdb::Exec(
+      "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
+      "('s','" +
+      recipients + "','" + type + "','2007-01-16 09:00:00','1','M1','" + acknowledged + "','hello')");
 }
 
 struct Job {
@@ -102,6 +104,7 @@ TEST_F(FaultSweepTest, EveryStatementFailingInTurnLeavesTheRowsWholeOrUntouched)
     window = OpenFor("a");
     headless::SetChecked(window, window::kAllCheck, true);
   };
+  // clang-format off
   const Job jobs[] = {
       {"post", [] {}, [] {},
        [] {
@@ -125,6 +128,7 @@ TEST_F(FaultSweepTest, EveryStatementFailingInTurnLeavesTheRowsWholeOrUntouched)
        },
        open, [] { headless::PressContent(window, 5, 5); }, true},
   };
+  // clang-format on
   for (const Job& job : jobs) {
     SCOPED_TRACE(job.name);
     Fresh(job);
@@ -135,7 +139,8 @@ TEST_F(FaultSweepTest, EveryStatementFailingInTurnLeavesTheRowsWholeOrUntouched)
     ASSERT_GT(statements, 0);
     EXPECT_EQ(after != before, job.writes);
     for (int n = 1; n <= statements; ++n) ExpectWholeOrUntouched(job, before, after, n, "");
-    for (const char* statement : {"START TRANSACTION", "COMMIT"}) ExpectWholeOrUntouched(job, before, after, 0, statement);
+    for (const char* statement : {"START TRANSACTION", "COMMIT"})
+      ExpectWholeOrUntouched(job, before, after, 0, statement);
     for (int n = 1; n <= statements; ++n) ExpectWholeOrUntouched(job, before, after, n, "ROLLBACK");
   }
 }

@@ -54,6 +54,7 @@ TEST_F(HostsimTest, SingleQueryAnswers) {
     const char* sql;
     const char* column;
     const char* answer;
+    // clang-format off
   } cases[] = {
       {"select `姓名` from personnel_file where `员工编号`='a'", "姓名", "张三"},
       {"select `员工编号`,`姓名` from personnel_file where `员工编号`='c'", "姓名", "李四"},  // not the first column
@@ -65,6 +66,7 @@ TEST_F(HostsimTest, SingleQueryAnswers) {
       {"this is not sql", "x", "{wrong}"},
       {"update personnel_file set `姓名`=`姓名` where 1=0", "姓名", ""},  // ran, no result set
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Single(c.sql, c.column), c.answer) << c.sql;
 }
 

@@ -23,11 +23,13 @@ TEST(PlatformTables, AnEmptySlotIsFoundFirstMiddleOrLast) {
     const char* slot;
     void (*empty)(Ui&);
   };
+  // clang-format off
   const Case cases[] = {
       {"load", [](Ui& u) { u.load = nullptr; }},
       {"show", [](Ui& u) { u.show = nullptr; }},
       {"setTooltip", [](Ui& u) { u.setTooltip = nullptr; }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Ui copy = ui;
     c.empty(copy);

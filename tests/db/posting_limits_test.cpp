@@ -46,8 +46,8 @@ class PostingLimitsTest : public ::testing::Test {
   static std::int32_t Post(const host::Host& host, const std::string& recipients, const std::string& menu = "M1",
                            const std::string& content = "x") {
     hostsim_journal_clear();
-    return posting::PostReminder(host, ConnectionHandle(testdb::HostConnection()), "s", recipients, "", content,
-                                 "006", menu, 7);
+    return posting::PostReminder(host, ConnectionHandle(testdb::HostConnection()), "s", recipients, "", content, "006",
+                                 menu, 7);
   }
   static std::string Count() { return testdb::Value("select count(*) from dxx_ts"); }
 };
@@ -61,12 +61,14 @@ TEST_F(PostingLimitsTest, EachMissingQueryRoutine) {
     bool multi, single;
     std::int32_t answer;
     const char* recipients;  // stored
+    // clang-format off
   } const cases[] = {
       {"both", true, true, kPosted, ",a,a,c,"},
       {"no 多项查询", false, true, kPosted, ",a,a,c,"},
       {"no 单项查询", true, false, kFailed, nullptr},
       {"neither", false, false, kFailed, nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testdb::Reset();
@@ -120,10 +122,12 @@ TEST_F(PostingLimitsTest, AValueTheServerCutsLeavesNoRow) {
   struct Case {
     const char* name;
     std::string menu, content;
+    // clang-format off
   } const cases[] = {
       {"menu number of 70 characters", std::string(70, 'm'), "x"},
       {"content longer than a BLOB", "M1", std::string(70000, 'c')},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testdb::Reset();

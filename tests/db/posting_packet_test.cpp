@@ -53,7 +53,8 @@ TEST_F(PostingPacketTest, ContentTooLargeForOnePacketFailsBeforeTheInsertAndKeep
   EXPECT_EQ(post(std::string(32768, '\'')), posting::kFailed);
   const std::vector<std::string> messages = Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("外部接口_信息框\t" + std::to_string(connection.get().raw()) + "\t001_012_00007\t", 0), 0u);
+  EXPECT_EQ(messages[0].rfind("外部接口_信息框\t" + std::to_string(connection.get().raw()) + "\t001_012_00007\t", 0),
+            0u);
   EXPECT_NE(messages[0].find("max_allowed_packet"), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("65536"), std::string::npos) << messages[0];
   for (const std::string& line : testdb::Journal()) EXPECT_EQ(line.find("insert into"), std::string::npos) << line;
@@ -73,7 +74,8 @@ TEST_F(PostingPacketTest, RecipientStatementsStayWithinTheSessionsPacket) {
   const SmallPacketConnection& connection = this->connection();
   const auto recipients = [](int count) {
     std::string list;
-    for (int i = 1; i <= count; ++i) list += "r" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i) + ",";
+    for (int i = 1; i <= count; ++i)
+      list += "r" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i) + ",";
     return list;
   };
   struct Case {
@@ -85,9 +87,9 @@ TEST_F(PostingPacketTest, RecipientStatementsStayWithinTheSessionsPacket) {
     SCOPED_TRACE(c.count);
     testdb::Exec("delete from dxx_ts");
     hostsim_journal_clear();
-    EXPECT_EQ(posting::PostReminder(testdb::Routines(), connection.get(), "s", recipients(c.count), "", "x", "006",
-                                    "M1", 7),
-              c.answer);
+    EXPECT_EQ(
+        posting::PostReminder(testdb::Routines(), connection.get(), "s", recipients(c.count), "", "x", "006", "M1", 7),
+        c.answer);
     for (const std::string& line : testdb::Journal()) EXPECT_LT(line.size(), 65536u) << line.substr(0, 80);
     EXPECT_EQ(testdb::Value("select count(*) from dxx_ts"), c.answer == posting::kPosted ? "1" : "0");
     EXPECT_TRUE(connection.AnswersSelectOne());

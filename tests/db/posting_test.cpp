@@ -38,14 +38,15 @@ std::string Outline(const std::string& sender, Handle connection) {
   static const struct {
     const char* routine;
     const char* word;
-  } words[] = {{"外部接口_单项查询", "single"}, {"外部接口_取服务器时间", "time"}, {"外部接口_执行语句", "execute"},
-               {"外部接口_取mysql错误", "error"}, {"外部接口_多项查询", "multi"},  {"外部接口_取配置", "config"}};
+  } words[] = {{"外部接口_单项查询", "single"},   {"外部接口_取服务器时间", "time"}, {"外部接口_执行语句", "execute"},
+               {"外部接口_取mysql错误", "error"}, {"外部接口_多项查询", "multi"},    {"外部接口_取配置", "config"}};
   std::string outline;
   for (const std::string& line : testdb::Journal()) {
     const std::vector<std::string> f = Fields(line);
     std::string word = "other(" + f[0] + ")";
     if (f[0] == "外部接口_错误报告")
-      word = line == "外部接口_错误报告\t001_012提醒_2001_002\t" + sender + "\t2.0.00.07.0116" ? "report" : "bad " + line;
+      word =
+          line == "外部接口_错误报告\t001_012提醒_2001_002\t" + sender + "\t2.0.00.07.0116" ? "report" : "bad " + line;
     else if (f[0] == "外部接口_信息框" && f.size() == 4)
       word = f[1] == std::to_string(connection) ? "message " + f[2] + " '" + f[3] + "'" : "misdirected " + line;
     for (const auto& w : words)
@@ -78,8 +79,8 @@ class PostingTest : public ::testing::Test {
     return args;
   }
   static std::int32_t Post(const Args& a) {
-    return posting::PostReminder(testdb::Routines(), ConnectionHandle(a.connection), a.sender, a.recipients, a.subject, a.content,
-                                 a.program, a.menu, a.id);
+    return posting::PostReminder(testdb::Routines(), ConnectionHandle(a.connection), a.sender, a.recipients, a.subject,
+                                 a.content, a.program, a.menu, a.id);
   }
   // A gxsz row (短消息方式 = mode) and, with inStaff, a personnel_file row.
   static void Employee(const std::string& number, const char* mode, bool inStaff = false) {
@@ -98,6 +99,7 @@ TEST_F(PostingTest, ArgumentChecksInOrder) {
     const char* menu;
     std::int32_t id;
     const char* code;
+    // clang-format off
   } const cases[] = {
       {false, "", "", "", 0, "001_002_00001"},
       {false, "a", "006", "0601", 7, "001_002_00001"},
@@ -106,6 +108,7 @@ TEST_F(PostingTest, ArgumentChecksInOrder) {
       {true, "a", "006", "", 0, "001_006_00049"},
       {true, "a", "006", "0601", 0, "001_006_00050"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     testdb::Reset();
     Employee("a", "1");
@@ -137,6 +140,7 @@ TEST_F(PostingTest, ExplicitRecipientsKeepThoseWhoAcceptReminders) {
     const char* recipients;
     std::int32_t result;
     const char* stored;  // 收件人, nullptr: no row
+    // clang-format off
   } const cases[] = {
       {"a,b", kPosted, ",a,b,"},
       {",a,b,", kPosted, ",a,b,"},
@@ -155,6 +159,7 @@ TEST_F(PostingTest, ExplicitRecipientsKeepThoseWhoAcceptReminders) {
       {",,,", kNobody, nullptr},
       {"a' or '1'='1", kNobody, nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     testdb::Reset();
     hostsim_set("config.进销存是否提醒", "1");
@@ -230,8 +235,8 @@ TEST_F(EverybodyTest, ListOtherEmployeesInQueryOrder) {
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "a,b,c,d,");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, ""), "a,b,c,d,s,");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "S"), "a,b,c,d,s,") << "bytes compared";
-  EXPECT_EQ(testdb::Journal().at(0), "外部接口_多项查询\t" + std::to_string(connection.raw()) +
-                                      "\tselect  `员工编号` from  personnel_file");
+  EXPECT_EQ(testdb::Journal().at(0),
+            "外部接口_多项查询\t" + std::to_string(connection.raw()) + "\tselect  `员工编号` from  personnel_file");
   testdb::Exec("delete from personnel_file");
   EXPECT_EQ(posting::ListOtherEmployees(testdb::Routines(), connection, "s"), "");
   hostsim_set("fail_match", "personnel_file");
@@ -247,6 +252,7 @@ TEST_F(PostingTest, StoredRowHoldsEveryValue) {
     std::int32_t id;
     const char* contentHex;
     const char* target;
+    // clang-format off
   } const cases[] = {
       {"s", "abc", 7, "616263", "7"},
       {"s", "", 7, "00", "7"},  // an empty content is stored as one NUL byte
@@ -254,6 +260,7 @@ TEST_F(PostingTest, StoredRowHoldsEveryValue) {
       {"s", "x", INT_MIN, "78", "-2147483648"},
       {"s", "x", INT_MAX, "78", "2147483647"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Args args = Defaults();
     args.sender = c.sender;
@@ -263,7 +270,8 @@ TEST_F(PostingTest, StoredRowHoldsEveryValue) {
     const std::string row = " from dxx_ts where `id`=" + testdb::Value("select max(`id`) from dxx_ts");
     const std::vector<std::string> expected = {c.sender, ",a,", "006", c.target, "0601", "", "0", "1"};
     EXPECT_EQ(testdb::Row("select `发送人`,`收件人`,`类型`,`目标id`,`菜单编号`,`删除人员`,`删除人员` is null,"
-                          "`时间`=from_unixtime(1700000000)" + row),
+                          "`时间`=from_unixtime(1700000000)" +
+                          row),
               expected)
         << c.content;
     EXPECT_EQ(testdb::Hex("select `内容`" + row), c.contentHex ? c.contentHex : HexOf(c.content));
@@ -278,9 +286,10 @@ TEST_F(PostingTest, SubjectChangesNothing) {
     args.subject = subject;
     ASSERT_EQ(Post(args), kPosted);
   }
-  EXPECT_EQ(testdb::Value("select count(distinct `发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-                          "from dxx_ts"),
-            "1");
+  EXPECT_EQ(
+      testdb::Value("select count(distinct `发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+                    "from dxx_ts"),
+      "1");
   EXPECT_EQ(Rows(), "3");
 }
 
@@ -310,6 +319,7 @@ TEST_F(PostingTest, EachPathReportsAndLeavesWhatItShould) {
     const char* outline;
     const char* rows;  // rows in dxx_ts afterwards
     const char* content;  // HEX of 内容 of the row, "NULL" when it was not written
+    // clang-format off
   } const cases[] = {
       {"posted", [] {}, kPosted,
        "report / multi / multi / time / report / single / report / execute / single / single / report / report", "1",
@@ -345,6 +355,7 @@ TEST_F(PostingTest, EachPathReportsAndLeavesWhatItShould) {
        "report / multi / multi / time / report / single / report / execute / single / single / report / report", "1",
        "E58685E5AEB9"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     testdb::Reset();
     Employee("a", "1");

@@ -47,8 +47,9 @@ class RecipientFilterTest : public ::testing::Test {
   // gxsz with or without the hostsim schema's primary key; false when rows forbid the key.
   static bool Index(bool primaryKey) {
     testdb::Exec("truncate table gxsz");
-    const bool has = testdb::Value("select count(*) from information_schema.statistics where table_schema="
-                                   "database() and table_name='gxsz'") != "0";
+    const bool has = testdb::Value(
+                         "select count(*) from information_schema.statistics where table_schema="
+                         "database() and table_name='gxsz'") != "0";
     if (has && !primaryKey) testdb::Exec("alter table gxsz drop primary key");
     if (!has && primaryKey) testdb::Exec("alter table gxsz add primary key (`员工编号`)");
     return true;
@@ -56,7 +57,8 @@ class RecipientFilterTest : public ::testing::Test {
   static bool Insert(const Rows& rows) {
     for (const auto& row : rows) {
       try {
-        testdb::Exec("insert into gxsz values (" + db::Quoted(db::Session(), row.first) + "," + db::Quoted(db::Session(), row.second) + ")");
+        testdb::Exec("insert into gxsz values (" + db::Quoted(db::Session(), row.first) + "," +
+                     db::Quoted(db::Session(), row.second) + ")");
       } catch (const testdb::SqlError&) {
         return false;  // a duplicate under the key
       }
@@ -75,6 +77,7 @@ TEST_F(RecipientFilterTest, KeepsWhatThePerItemRuleKeeps) {
     const char* what;
     Rows rows;
     std::string list;
+    // clang-format off
   } const cases[] = {
       {"case twin row, exact row off", {{"a1", "0"}, {"A1", "1"}}, ",a1,"},
       {"case twin row, exact row on", {{"a1", "1"}, {"A1", "0"}}, ",a1,A1,"},
@@ -98,6 +101,7 @@ TEST_F(RecipientFilterTest, KeepsWhatThePerItemRuleKeeps) {
        {{"a1", "0"}, {"A1", "1"}, {"e", "1"}, {"e", "0"}, {"b ", "1"}, {"it's", "1"}, {gbk5C, "1"}, {"m", "1"}},
        ",a1,e,b,x,it's,," + gbk5C + ",m,M,e,"},
   };
+  // clang-format on
   for (const Case& c : cases)
     for (const bool primaryKey : {false, true})
       for (const std::size_t maxBytes : {posting::kMaxStatementBytes, std::size_t{160}, std::size_t{1}}) {
@@ -172,8 +176,7 @@ TEST_F(RecipientFilterTest, AFailedLookupFailsThePost) {
     std::string kept;
     EXPECT_FALSE(Filter(",b,a1,", kept, posting::kMaxStatementBytes)) << failing;
     hostsim_journal_clear();
-    EXPECT_EQ(posting::PostReminder(testdb::Routines(), testdb::Connection(), "s", "b,a1", "", "x", "006",
-                                    "0601", 7),
+    EXPECT_EQ(posting::PostReminder(testdb::Routines(), testdb::Connection(), "s", "b,a1", "", "x", "006", "0601", 7),
               posting::kFailed)
         << failing;
     EXPECT_EQ(testdb::Value("select count(*) from dxx_ts"), "0");

@@ -65,7 +65,6 @@ Interceptions& Hooks() {
   return hooks;
 }
 
-
 void SeeSiblingCall() {
   Interceptions& h = Hooks();
   ++h.siblingCalls;
@@ -120,6 +119,7 @@ void* Find(LibraryHandle library, const char* name) {
     const char* name;
     void* Interceptions::*real;
     void* wrapper;
+    // clang-format off
   } const wrapped[] = {
       {contract::hostName::messageBox, &Interceptions::realMessage,
        reinterpret_cast<void*>(&Watched<contract::hostType::messageBox>::MessageThen)},
@@ -130,6 +130,7 @@ void* Find(LibraryHandle library, const char* name) {
       {contract::hostName::rollbackTransaction, &Interceptions::realRollback,
        reinterpret_cast<void*>(&Watched<contract::hostType::rollbackTransaction>::RollbackThen)},
   };
+  // clang-format on
   for (const Wrapped& w : wrapped) {
     if (std::string(name) != w.name) continue;
     Hooks().*w.real = real;
@@ -138,8 +139,9 @@ void* Find(LibraryHandle library, const char* name) {
   if (!IsSiblingEntry(name)) return real;
   if (Hooks().siblingWithoutEntry) return nullptr;
   Hooks().realEntry = real;
-  return std::string(name) == kScheduleEntry ? reinterpret_cast<void*>(&Watched<contract::SiblingDateEntry>::SiblingFirst)
-                                             : reinterpret_cast<void*>(&Watched<contract::SiblingIdEntry>::SiblingFirst);
+  return std::string(name) == kScheduleEntry
+             ? reinterpret_cast<void*>(&Watched<contract::SiblingDateEntry>::SiblingFirst)
+             : reinterpret_cast<void*>(&Watched<contract::SiblingIdEntry>::SiblingFirst);
 }
 
 // The test platform with the interceptions in the slots they need; every other slot is the stand-in host's.
@@ -222,9 +224,11 @@ class WindowAckTest : public ::testing::Test {
 
   int Insert(const std::string& recipients, const std::string& acknowledged, const std::string& type = "006",
              const std::string& menu = "M1", const std::string& target = "42") {
-    testdb::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
-                 "('s'," + Lit(recipients) + "," + Lit(type) + ",'2007-01-16 09:00:00'," + Lit(target) + "," +
-                 Lit(menu) + "," + Lit(acknowledged) + ",'hello')");
+    testdb::Exec(
+        "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
+        "('s'," +
+        Lit(recipients) + "," + Lit(type) + ",'2007-01-16 09:00:00'," + Lit(target) + "," + Lit(menu) + "," +
+        Lit(acknowledged) + ",'hello')");
     return std::stoi(testdb::Value("select LAST_INSERT_ID()"));
   }
 
@@ -271,6 +275,7 @@ TEST_F(WindowAckTest, AcknowledgingFollowsTheLifeOfARow) {
     const char* employee;
     std::optional<std::string> after;  // nullopt: deleted
     bool counted;  // went through the count of recipients against acknowledgements
+    // clang-format off
   } cases[] = {
       {",a,", "", "a", std::nullopt, false},
       {",a,b,", "", "b", ",b,", false},
@@ -285,6 +290,7 @@ TEST_F(WindowAckTest, AcknowledgingFollowsTheLifeOfARow) {
       {",a,b,c,", "a", "b", "a,b,", true},
       {",a,b,c,", ",a", "b", ",a,b,", true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.recipients) + " with " + c.before + " acknowledged by " + c.employee);
     Fresh();
@@ -345,6 +351,7 @@ TEST_F(WindowAckTest, AFailedAcknowledgementRollsBackAndKeepsTheWindow) {
     std::function<void(int id)> disturb;
     bool message;
     bool deletes;  // the disturbance itself removes the row
+    // clang-format off
   } cases[] = {
       {"row deleted by another user", ",a,b,",
        [](int id) { testdb::Exec("delete from dxx_ts where `id`=" + std::to_string(id)); }, true, true},
@@ -352,6 +359,7 @@ TEST_F(WindowAckTest, AFailedAcknowledgementRollsBackAndKeepsTheWindow) {
       {"update fails", ",a,b,", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, true, false},
       {"delete fails", ",a,", [](int) { hostsim_set("fail_match", "delete from"); }, true, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
@@ -397,7 +405,9 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
   for (const std::string& line : testdb::Journal()) {
     if (line.rfind("外部接口_错误报告", 0) != 0) outline.push_back(line);
   }
-  auto logged = [this](int id) { return Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)}); };
+  auto logged = [this](int id) {
+    return Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)});
+  };
   const std::vector<std::string> expected = {
       Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
       Line({"外部接口_多项查询", Conn(), kUnreadOfA}),
@@ -421,12 +431,14 @@ TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStay
     const char* key;
     std::string value;
     bool message;
+    // clang-format off
   } cases[] = {
       {"fail_match", "update dxx_ts", true},
       {"fail_match", "delete from", true},
       {"fail_at", "2", true},
       {"fail_at", "1", true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
     Fresh();
@@ -465,7 +477,8 @@ TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsSaysSoAndKeepsTheWindow) 
   ASSERT_TRUE(headless::Click(w, kAckButton));
   hostsim_set("fail_match", "");
   EXPECT_EQ(Acknowledged(id), "");
-  EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+  EXPECT_EQ(LinesOf("外部接口_信息框"),
+            std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
   EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
   EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
   EXPECT_EQ(testdb::Journal().back(), Report("001_012提醒_2003_005"));
@@ -594,8 +607,9 @@ TEST_F(WindowAckTest, AnExceptionStopsAtTheEdgeAndReachesTheHostsTrail) {
   EXPECT_EQ(ExportNotify(testdb::HostConnection(), "s", "", "", "x", "006", "M1", 1), 1);  // nobody named
   // The log keeps only the acknowledgement's entry; each catch is a location of its own in the
   // trail, with the employee of the call: the window's, the caller's, the sender.
-  EXPECT_EQ(LinesOf("外部接口_日志报告"),
-            (std::vector<std::string>{Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)})}));
+  EXPECT_EQ(
+      LinesOf("外部接口_日志报告"),
+      (std::vector<std::string>{Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)})}));
   EXPECT_EQ(LinesOf("外部接口_错误报告\t001_012提醒_2009_001"),
             (std::vector<std::string>{Line({"外部接口_错误报告", "001_012提醒_2009_001", "a", "2.0.00.07.0116"}),
                                       Line({"外部接口_错误报告", "001_012提醒_2009_001", "r", "2.0.00.07.0116"}),
@@ -678,6 +692,7 @@ TEST_F(WindowAckTest, TheContentClickHandsTheRecordToItsModule) {
     const char* third;
     const char* fourth;
     int reportsAfter;
+    // clang-format off
   } cases[] = {
       {"006", "mod_mail.dll", "外部接口_最新_邮件", "M1", "42", 0},
       {"007", "mod_task.dll", "外部接口_显示并选中", "1076", "42", 1},
@@ -688,6 +703,7 @@ TEST_F(WindowAckTest, TheContentClickHandsTheRecordToItsModule) {
       {"021", "mod_fundplan.dll", "外部接口_资金计划最新", "M1", "42", 0},
       {"082", "mod_fundentry.dll", "外部接口_资金入帐最新", "M1", "42", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     Fresh();
@@ -710,7 +726,8 @@ TEST_F(WindowAckTest, TheContentClickHandsTheRecordToItsModule) {
         Report("001_012提醒_2003_003"),
     };
     if (std::string(c.type) == "008") {
-      expected.push_back(Line({"外部接口_单项查询", Conn(), "select `日志日期` from zg_rc where `id`='42'", "日志日期"}));
+      expected.push_back(
+          Line({"外部接口_单项查询", Conn(), "select `日志日期` from zg_rc where `id`='42'", "日志日期"}));
       expected.push_back(Report("001_012提醒_2003_003"));
     }
     expected.push_back(Line({c.entry, Conn(), "a", c.third, c.fourth}));
@@ -730,12 +747,14 @@ TEST_F(WindowAckTest, TheTargetIdBecomesA32BitIntegerTowardZero) {
   struct Case {
     const char* text;
     const char* passed;
+    // clang-format off
   } cases[] = {
       {"42", "42"},           {"12.9", "12"},          {"-3.7", "-3"},
       {"", "0"},              {" 7", "7"},             {"15abc", "15"},
       {"abc", "0"},           {"2147483647", "2147483647"}, {"2147483648", "2147483647"},
       {"1e12", "2147483647"}, {"-1e12", "-2147483648"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("target id '") + c.text + "'");
     Fresh();
@@ -750,11 +769,13 @@ TEST_F(WindowAckTest, TheScheduleDateIsPassedAsTheLookupAnswered) {
   struct Case {
     const char* target;
     const char* passed;
+    // clang-format off
   } cases[] = {
       {"7", "2007-01-16 08:30"},
       {"8", ""},  // no such entry: the empty answer goes on
       {"8' or `id`>'0", ""},  // one literal, which the server reads as the number 8
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     Fresh();
@@ -771,6 +792,7 @@ TEST_F(WindowAckTest, WithoutAUsableLibraryTheClickOnlyAcknowledgesAndCloses) {
     const char* type;
     std::function<void()> arrange;
     bool looked;  // the library's path was opened
+    // clang-format off
   } cases[] = {
       {"type with no library", "003", [] {}, false},
       {"type in no table", "035", [] {}, false},
@@ -779,6 +801,7 @@ TEST_F(WindowAckTest, WithoutAUsableLibraryTheClickOnlyAcknowledgesAndCloses) {
       {"library will not load", "006", [] { Hooks().siblingUnloadable = true; }, true},
       {"library lacks its entry point", "006", [] { Hooks().siblingWithoutEntry = true; }, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
@@ -804,6 +827,7 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
     std::function<void(int id)> disturb;
     bool message;
     bool deletes;  // the disturbance itself removes the row
+    // clang-format off
   } cases[] = {
       {"empty menu number", "006", "", [](int) {}, true, false},
       {"empty type", "", "M1", [](int) {}, true, false},
@@ -812,6 +836,7 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
       {"re-read query fails", "006", "M1", [](int) { hostsim_set("fail_match", "select `类型`"); }, false, false},
       {"acknowledgement fails", "006", "M1", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, true, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
@@ -890,7 +915,8 @@ TEST_F(WindowAckTest, PagingWhileAHostRoutineRunsLeavesTheAcknowledgementOnItsRo
     EXPECT_EQ(Acknowledged(first), ",a,");
     EXPECT_EQ(Acknowledged(second), "");
     if (content) {
-      EXPECT_EQ(LinesOf("外部接口_最新_邮件"), std::vector<std::string>{Line({"外部接口_最新_邮件", Conn(), "a", "M1", "41"})});
+      EXPECT_EQ(LinesOf("外部接口_最新_邮件"),
+                std::vector<std::string>{Line({"外部接口_最新_邮件", Conn(), "a", "M1", "41"})});
     }
   }
 }
@@ -902,11 +928,13 @@ TEST_F(WindowAckTest, AnotherEmployeeAcknowledgesWhileTheFailureMessageIsUp) {
     const char* what;
     bool all;
     const char* failing;
+    // clang-format off
   } cases[] = {
       {"全知道了, its update fails", true, "update dxx_ts"},
       {"全知道了, its delete fails", true, "delete from"},
       {"知道了, its update fails", false, "update dxx_ts"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
@@ -947,12 +975,14 @@ TEST_F(WindowAckTest, AnotherEmployeeAcknowledgesWhileTheFailureMessageIsUp) {
 TEST_F(WindowAckTest, ADeadlockOnEveryTryIsTriedTenTimesBeforeTheUserHearsOfIt) {
   const int id = Insert(",a,b,", "");
   const WindowHandle w = Open("a");
-  testdb::Exec("create trigger always_deadlock before update on dxx_ts for each row "
-               "signal sqlstate '40001' set mysql_errno = 1213, message_text = 'Deadlock found'");
+  testdb::Exec(
+      "create trigger always_deadlock before update on dxx_ts for each row "
+      "signal sqlstate '40001' set mysql_errno = 1213, message_text = 'Deadlock found'");
   ASSERT_TRUE(headless::Click(w, kAckButton));
   EXPECT_EQ(CountOf("外部接口_开始事务"), 10);
   EXPECT_EQ(CountOf("外部接口_回滚事务"), 10);
-  EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+  EXPECT_EQ(LinesOf("外部接口_信息框"),
+            std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
   EXPECT_EQ(Acknowledged(id), "");
   EXPECT_TRUE(Alive(w));
 }
@@ -979,7 +1009,8 @@ TEST_F(WindowAckTest, ALockWaitTimeoutIsRetriedBeforeTheUserHearsOfIt) {
     } else {
       EXPECT_EQ(tries, 5);
       EXPECT_EQ(CountOf("外部接口_回滚事务"), 5);
-      EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+      EXPECT_EQ(LinesOf("外部接口_信息框"),
+                std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
       EXPECT_EQ(Acknowledged(id), "");
       EXPECT_TRUE(Alive(w));
     }
@@ -993,10 +1024,12 @@ TEST_F(WindowAckTest, ACommitThatFailsIsNoAcknowledgement) {
     const char* what;
     bool lost;  // the connection is killed from another session as the commit starts
     int path;  // 0 知道了, 1 全知道了, 2 the content click
+    // clang-format off
   } cases[] = {
       {"refused, 知道了", false, 0}, {"refused, 全知道了", false, 1}, {"refused, content click", false, 2},
       {"lost, 知道了", true, 0},     {"lost, 全知道了", true, 1},     {"lost, content click", true, 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
@@ -1005,7 +1038,8 @@ TEST_F(WindowAckTest, ACommitThatFailsIsNoAcknowledgement) {
     ASSERT_TRUE(headless::SetChecked(w, kAllCheck, c.path == 1));
     if (c.lost) {
       Hooks().beforeCommit = [this] {
-        testdb::Exec("KILL CONNECTION " + std::to_string(mysql_thread_id(reinterpret_cast<MYSQL*>(state().connection.raw()))));
+        testdb::Exec("KILL CONNECTION " +
+                     std::to_string(mysql_thread_id(reinterpret_cast<MYSQL*>(state().connection.raw()))));
       };
     } else {
       hostsim_set("fail_match", "COMMIT");
@@ -1014,7 +1048,8 @@ TEST_F(WindowAckTest, ACommitThatFailsIsNoAcknowledgement) {
     hostsim_set("fail_match", "");
     Hooks().beforeCommit = nullptr;
     EXPECT_TRUE(Alive(w));
-    EXPECT_EQ(LinesOf("外部接口_信息框"), std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+    EXPECT_EQ(LinesOf("外部接口_信息框"),
+              std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
     EXPECT_EQ(Hooks().siblingCalls, 0);
     EXPECT_EQ(Acknowledged(id), "");
   }
@@ -1027,7 +1062,8 @@ TEST_F(WindowAckTest, AcknowledgingAllSendsAFewStatementsWithinASmallPacket) {
   if (!small.refused().empty()) GTEST_SKIP() << small.refused();
   ASSERT_TRUE(small.get());
   constexpr int kRows = 300;
-  for (int i = 0; i < kRows; ++i) Insert(i % 3 == 0 ? ",a," : ",a,b" + std::to_string(i) + ",", i % 5 == 0 ? ",x," : "");
+  for (int i = 0; i < kRows; ++i)
+    Insert(i % 3 == 0 ? ",a," : ",a,b" + std::to_string(i) + ",", i % 5 == 0 ? ",x," : "");
   state().connection = small.get();
   state().session = db::AskSession(small.get());
   ASSERT_TRUE(state().session.asked);

@@ -26,7 +26,7 @@ namespace {
 using Buttons = std::vector<bool>;  // 首条, 上条, 下条, 尾条 enabled
 
 const char kReport[] = "外部接口_错误报告";
-const char* const kThemeSettings[] = {"theme.background", "theme.border", "theme.picture0", "theme.picture1",
+const char* const kThemeSettings[] = {"theme.background", "theme.border",   "theme.picture0", "theme.picture1",
                                       "theme.picture2",   "theme.picture3", "theme.picture4", "theme.picture5"};
 
 // Any bytes as a literal the server takes as they are.
@@ -140,6 +140,7 @@ TEST_F(WindowOpenTest, LoadsTheEmployeesUnreadRowsInIdOrder) {
     std::optional<std::string> acknowledged;
     bool selected;
   };
+  // clang-format off
   const Row rows[] = {
       {30, ",12,", "", true},
       {10, "12", "", true},           // a list without its enclosing commas
@@ -152,6 +153,7 @@ TEST_F(WindowOpenTest, LoadsTheEmployeesUnreadRowsInIdOrder) {
       {90, ",a,12,", ",a,", true},  // acknowledged by somebody else
       {15, ",112,", ",12,", false},
   };
+  // clang-format on
   for (const Row& row : rows) {
     Reminder r;
     r.id = row.id;
@@ -181,10 +183,12 @@ TEST_F(WindowOpenTest, EmployeeNumberIsMatchedLiterally) {
     std::string employee;
     bool window;
   };
+  // clang-format off
   const Case cases[] = {
       {"o'neil", true},  {"a\\b", true},          {"%", true},  {"张三", true}, {"\xD5\x5C", true},
       {"x\"y", true},    {"x' or '1'='1", false}, {"_", false}, {"o", false},   {"a\\\\b", false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.employee);
     const WindowHandle shown = Open(c.employee);
@@ -205,6 +209,7 @@ TEST_F(WindowOpenTest, FirstReminderCaptions) {
     std::string sender, type, content;
     std::string senderCaption, title, contentCaption;
   };
+  // clang-format off
   const Case cases[] = {
       {"known sender, mail", "s1", "006", "你好", "来自：张三", "请查看：内部邮件", "内容：你好"},
       {"no personnel row", "s9", "060_c07", "x", "来自：查无此人", "请查看：进销存_库存管理_仓库管理", "内容：x"},
@@ -217,6 +222,7 @@ TEST_F(WindowOpenTest, FirstReminderCaptions) {
        "内容：多行\r\n内容"},
       {"last row of the table", "s1", "082", "y", "来自：张三", "请查看：资金入帐", "内容：y"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     testdb::Exec("DELETE FROM dxx_ts");
@@ -246,6 +252,7 @@ TEST_F(WindowOpenTest, ASenderNameThatRunsUnderTheCounterEndsInAnEllipsis) {
     const char* name;
     const char* shown;
   };
+  // clang-format off
   const Case cases[] = {
       {"张三四五", "来自：张三四五"},          // 84 px
       {"张三四五六", "来自：张三四…"},         // 96 px
@@ -253,6 +260,7 @@ TEST_F(WindowOpenTest, ASenderNameThatRunsUnderTheCounterEndsInAnEllipsis) {
       {"abcdefghi", "来自：abcdef…"},          // 90 px
       {"ab张三四五", "来自：ab张三…"},
   };
+  // clang-format on
   int sender = 0;
   for (const Case& c : cases) {
     const std::string number = "p" + std::to_string(++sender);
@@ -319,6 +327,7 @@ TEST_F(WindowOpenTest, PagingThroughThreeRows) {
     std::vector<std::string> reports;
   };
   const std::string shown = Code("2003_003");  // the title lookup of every show
+  // clang-format off
   const Step steps[] = {
       {"下条", window::kNextButton, 2, {true, true, true, true},
        {Code("2003_010"), shown, Code("2003_010"), Code("2003_010")}},
@@ -333,6 +342,7 @@ TEST_F(WindowOpenTest, PagingThroughThreeRows) {
       {"首条", window::kFirstButton, 1, {false, false, true, true},
        {Code("2003_012"), shown, Code("2003_012"), Code("2003_012")}},
   };
+  // clang-format on
   for (const Step& step : steps) {
     SCOPED_TRACE(step.label);
     hostsim_journal_clear();
@@ -378,6 +388,7 @@ TEST_F(WindowOpenTest, RowsGoneSinceTheOpeningAreSkippedAndLeaveTheCounter) {
     char shown;
     const char* counter;
     Buttons buttons;
+    // clang-format off
   } cases[] = {
       {"下条 over a deleted row", {kKept, kDeleted, kKept, kKept}, 0, window::kNextButton, 'C', "2\\3",
        {true, true, true, true}},
@@ -396,6 +407,7 @@ TEST_F(WindowOpenTest, RowsGoneSinceTheOpeningAreSkippedAndLeaveTheCounter) {
       {"上条 with every earlier row gone", {kDeleted, kReadHere, kDeleted, kKept}, window::kLastButton,
        window::kPrevButton, 'D', "1\\1", {false, false, false, false}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     testdb::Exec("DELETE FROM dxx_ts");
@@ -517,11 +529,13 @@ TEST_F(WindowOpenTest, NothingToShowLeavesNoWindow) {
     const char* others;  // recipients of a row that is not the employee's, or nullptr
     const char* failMatch;
     int messages;  // a failed query is told, never taken for an empty backlog
+    // clang-format off
   } cases[] = {
       {"empty table", nullptr, "", 0},
       {"rows of others only", ",e2,e3,", "", 0},
       {"query fails", ",e1,", "from dxx_ts", 1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     testdb::Exec("DELETE FROM dxx_ts");
@@ -553,8 +567,8 @@ TEST_F(WindowOpenTest, FirstRowThatCannotBeShownClosesTheWindow) {
   hostsim_set("fail_match", "from personnel_file");  // the sender's name answers {wrong}
   EXPECT_FALSE(Open());
   EXPECT_TRUE(headless::LiveWindows().empty());
-  EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"),
-                                                 Code("2003_001"), Code("2003_001"), Code("2003_001")}));
+  EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"), Code("2003_001"),
+                                                 Code("2003_001"), Code("2003_001")}));
   EXPECT_EQ(state().currentId, -5);  // a row that was never shown is never acted on
   EXPECT_EQ(state().currentSender, "before");
   EXPECT_TRUE(state().records.ids.empty());
@@ -639,8 +653,8 @@ TEST_F(WindowOpenTest, ACallDuringTheStartUpAnswersZeroAndLeavesTheWindowAlone) 
   ASSERT_TRUE(shown);
 
   EXPECT_EQ(nested.answer, 0);
-  EXPECT_EQ(nested.journal, std::vector<std::string>{std::string(kReport) + "\t" + Code("2001_001") +
-                                                     "\te2\t2.0.00.07.0116"});
+  EXPECT_EQ(nested.journal,
+            std::vector<std::string>{std::string(kReport) + "\t" + Code("2001_001") + "\te2\t2.0.00.07.0116"});
   EXPECT_EQ(headless::LiveWindows(), std::vector<WindowHandle>{shown});
   EXPECT_EQ(state().window, shown);
   EXPECT_EQ(state().employeeNo, "e1");
@@ -731,13 +745,13 @@ TEST_F(WindowOpenTest, ARefusedCallLeavesTheOpenWindowAsItWas) {
 }
 
 TEST_F(WindowOpenTest, PlacementBesideTheTaskbar) {
-  const Rect bottom{0, 738, 1024, 768}, right{964, 0, 1024, 768}, left{0, 0, 60, 768}, top{0, 0, 1024, 30},
-      none{};
+  const Rect bottom{0, 738, 1024, 768}, right{964, 0, 1024, 768}, left{0, 0, 60, 768}, top{0, 0, 1024, 30}, none{};
   struct Case {
     const char* value;
     Rect taskbar;
     int left, top;
   };
+  // clang-format off
   const Case cases[] = {
       {"{100,100}", bottom, 731, 547},  // right edge on the screen's, bottom on the taskbar's top
       {"{50,50}", bottom, 365, 273},
@@ -766,6 +780,7 @@ TEST_F(WindowOpenTest, PlacementBesideTheTaskbar) {
       {"10,20}", bottom, 50, 50},
       {"", bottom, 50, 50},
   };
+  // clang-format on
   AddReminder(Reminder{});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.value) + " taskbar " + std::to_string(c.taskbar.left) + "," +
@@ -870,6 +885,7 @@ TEST_F(WindowOpenTest, ThemeColoursAndPicturesLandOnTheirControls) {
     int id;
     ColourRole role;
     std::uint32_t colour;
+    // clang-format off
   } colours[] = {
       {window::kCountLabel, ColourRole::Background, background}, {window::kTimeLabel, ColourRole::Background, background},
       {window::kSenderLabel, ColourRole::Background, background}, {window::kShape1, ColourRole::Fill, background},
@@ -879,6 +895,7 @@ TEST_F(WindowOpenTest, ThemeColoursAndPicturesLandOnTheirControls) {
       // Untouched: the content box stays white.
       {window::kContentEdit, ColourRole::Background, 0x00FFFFFF},
   };
+  // clang-format on
   for (const auto& c : colours) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(headless::Control(window_, c.id)->colour(c.role), c.colour);

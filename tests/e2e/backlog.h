@@ -21,10 +21,13 @@ inline void Seed(const std::string& employee, int rows, long bytes) {
   constexpr int kChunk = 2000;
   for (int from = 0; from < rows; from += kChunk) {
     const int to = from + kChunk < rows ? from + kChunk : rows;
-    Exec("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-         "SELECT 's1', ',' '" + employee + "' ',', '006', '2024-05-06 07:08:09', seq, 'M1', '', "
-         "CONCAT(LPAD(seq, 8, '0'), REPEAT('x', " + std::to_string(bytes - 8) + ")) FROM seq_" +
-         std::to_string(from + 1) + "_to_" + std::to_string(to));
+    Exec(
+        "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+        "SELECT 's1', ',' '" +
+        employee +
+        "' ',', '006', '2024-05-06 07:08:09', seq, 'M1', '', "
+        "CONCAT(LPAD(seq, 8, '0'), REPEAT('x', " +
+        std::to_string(bytes - 8) + ")) FROM seq_" + std::to_string(from + 1) + "_to_" + std::to_string(to));
   }
 }
 
@@ -68,7 +71,8 @@ inline void Click(HWND window, int id) {
 // The host's own next statement on the connection the window used.
 inline std::string ConnectionFault(Handle connection) {
   MYSQL* mysql = reinterpret_cast<MYSQL*>(connection);
-  if (mysql_query(mysql, "SELECT 1") != 0) return std::string("the host's next statement failed: ") + mysql_error(mysql);
+  if (mysql_query(mysql, "SELECT 1") != 0)
+    return std::string("the host's next statement failed: ") + mysql_error(mysql);
   MYSQL_RES* result = mysql_store_result(mysql);
   MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr;
   const bool answered = row && row[0] && std::string(row[0]) == "1";

@@ -24,10 +24,10 @@ TEST(CHeader, NamesAndOrdinalsAreTheContracts) {
     const char* contract;
     int headerOrdinal, contractOrdinal;
   };
-#define C_HEADER_ORDINAL(name, member, symbol, ordinal, result, parameters) \
-  constexpr int member##Ordinal = ordinal;
+#define C_HEADER_ORDINAL(name, member, symbol, ordinal, result, parameters) constexpr int member##Ordinal = ordinal;
   REMIND_MODULE_EXPORTS(C_HEADER_ORDINAL)
 #undef C_HEADER_ORDINAL
+  // clang-format off
   const Name names[] = {
       {MOD_REMIND_NAME_REMIND, contract::exportName::remind, MOD_REMIND_ORDINAL_REMIND, remindOrdinal},
       {MOD_REMIND_NAME_NOTIFY, contract::exportName::notify, MOD_REMIND_ORDINAL_NOTIFY, notifyOrdinal},
@@ -37,6 +37,7 @@ TEST(CHeader, NamesAndOrdinalsAreTheContracts) {
       {MOD_REMIND_NAME_INTERFACE_INFO, contract::exportName::interfaceInfo, MOD_REMIND_ORDINAL_INTERFACE_INFO,
        interfaceInfoOrdinal},
   };
+  // clang-format on
   for (const Name& n : names) {
     EXPECT_STREQ(n.header, n.contract);
     EXPECT_EQ(n.headerOrdinal, n.contractOrdinal) << n.contract;

@@ -41,8 +41,8 @@ Outcome RunProgram(const std::wstring& program, const std::vector<std::string>& 
   for (const std::string& a : args) commandLine += L" \"" + hostsim::Widen(a, CP_UTF8) + L"\"";
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   OwnedHandle outRead, outWrite, errRead, errWrite, inRead, inWrite;
-  if (!CreatePipe(outRead.out(), outWrite.out(), &inherit, 0) || !CreatePipe(errRead.out(), errWrite.out(), &inherit, 0) ||
-      !CreatePipe(inRead.out(), inWrite.out(), &inherit, 0))
+  if (!CreatePipe(outRead.out(), outWrite.out(), &inherit, 0) ||
+      !CreatePipe(errRead.out(), errWrite.out(), &inherit, 0) || !CreatePipe(inRead.out(), inWrite.out(), &inherit, 0))
     throw SqlError("CreatePipe failed");
   for (HANDLE ours : {outRead.get(), errRead.get(), inWrite.get()}) SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW si{};

@@ -115,10 +115,22 @@ std::vector<std::vector<std::string>> Rows(const std::string& sql) { return Db()
 std::vector<std::string> Ids() { return Db().Ids(); }
 
 void ClearSettings() {
-  static const char* const kKeys[] = {
-      "fail_at", "fail_match", "disconnect_at", "close_on_position", "interactive", "config.进销存是否提醒",
-      "config.提醒窗口位置", "theme.background", "theme.border", "theme.picture0", "theme.picture1",
-      "theme.picture2", "theme.picture3", "theme.picture4", "theme.picture5", "run_dir"};
+  static const char* const kKeys[] = {"fail_at",
+                                      "fail_match",
+                                      "disconnect_at",
+                                      "close_on_position",
+                                      "interactive",
+                                      "config.进销存是否提醒",
+                                      "config.提醒窗口位置",
+                                      "theme.background",
+                                      "theme.border",
+                                      "theme.picture0",
+                                      "theme.picture1",
+                                      "theme.picture2",
+                                      "theme.picture3",
+                                      "theme.picture4",
+                                      "theme.picture5",
+                                      "run_dir"};
   for (const char* key : kKeys) hostsim_set(key, "");
   hostsim_set("version_check", "1");
 }

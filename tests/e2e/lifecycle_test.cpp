@@ -16,8 +16,10 @@ namespace {
 class LifecycleE2e : public e2e::E2eTest {
  protected:
   void AddReminder(const char* recipients) {
-    e2e::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
-              "('s','" + std::string(recipients) + "','006','2007-01-16 09:00:00','42','M1','','hello')");
+    e2e::Exec(
+        "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
+        "('s','" +
+        std::string(recipients) + "','006','2007-01-16 09:00:00','42','M1','','hello')");
   }
 };
 
@@ -60,8 +62,8 @@ class ModuleCopy {
   bool loaded() const { return GetModuleHandleW(path_.c_str()) != nullptr; }
   HWND Remind(Handle connection, const char* employee) const {
     using RemindFn = decltype(contract::ModuleExports::remind);
-    auto remind = reinterpret_cast<RemindFn>(
-        reinterpret_cast<void*>(GetProcAddress(library_, contract::exportName::remind)));
+    auto remind =
+        reinterpret_cast<RemindFn>(reinterpret_cast<void*>(GetProcAddress(library_, contract::exportName::remind)));
     return remind ? reinterpret_cast<HWND>(remind(connection, employee)) : nullptr;
   }
   void Reload() { library_ = LoadLibraryW(path_.c_str()); }
@@ -154,7 +156,8 @@ class DeepRunDirectory {
 // Runs the copy's DISABLED_InADeepRunDirectory, from a current directory without the siblings, and
 // answers its exit code.
 DWORD RunChild(const DeepRunDirectory& deep) {
-  std::wstring command = L"\"" + deep.path() + L"\\e2e_tests.exe\" --gtest_also_run_disabled_tests "
+  std::wstring command = L"\"" + deep.path() +
+                         L"\\e2e_tests.exe\" --gtest_also_run_disabled_tests "
                          L"--gtest_filter=LifecycleE2e.DISABLED_InADeepRunDirectory --gtest_output=xml:\"" +
                          deep.path() + L"\\child.xml\"";
   STARTUPINFOW startup{};

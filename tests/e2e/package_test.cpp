@@ -13,7 +13,8 @@ class PackageTest : public e2e::E2eTest {};
 
 TEST_F(PackageTest, TheBundlesDllLoadsAndPosts) {
   const char* unpacked = std::getenv("REMIND_PACKAGE_DIR");
-  if (!unpacked || !*unpacked) GTEST_SKIP() << "scripts/test unpacks the bundle and names its folder in REMIND_PACKAGE_DIR";
+  if (!unpacked || !*unpacked)
+    GTEST_SKIP() << "scripts/test unpacks the bundle and names its folder in REMIND_PACKAGE_DIR";
   std::string path = std::string("Z:") + unpacked + "\\mod_remind.dll";
   for (char& c : path)
     if (c == '/') c = '\\';

@@ -14,10 +14,9 @@ namespace {
 const char kContent[] = "the whole content";
 
 DWORD WINAPI PostInAnotherProcess(LPVOID outcome) {
-  *static_cast<e2e::Outcome*>(outcome) =
-      e2e::RunProgram(L"remind-host.exe", {"--database", e2e::DatabaseName(), "post", "--sender", "s", "--to", "e1",
-                                           "--subject", "x", "--content", kContent, "--program", "006", "--menu", "M1",
-                                           "--id", "1"});
+  *static_cast<e2e::Outcome*>(outcome) = e2e::RunProgram(
+      L"remind-host.exe", {"--database", e2e::DatabaseName(), "post", "--sender", "s", "--to", "e1", "--subject", "x",
+                           "--content", kContent, "--program", "006", "--menu", "M1", "--id", "1"});
   return 0;
 }
 

@@ -15,8 +15,8 @@ std::string Outline() {
   static const struct {
     const char* routine;
     const char* word;
-  } words[] = {{"外部接口_错误报告", "report"}, {"外部接口_单项查询", "single"}, {"外部接口_取服务器时间", "time"},
-               {"外部接口_执行语句", "execute"}, {"外部接口_多项查询", "multi"}, {"外部接口_取配置", "config"},
+  } words[] = {{"外部接口_错误报告", "report"},  {"外部接口_单项查询", "single"}, {"外部接口_取服务器时间", "time"},
+               {"外部接口_执行语句", "execute"}, {"外部接口_多项查询", "multi"},  {"外部接口_取配置", "config"},
                {"外部接口_取mysql错误", "error"}};
   std::string outline;
   for (const std::string& line : e2e::Journal()) {
@@ -54,11 +54,13 @@ TEST_F(PostingE2e, ArgumentChecksShowTheirMessage) {
     const char* menu;
     std::int32_t id;
     const char* code;
+    // clang-format off
   } const cases[] = {
       {false, "a", "006", "0601", 7, "001_002_00001"}, {true, "", "006", "0601", 7, "001_006_00047"},
       {true, "a", "", "0601", 7, "001_006_00048"},     {true, "a", "006", "", 7, "001_006_00049"},
       {true, "a", "006", "0601", 0, "001_006_00050"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     e2e::ClearJournal();
     const Handle connection = c.connected ? conn : 0;
@@ -119,11 +121,13 @@ TEST_F(PostingE2e, RecipientRules) {
     const char* recipients;
     std::int32_t answer;
     const char* stored;  // 收件人 of the new row
+    // clang-format off
   } const cases[] = {
       {"a,b", 3, ",a,b,"},     {",a,b,", 3, ",a,b,"}, {",a,c,", 3, ",a,"},   {"a,a", 3, ",a,a,"},
       {"s,a", 3, ",s,a,"},     {"c", 2, nullptr},     {"x", 2, nullptr},     {",", 2, nullptr},
       {" *", 2, nullptr},      {"*,", 2, nullptr},    {"*", 3, ",a,b,"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     e2e::Exec("delete from dxx_ts");
     EXPECT_EQ(Notify(conn, "s", c.recipients, "x", "006", "0601", 7), c.answer) << c.recipients;
@@ -141,11 +145,13 @@ TEST_F(PostingE2e, OptInTwinsDuplicatesAndFailure) {
     const char* recipients;
     std::int32_t answer;
     const char* stored;
+    // clang-format off
   } const cases[] = {
       {"a1,x,A1,e,a1", 3, ",a1,A1,e,a1,"},
       {"f,b", 3, ",b,"},
       {"f,x", 2, nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     e2e::Exec("delete from dxx_ts");
     EXPECT_EQ(Notify(conn, "s", c.recipients, "x", "006", "0601", 7), c.answer) << c.recipients;

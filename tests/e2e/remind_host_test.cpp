@@ -33,9 +33,9 @@ class RemindHostTest : public e2e::E2eTest {
   }
   // A post that would be written, with options replaced or added; --content-file replaces --content.
   std::vector<std::string> Post(const std::vector<std::string>& change) const {
-    std::vector<std::string> args = {"--database", e2e::DatabaseName(), "post", "--sender", "a", "--to", "b",
-                                     "--subject", "s", "--content", "c", "--program", "006", "--menu", "M1",
-                                     "--id", "42"};
+    std::vector<std::string> args = {
+        "--database", e2e::DatabaseName(), "post", "--sender", "a",  "--to", "b", "--subject", "s", "--content",
+        "c",          "--program",         "006",  "--menu",   "M1", "--id", "42"};
     auto named = [&args](const std::string& name) {
       for (size_t at = 0; at + 1 < args.size(); ++at)
         if (args[at] == name) return at;
@@ -44,7 +44,8 @@ class RemindHostTest : public e2e::E2eTest {
     bool content = false;
     for (size_t i = 0; i + 1 < change.size(); i += 2) content = content || change[i] == "--content";
     for (size_t i = 0; i + 1 < change.size(); i += 2) {
-      if (change[i] == "--content-file" && !content) args.erase(args.begin() + named("--content"), args.begin() + named("--content") + 2);
+      if (change[i] == "--content-file" && !content)
+        args.erase(args.begin() + named("--content"), args.begin() + named("--content") + 2);
       const size_t at = named(change[i]);
       if (at < args.size())
         args[at + 1] = change[i + 1];
@@ -81,9 +82,11 @@ TEST_F(RemindHostTest, EachMistakeGivesItsReasonAndWritesNothing) {
       {"content twice", Post({"--content-file", "-", "--content", "c"}), "--content and --content-file: give only one",
        nullptr},
       {"unknown option", Post({"--colour", "red"}), "--colour: unknown option", nullptr},
-      {"option of another command", Post({"--employee", "b"}), "--employee: post does not take it (show does)", nullptr},
+      {"option of another command", Post({"--employee", "b"}), "--employee: post does not take it (show does)",
+       nullptr},
       {"password on the command line", Post({"--password", "remind"}), "--password: not taken", nullptr},
-      {"every missing option at once", {"post", "--sender", "a"},
+      {"every missing option at once",
+       {"post", "--sender", "a"},
        "post: --to or --to-file, --subject, --content or --content-file, --program, --menu and --id are required",
        nullptr},
       {"an unknown option before the command", {"--verbose", "list"}, "--verbose: unknown option", nullptr},
@@ -159,9 +162,11 @@ TEST_F(RemindHostTest, ListShowsTheUnreadRemindersInTheWindowsOrder) {
   EXPECT_EQ(run.status, 0u) << run.err;
   const std::string time1 = e2e::Value("SELECT `时间` FROM dxx_ts WHERE `id`=" + ids[0]);
   const std::string time4 = e2e::Value("SELECT `时间` FROM dxx_ts WHERE `id`=" + ids[3]);
-  EXPECT_EQ(run.out, u8"2 unread reminders for b\n"
-                     u8"1/2  id " + ids[0] + u8"  内部邮件 (006)  from 张伟 (a)  " + time1 + "\n    c\n" +
-                     u8"2/2  id " + ids[3] + u8"  035 (no title)  from 张伟 (a)  " + time4 + u8"\n    合同\n");
+  EXPECT_EQ(run.out,
+            u8"2 unread reminders for b\n"
+            u8"1/2  id " +
+                ids[0] + u8"  内部邮件 (006)  from 张伟 (a)  " + time1 + "\n    c\n" + u8"2/2  id " + ids[3] +
+                u8"  035 (no title)  from 张伟 (a)  " + time4 + u8"\n    合同\n");
 }
 
 // The forms a person types: --name=value, options after the command, -h, recipients from a file
@@ -184,8 +189,9 @@ TEST_F(RemindHostTest, CommandLineFormsAndWhomAPostReached) {
 
   run = RemindHost(Post({"--to", "b, c"}));
   EXPECT_EQ(run.out, "answer: 3 posted\nreached: ,b, (row " + NewestId() + ")\n");
-  EXPECT_EQ(FirstLine(run.err), "remind-host: warning: the recipient ' c' holds a space, and the module takes it as "
-                                "typed (write 1002,1003 without spaces)");
+  EXPECT_EQ(FirstLine(run.err),
+            "remind-host: warning: the recipient ' c' holds a space, and the module takes it as "
+            "typed (write 1002,1003 without spaces)");
 }
 
 TEST_F(RemindHostTest, AFailedPostGivesTheServersError) {

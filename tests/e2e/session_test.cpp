@@ -34,6 +34,7 @@ struct SessionKind {
   bool served;  // false: every statement fails on it, and so does every cell
 };
 
+// clang-format off
 const SessionKind kSessions[] = {
     {"gbk", "gbk", "", false, false, true},
     {"gbk, NO_BACKSLASH_ESCAPES", "gbk", std::string("SET ") + kNoBackslashes, false, false, true},
@@ -49,12 +50,14 @@ const SessionKind kSessions[] = {
     {"utf8mb4, NO_BACKSLASH_ESCAPES", "utf8mb4", std::string("SET ") + kNoBackslashes, false, false, false},
     {"gbk, the question fails on a pending result", "gbk", "", false, true, false},
 };
+// clang-format on
 
 struct Text {
   const char* name;
   std::string bytes;  // what the host passes; a text argument ends at its first NUL
 };
 
+// clang-format off
 const Text kTexts[] = {
     {"quote", "q'x"},
     {"backslash", "b\\x"},
@@ -63,13 +66,14 @@ const Text kTexts[] = {
     {"BF 5C quote", "\xBF\x5C' or 1=1 -- "},
     {"NUL", std::string("n\0x", 3)},
 };
+// clang-format on
 
 MYSQL* Open(const char* charset, const std::string& database) {
   const testdb::Settings s = testdb::ReadSettings();
   MYSQL* mysql = mysql_init(nullptr);
   if (charset) mysql_options(mysql, MYSQL_SET_CHARSET_NAME, charset);
-  if (!mysql_real_connect(mysql, s.host.c_str(), s.user.c_str(), s.password.c_str(), database.c_str(), s.port,
-                          nullptr, 0)) {
+  if (!mysql_real_connect(mysql, s.host.c_str(), s.user.c_str(), s.password.c_str(), database.c_str(), s.port, nullptr,
+                          0)) {
     ADD_FAILURE() << "connect: " << mysql_error(mysql);
   }
   return mysql;
@@ -173,8 +177,9 @@ class SessionE2e : public e2e::E2eTest {
       e2e::Exec(sql);
   }
   Rows Stored() {
-    const std::string sql = "select hex(`发送人`),hex(`收件人`),hex(`类型`),hex(`菜单编号`),hex(`删除人员`),hex(`内容`) "
-                            "from dxx_ts order by `id`";
+    const std::string sql =
+        "select hex(`发送人`),hex(`收件人`),hex(`类型`),hex(`菜单编号`),hex(`删除人员`),hex(`内容`) "
+        "from dxx_ts order by `id`";
     return legacy_ ? RowsOn(legacy_, sql) : e2e::Rows(sql);
   }
   // The employee (and sender) is the text as far as the host's texts carry it.
@@ -221,9 +226,11 @@ TEST_F(SessionE2e, EveryTextOnEverySessionIsStoredByteForByteOrFailsUnchanged) {
 
       // Opening the window: the text as the employee and the sender; a row for somebody else besides.
       Seed(v);
-      Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
-           "(" + Lit(v) + ",',z,','006',now(),'1','M1','',''),(" + Lit(v) + "," + Lit(list + "z,") +
-           ",'006',now(),'1','M1',''," + Lit(text.bytes) + ")");
+      Exec(
+          "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
+          "(" +
+          Lit(v) + ",',z,','006',now(),'1','M1','',''),(" + Lit(v) + "," + Lit(list + "z,") +
+          ",'006',now(),'1','M1',''," + Lit(text.bytes) + ")");
       const Rows before = Stored();
       e2e::ClearJournal();
       HWND window;

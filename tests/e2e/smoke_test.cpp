@@ -43,7 +43,8 @@ std::vector<ExportEntry> NamedExports(HMODULE module) {
   const WORD* ordinals = At<WORD>(module, dir->AddressOfNameOrdinals);
   for (DWORD i = 0; i < dir->NumberOfNames; ++i)
     entries.push_back({dir->Base + ordinals[i], At<char>(module, names[i])});
-  std::sort(entries.begin(), entries.end(), [](const ExportEntry& a, const ExportEntry& b) { return a.ordinal < b.ordinal; });
+  std::sort(entries.begin(), entries.end(),
+            [](const ExportEntry& a, const ExportEntry& b) { return a.ordinal < b.ordinal; });
   return entries;
 }
 

@@ -40,15 +40,17 @@ class ThreadCallE2e : public e2e::E2eTest {};
 
 TEST_F(ThreadCallE2e, ACallFromAnotherThreadLeavesTheOpenWindowAsItWas) {
   for (const char* recipients : {",e1,", ",e2,"})
-    e2e::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
-              "('s','" + std::string(recipients) + "','006','2007-01-16 09:00:00','42','M1','','hello')");
+    e2e::Exec(
+        "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
+        "('s','" +
+        std::string(recipients) + "','006','2007-01-16 09:00:00','42','M1','','hello')");
   HWND window = reinterpret_cast<HWND>(dll().remind(conn, "e1"));
   ASSERT_NE(window, nullptr);
 
   const testdb::Settings s = testdb::ReadSettings();
-  ForeignCall call{&dll(), HostsimConnect(s.host.c_str(), s.port, s.user.c_str(), s.password.c_str(),
-                                          e2e::DatabaseName().c_str()),
-                   -1};
+  ForeignCall call{
+      &dll(), HostsimConnect(s.host.c_str(), s.port, s.user.c_str(), s.password.c_str(), e2e::DatabaseName().c_str()),
+      -1};
   ASSERT_NE(call.connection, 0);
   const bool returned = RunOnAnotherThread(call);
   e2e::ClearJournal();

@@ -42,7 +42,9 @@ class WindowAckE2e : public e2e::E2eTest {
     SendMessageW(GetDlgItem(window, window::kContentEdit), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   }
 
-  std::vector<std::vector<std::string>> Acknowledged() { return Rows("select `id`,`删除人员` from dxx_ts order by `id`"); }
+  std::vector<std::vector<std::string>> Acknowledged() {
+    return Rows("select `id`,`删除人员` from dxx_ts order by `id`");
+  }
   std::string C() const { return std::to_string(conn); }
 
   std::string employee_;
@@ -69,11 +71,13 @@ TEST_F(WindowAckE2e, EachAcknowledgementFollowsTheLifeOfTheRow) {
     const char* before;  // 删除人员 when the window opens
     const char* employee;
     const char* after;  // nullptr: the row is deleted
+    // clang-format off
   } const cases[] = {
       {",a,", "", "a", nullptr},          {",a,b,", "", "b", ",b,"},           {",a,b,", ",b,", "a", nullptr},
       {",a,b,c,", ",a,", "b", ",a,b,"},   {",a,b,c,", ",a,b,", "c", nullptr},  {",a,b,", ",a,a,", "b", ",a,a,b,"},
       {",a,a,", "", "a", ",a,"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.recipients) + " " + c.before + " by " + c.employee);
     Exec("delete from dxx_ts");
@@ -219,8 +223,7 @@ TEST_F(WindowAckE2e, ClosingRunsNoStatement) {
   Click(window, window::kCloseButton);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(hostsim_statement_count(), statements);
-  EXPECT_EQ(e2e::Journal(),
-            std::vector<std::string>{"外部接口_错误报告\t001_012提醒_2003_009\ta\t2.0.00.07.0116"});
+  EXPECT_EQ(e2e::Journal(), std::vector<std::string>{"外部接口_错误报告\t001_012提醒_2003_009\ta\t2.0.00.07.0116"});
   EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ""}}));
 }
 
@@ -243,6 +246,7 @@ TEST_F(WindowAckE2e, TheContentClickCallsTheSiblingModuleAndCloses) {
     const char* type;
     const char* target;
     std::string call;  // the sibling DLL's journal line after the connection and employee
+    // clang-format off
   } cases[] = {
       {"006", "42", "外部接口_最新_邮件\tM1\t42"},
       {"007", "12.9", "外部接口_显示并选中\t1076\t12"},
@@ -253,6 +257,7 @@ TEST_F(WindowAckE2e, TheContentClickCallsTheSiblingModuleAndCloses) {
       {"021", "9", "外部接口_资金计划最新\tM1\t9"},
       {"082", "-3.7", "外部接口_资金入帐最新\tM1\t-3"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     e2e::Reset();
@@ -295,7 +300,8 @@ TEST_F(WindowAckE2e, AContentClickWithTheModuleFileMissingOnlyAcknowledges) {
 }
 
 TEST_F(WindowAckE2e, AContentClickOnARowWithoutMenuNumberKeepsTheWindow) {
-  Exec("insert into dxx_ts (`收件人`,`类型`,`目标id`,`菜单编号`,`删除人员`,`内容`) values (',a,','006','42','','','x')");
+  Exec(
+      "insert into dxx_ts (`收件人`,`类型`,`目标id`,`菜单编号`,`删除人员`,`内容`) values (',a,','006','42','','','x')");
   ids_.push_back(e2e::Value("select LAST_INSERT_ID()"));
   HWND window = Open("a");
   PressContent(window);

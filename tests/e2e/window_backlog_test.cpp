@@ -9,8 +9,9 @@ class WindowBacklogE2e : public e2e::E2eTest {};
 TEST_F(WindowBacklogE2e, OpensPagesToTheLastAndBackAndTheConnectionAnswers) {
   constexpr int kRows = 300;
   e2e::backlog::Seed("e1", kRows, 65536);
-  e2e::Exec("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-            "VALUES ('s1', ',e2,', '006', '2024-05-06 07:08:09', 1, 'M1', '', 'not e1''s')");
+  e2e::Exec(
+      "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+      "VALUES ('s1', ',e2,', '006', '2024-05-06 07:08:09', 1, 'M1', '', 'not e1''s')");
   const e2e::backlog::Walk walk = e2e::backlog::WalkToTheLastAndBack(conn, "e1", kRows);
   EXPECT_EQ(walk.failure, "");
 }

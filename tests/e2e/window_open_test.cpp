@@ -134,12 +134,14 @@ TEST_F(WindowOpenE2e, FirstReminderCaptionsAndPaging) {
     const char* title;
     Buttons buttons;
   };
+  // clang-format off
   const Step steps[] = {
       {"下条", window::kNextButton, 2, "来自：查无此人", "请查看：内部邮件", {true, true, true, true}},
       {"尾条", window::kLastButton, 3, "来自：张三", "请查看：进销存_库存管理_仓库管理", {true, true, false, false}},
       {"上条", window::kPrevButton, 2, "来自：查无此人", "请查看：进销存_库存管理_仓库管理", {true, true, true, true}},
       {"首条", window::kFirstButton, 1, "来自：张三", "请查看：内部邮件", {false, false, true, true}},
   };
+  // clang-format on
   for (const Step& step : steps) {
     SCOPED_TRACE(step.label);
     Click(step.button);
@@ -156,10 +158,12 @@ TEST_F(WindowOpenE2e, ShowsTheEmployeesUnreadRowsInIdOrder) {
     const char* recipients;
     const char* acknowledged;
     bool shown;
+    // clang-format off
   } const rows[] = {
       {",12,", "", true},     {",112,", "", false},   {"7,12", "", true},  {",123,", "", false},
       {",12,", ",12,", false}, {",12,", nullptr, false}, {",7,12,", ",7,", true}, {"12", "", true},
   };
+  // clang-format on
   std::vector<std::string> expected;
   for (int i = 0; i < 8; ++i) {
     Reminder r;
@@ -218,8 +222,8 @@ TEST_F(WindowOpenE2e, NoRemindersNoWindow) {
   AddReminder(others);
   EXPECT_EQ(Open(), nullptr);
   EXPECT_EQ(e2e::ReminderWindow(), nullptr);
-  EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"),
-                                                 Code("2003_001"), Code("2003_001")}));
+  EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"), Code("2003_001"),
+                                                 Code("2003_001")}));
   EXPECT_TRUE(e2e::JournalOf("外部接口_信息框").empty());
 }
 
@@ -247,11 +251,13 @@ TEST_F(WindowOpenE2e, PlacedBesideTheTaskbar) {
     LONG left, top;
   };
   const RECT bottom{0, 738, 1024, 768}, right{964, 0, 1024, 768}, left{0, 0, 60, 768};
+  // clang-format off
   const Case cases[] = {
       {"{100,100}", bottom, 731, 547}, {"{50,50}", bottom, 365, 273}, {"{-10,20}", bottom, -73, 109},
       {"{,}", bottom, 0, 0},           {"{100,0}", right, 671, 0},    {"{0,0}", left, 0, 0},
       {"{10,20,30}", bottom, 50, 50},  {"10,20", bottom, 50, 50},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     TestWindow taskbar(L"Shell_TrayWnd", c.taskbar, false);
@@ -647,7 +653,8 @@ TEST_F(WindowOpenE2e, AMegabyteIsShownWholeAndReadToItsLastLine) {
   const char* const pieces[] = {"提醒内容：本周例会改到周五下午。", "\xD5\x5C", "plain ascii words, ", "tab\tstop ",
                                 "全角，标点！"};
   std::string content;
-  for (int i = 0; content.size() < 1048576 - 64; ++i) content += std::string(pieces[i % 5]) + (i % 40 == 39 ? "\r\n" : "");
+  for (int i = 0; content.size() < 1048576 - 64; ++i)
+    content += std::string(pieces[i % 5]) + (i % 40 == 39 ? "\r\n" : "");
   content += "全文完";
   Reminder r;
   r.content = content;
@@ -660,7 +667,11 @@ TEST_F(WindowOpenE2e, AMegabyteIsShownWholeAndReadToItsLastLine) {
   struct Way {
     const char* label;
     void (*toTheEnd)(HWND box);
-  } const ways[] = {{"keyboard", [](HWND box) { SetFocus(box); Key(box, VK_END); }},
+  } const ways[] = {{"keyboard",
+                     [](HWND box) {
+                       SetFocus(box);
+                       Key(box, VK_END);
+                     }},
                     {"thumb", [](HWND box) { DragThumb(box, 1.0); }}};
   for (const Way& way : ways) {
     SCOPED_TRACE(way.label);
@@ -688,9 +699,10 @@ TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
   Reminder r;
   r.type = "009";
   r.content = "关于2007年春节放假安排的通知\n";
-  const char* const items[] = {"放假时间为2月17日至2月24日，共8天。", "2月25日（星期日）正常上班。",
-                               "各部门请在放假前检查门窗水电，做好安全工作。", "值班人员名单另行通知，请保持电话畅通。",
-                               "节前请完成本月报销，财务部2月14日后不再受理。", "返程途中注意安全，祝大家节日快乐！"};
+  const char* const items[] = {
+      "放假时间为2月17日至2月24日，共8天。",           "2月25日（星期日）正常上班。",
+      "各部门请在放假前检查门窗水电，做好安全工作。",  "值班人员名单另行通知，请保持电话畅通。",
+      "节前请完成本月报销，财务部2月14日后不再受理。", "返程途中注意安全，祝大家节日快乐！"};
   for (int round = 0; round < 3; ++round)
     for (int i = 0; i < 6; ++i) r.content += std::to_string(round * 6 + i + 1) + "、" + items[i] + "\n";
   r.content += "行政部\n2007年2月1日";
@@ -711,7 +723,6 @@ TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
 
 // Nothing to read further: the countdown goes on.
 TEST_F(WindowOpenE2e, AWheelOverAContentThatFitsLeavesTheCountdownRunning) {
-
   AddReminder(Reminder{});
   ASSERT_NE(Open(), nullptr);
   HWND edit = Child(window_, window::kContentEdit);
@@ -797,7 +808,7 @@ TEST_F(WindowOpenE2e, TheKeyboardMovesAmongTheControlsClicksAndCloses) {
   ASSERT_NE(Open(), nullptr);
   SetFocus(Child(window_, window::kContentEdit));
   // 首条 and 上条 are disabled on the first row, and skipped.
-  const std::vector<int> forward = {window::kAllCheck, window::kNextButton, window::kLastButton,
+  const std::vector<int> forward = {window::kAllCheck,  window::kNextButton,  window::kLastButton,
                                     window::kAckButton, window::kCloseButton, window::kContentEdit};
   std::vector<int> seen;
   for (std::size_t i = 0; i < forward.size(); ++i) {

@@ -74,8 +74,8 @@ std::vector<std::string> SeedStatements(Action action, int workers) {
     for (int w : row.workers) list += Employee(w) + ",";
     if (row.extra) list += std::string(kNever) + ",";
     statements.push_back(
-        "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values ('s','" + list +
-        "','003','2007-01-16 09:00:00','" + row.tag + "','M1','','hello')");
+        "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values ('s','" +
+        list + "','003','2007-01-16 09:00:00','" + row.tag + "','M1','','hello')");
   }
   return statements;
 }
@@ -119,18 +119,21 @@ std::string Verify(Action action, int workers, const std::vector<std::vector<std
 }
 
 std::vector<std::string> DirectStatements(const std::string& id, const std::string& employee) {
-  return {"START TRANSACTION",
-          "select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + id + "' for update",
+  return {"START TRANSACTION", "select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + id + "' for update",
           "update dxx_ts set `删除人员`=CONCAT(IF(`删除人员`='', ',', `删除人员`), '" + employee + ",') where `id`='" +
               id + "'",
           "COMMIT"};
 }
 
 void Tally::Add(int ending) {
-  if (ending == kClosed) ++closed;
-  else if (ending == kMessage) ++messages;
-  else if (ending == kStillOpen) ++stillOpen;
-  else ++other;
+  if (ending == kClosed)
+    ++closed;
+  else if (ending == kMessage)
+    ++messages;
+  else if (ending == kStillOpen)
+    ++stillOpen;
+  else
+    ++other;
 }
 
 std::string Tally::Summary() const {

@@ -74,7 +74,8 @@ Tally RunNative(Action action, int workers, const std::string& isolation) {
   std::vector<std::string> directIds(static_cast<std::size_t>(workers));
   if (action == Action::kDirect)
     for (int worker = 0; worker < workers; ++worker)
-      directIds[worker] = testdb::Value("select `id` from dxx_ts where `目标id`='" + TagOf(action, worker, workers) + "'");
+      directIds[worker] =
+          testdb::Value("select `id` from dxx_ts where `目标id`='" + TagOf(action, worker, workers) + "'");
   std::vector<pid_t> children;
   for (int worker = 0; worker < workers; ++worker) {
     const pid_t child = fork();

@@ -55,8 +55,7 @@ class SmallPacketConnection {
     refused_ = limit.refused();
     if (!refused_.empty()) return;
     const Settings s = ReadSettings();
-    handle_ = HostsimConnect(s.host.c_str(), s.port, s.user.c_str(), s.password.c_str(),
-                             DatabaseName().c_str());
+    handle_ = HostsimConnect(s.host.c_str(), s.port, s.user.c_str(), s.password.c_str(), DatabaseName().c_str());
   }
   ~SmallPacketConnection() { HostsimDisconnect(handle_); }
   SmallPacketConnection(const SmallPacketConnection&) = delete;

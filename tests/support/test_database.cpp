@@ -80,8 +80,8 @@ void ExecOn(MYSQL* mysql, const std::string& sql) {
 TestDatabase::TestDatabase(const std::string& tag, const std::vector<std::string>& schemaPaths)
     : settings_(ReadSettings()), name_(settings_.name + "_" + tag + std::to_string(getpid())) {
   checker_ = mysql_init(nullptr);
-  if (!mysql_real_connect(checker_, settings_.host.c_str(), settings_.user.c_str(), settings_.password.c_str(),
-                          nullptr, settings_.port, nullptr, 0))
+  if (!mysql_real_connect(checker_, settings_.host.c_str(), settings_.user.c_str(), settings_.password.c_str(), nullptr,
+                          settings_.port, nullptr, 0))
     Fail(checker_, "connecting to " + settings_.host + ":" + std::to_string(settings_.port));
   Create(schemaPaths);
   if (mysql_set_character_set(checker_, "gbk") != 0) Fail(checker_, "gbk on the checker connection");

@@ -14,12 +14,9 @@ using window::RowChange;
 // nullopt: the row is deleted; otherwise 删除人员 afterwards ("" untouched).
 std::optional<std::string> After(const RowChange& change, const std::string& before) {
   switch (change.kind) {
-    case RowChange::kDelete:
-      return std::nullopt;
-    case RowChange::kMark:
-      return change.acknowledged;
-    case RowChange::kKeep:
-      break;
+    case RowChange::kDelete: return std::nullopt;
+    case RowChange::kMark: return change.acknowledged;
+    case RowChange::kKeep: break;
   }
   return before;
 }
@@ -31,6 +28,7 @@ TEST(AckRule, RowLife) {
     const char* employee;
     std::optional<std::string> after;
     bool counted;
+    // clang-format off
   } const cases[] = {
       {",a,", "", "a", std::nullopt, false},
       {",a,b,", "", "b", ",b,", false},
@@ -48,6 +46,7 @@ TEST(AckRule, RowLife) {
       {",a", "", "a", std::nullopt, false},         // the sole recipient without the closing comma
       {",a,b,", "", "a,b", ",a,b,", false},         // a number with a comma is no sole recipient
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.recipients) + " with " + c.before + " acknowledged by " + c.employee);
     const RowChange change = window::DecideRowChange(c.recipients, c.before, c.employee);
@@ -61,10 +60,12 @@ TEST(AckRule, DuplicatesCountOncePerEqualPair) {
     const char* recipients;
     const char* acknowledged;
     std::int64_t matches;
+    // clang-format off
   } const cases[] = {
       {",a,a,", ",a,a,a,", 6}, {"a,b,,c", "c,,b,x", 2}, {",a,", "", 0}, {",A,", ",a,", 0},  // bytes, not a collation
       {",a,", ",a", 1},        {",ab,", ",a,b,", 0},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(window::CountMatches(c.recipients, c.acknowledged), c.matches) << c.recipients << " / " << c.acknowledged;
 }

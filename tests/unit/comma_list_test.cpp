@@ -14,13 +14,14 @@ TEST(CommaList, Membership) {
     const char* list;
     const char* employee;
     bool member;
+    // clang-format off
   } const cases[] = {
       {",12,", "12", true},  {",7,12,", "12", true}, {",12,7,", "12", true}, {",112,", "12", false},
       {",123,", "12", false}, {"a,b", "a", true},    {"a,b", "b", true},     {"12", "12", true},
       {"", "a", false},       {",A,", "a", false},   {",a b,", "a", false},  {",a,a,", "a", true},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(db::IsMember(c.list, c.employee), c.member) << c.list << " / " << c.employee;
+  // clang-format on
+  for (const Case& c : cases) EXPECT_EQ(db::IsMember(c.list, c.employee), c.member) << c.list << " / " << c.employee;
 }
 
 TEST(CommaList, Splitting) {
@@ -28,6 +29,7 @@ TEST(CommaList, Splitting) {
   struct Case {
     const char* list;
     Items items;
+    // clang-format off
   } const cases[] = {
       {",a,", {"", "a"}},
       {",a,b,", {"", "a", "b"}},
@@ -39,6 +41,7 @@ TEST(CommaList, Splitting) {
       {",a,,b,", {"", "a", "", "b"}},
       {",a,a,", {"", "a", "a"}},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(db::SplitCommaList(c.list), c.items) << c.list;
 }
 

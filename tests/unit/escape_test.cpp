@@ -18,6 +18,7 @@ struct Case {
 
 TEST(EscapeText, TableOfCases) {
   using std::string;
+  // clang-format off
   const Case cases[] = {
       {"", ""},
       {"abc 123", "abc 123"},
@@ -53,8 +54,8 @@ TEST(EscapeText, TableOfCases) {
       {"\xFF", "\xFF"},
       {"\x80\x5C", "\x80\\\\"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(HexOf(db::EscapeText(c.in)), HexOf(c.out)) << "input " << HexOf(c.in);
+  // clang-format on
+  for (const Case& c : cases) EXPECT_EQ(HexOf(db::EscapeText(c.in)), HexOf(c.out)) << "input " << HexOf(c.in);
 }
 
 db::Session Asked(db::Charset set, bool plain) { return db::Session{true, set, plain, 0}; }
@@ -77,6 +78,7 @@ TEST(EscapeText, EachCharacterSetByItsOwnRanges) {
   struct Case {
     db::Charset set;
     std::string in, out;
+    // clang-format off
   } const cases[] = {
       {db::Charset::Bytes, "\xD5\x5C'", "\xD5\\\\\\'"},
       {db::Charset::Bytes, "\xE5\xBC\xA0'\"", "\xE5\xBC\xA0\\'\\\""},  // UTF-8: every byte of a character is 0x80 or more
@@ -89,6 +91,7 @@ TEST(EscapeText, EachCharacterSetByItsOwnRanges) {
       {db::Charset::Sjis, "\xE0\xFD", "\\\xE0\xFD"},
       {db::Charset::Gbk, "\xA0\x5C", "\xA0\x5C"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(HexOf(db::EscapeText(Asked(c.set, false), c.in)), HexOf(c.out)) << HexOf(c.in);
 }
 

@@ -48,12 +48,15 @@ class HeadlessUiTest : public ::testing::Test {
  protected:
   void SetUp() override { headless::Reset(); }
   void TearDown() override { headless::Reset(); }
-  WindowHandle Load() { return HeadlessUi().load(window::kWindowLayout, window::kControls, window::kControlCount, EventsFor(rec)); }
+  WindowHandle Load() {
+    return HeadlessUi().load(window::kWindowLayout, window::kControls, window::kControlCount, EventsFor(rec));
+  }
   Recorder rec;
 };
 
 TEST_F(HeadlessUiTest, ControlsSitAtTheirContainersOffsetsInTheClientArea) {
   const WindowHandle w = Load();
+  // clang-format off
   struct Case { int id; int left, top, right, bottom; } cases[] = {
       {window::kShape1, -1, 0, 287, 132},       // starts left of the client area
       {window::kShape3, 4, 34, 275, 113},       // inside the outer box
@@ -61,6 +64,7 @@ TEST_F(HeadlessUiTest, ControlsSitAtTheirContainersOffsetsInTheClientArea) {
       {window::kTimeLabel, 6, 114, 208, 134},   // the outer box's -1 shifts its contents
       {window::kCloseButton, 220, 138, 275, 158},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const headless::ControlState* control = headless::Control(w, c.id);
     ASSERT_NE(control, nullptr) << c.id;
@@ -137,11 +141,13 @@ TEST_F(HeadlessUiTest, CloseRequestsTravelTheReplacedProcedureChain) {
 TEST_F(HeadlessUiTest, EventsOnlyWhereAUserOrTheTimerCouldRaiseThem) {
   const WindowHandle w = Load();
   HeadlessUi().setEnabled(w, window::kPrevButton, false);
+  // clang-format off
   struct Case { int id; bool delivered; } clicks[] = {
       {window::kNextButton, true},    {window::kPrevButton, false},  // disabled
       {window::kSenderLabel, false},  {window::kAllCheck, false},    // not picture buttons
       {9999, false},
   };
+  // clang-format on
   for (const Case& c : clicks) EXPECT_EQ(headless::Click(w, c.id), c.delivered) << c.id;
 
   EXPECT_TRUE(headless::Tick(w, window::kTimer));

@@ -15,6 +15,7 @@ TEST(Statement, FillsHolesInOrder) {
     const char* pattern;
     std::initializer_list<std::string_view> pieces;
     const char* statement;
+    // clang-format off
   } const cases[] = {
       {"delete from  dxx_ts  where `id`='?' ", {"7"}, "delete from  dxx_ts  where `id`='7' "},
       {"select `?` from t where `?`=?", {"a", "b", "'x'"}, "select `a` from t where `b`='x'"},
@@ -23,6 +24,7 @@ TEST(Statement, FillsHolesInOrder) {
       {"no holes", {}, "no holes"},
       {"??", {"1", "2"}, "12"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(db::Fill(c.pattern, c.pieces), c.statement) << c.pattern;
 }
 

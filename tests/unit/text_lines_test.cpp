@@ -38,6 +38,7 @@ TEST(BreakLines, BreaksWhereAnEditorWould) {
     std::u16string text;
     int width;
     Spans lines;
+    // clang-format off
   } const cases[] = {
       {"empty", u"", 50, {{0, 0}}},
       {"fits", u"abc", 50, {{0, 3}}},
@@ -62,6 +63,7 @@ TEST(BreakLines, BreaksWhereAnEditorWould) {
       {"a tab's width depends on where it starts", u"abcd\tx", 45, {{0, 4}, {4, 5}, {5, 6}}},
       {"a tab that fits", u"a\tb", 100, {{0, 3}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(Break(c.text, c.width), c.lines);
@@ -84,9 +86,9 @@ TEST(BreakLines, CoversAnyTextInOrder) {
     for (int i = 0; i < length; ++i) text += alphabet[random() % 12];
     const int width = 15 + static_cast<int>(random() % 100);
     SCOPED_TRACE("round " + std::to_string(round) + ", width " + std::to_string(width));
-    const std::vector<TextLine> lines = BreakLines(
-        text.data(), text.size(), width,
-        [&text](std::size_t at, std::size_t count, int x) { return Advance(text, at, count, x); });
+    const std::vector<TextLine> lines =
+        BreakLines(text.data(), text.size(), width,
+                   [&text](std::size_t at, std::size_t count, int x) { return Advance(text, at, count, x); });
     std::size_t at = 0;
     for (const TextLine& line : lines) {
       if (at < text.size() && (text[at] == u'\r' || text[at] == u'\n') && line.start != at)

@@ -36,12 +36,8 @@ LRESULT CALLBACK ButtonSubclass(HWND button, UINT message, WPARAM wParam, LPARAM
       }
       break;
     }
-    case WM_MOUSELEAVE:
-      SetHot(button, false);
-      break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(button, GuardedSubclass<ButtonSubclass>, kSubclassId);
-      break;
+    case WM_MOUSELEAVE: SetHot(button, false); break;
+    case WM_NCDESTROY: RemoveWindowSubclass(button, GuardedSubclass<ButtonSubclass>, kSubclassId); break;
   }
   return DefSubclassProc(button, message, wParam, lParam);
 }
@@ -94,9 +90,9 @@ HWND CreateChild(HWND window, WindowData& data, ControlData& control) {
   if (layout.focusable) style |= WS_TABSTOP;
   const RECT& r = control.clientRect;
   const std::wstring text = WideFromGbk(layout.text);
-  HWND child = CreateWindowExW(0, kind.className, text.c_str(), style, r.left, r.top, r.right - r.left,
-                               r.bottom - r.top, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
-                               ModuleInstance(), nullptr);
+  HWND child =
+      CreateWindowExW(0, kind.className, text.c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top, window,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), ModuleInstance(), nullptr);
   if (!child) return nullptr;
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(data, layout)), FALSE);
   if (layout.kind == ControlKind::PictureButton || layout.kind == ControlKind::CheckBox)
@@ -120,9 +116,9 @@ void ShapeBoxesToBottom(const WindowData& data) {
 void SetTooltip(HWND window, WindowData& data, HWND control, std::wstring text) {
   if (!control) return;
   if (!data.tooltip) {
-    data.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                                   ModuleInstance(), nullptr);
+    data.tooltip =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, ModuleInstance(), nullptr);
     if (!data.tooltip) return;
   }
   TOOLINFOW info{};
@@ -162,7 +158,8 @@ bool CreateControls(HWND window, WindowData& data, const ControlLayout* controls
 void StartTimers(HWND window, const WindowData& data) {
   for (const ControlData& control : data.controls)
     if (control.layout->kind == ControlKind::Timer && control.layout->timerInterval > 0)
-      SetTimer(window, static_cast<UINT_PTR>(control.layout->id), static_cast<UINT>(control.layout->timerInterval), nullptr);
+      SetTimer(window, static_cast<UINT_PTR>(control.layout->id), static_cast<UINT>(control.layout->timerInterval),
+               nullptr);
 }
 
 }  // namespace win32

@@ -55,7 +55,8 @@ std::string ReadAll(const std::string& path) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD got = 0;
-    if (!ReadFile(file.get(), &bytes[done], static_cast<DWORD>(bytes.size() - done), &got, nullptr)) return std::string();
+    if (!ReadFile(file.get(), &bytes[done], static_cast<DWORD>(bytes.size() - done), &got, nullptr))
+      return std::string();
     if (got == 0) break;
     done += got;
   }

@@ -31,8 +31,7 @@ LRESULT CALLBACK GuardedProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 template <SUBCLASSPROC Proc>
-LRESULT CALLBACK GuardedSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                 DWORD_PTR data) {
+LRESULT CALLBACK GuardedSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
   return GuardedMessage(window, [&] { return Proc(window, message, wParam, lParam, id, data); });
 }
 

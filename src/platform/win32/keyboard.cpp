@@ -29,12 +29,8 @@ bool HandleDialogKey(HWND control, UINT message, WPARAM key) {
   if (message == WM_CHAR) return key == '\t' || key == 27 || (key == '\r' && IsButton(control));
   if (message != WM_KEYDOWN) return false;
   switch (key) {
-    case VK_TAB:
-      MoveFocus(control, GetKeyState(VK_SHIFT) < 0);
-      return true;
-    case VK_ESCAPE:
-      Cancel(control);
-      return true;
+    case VK_TAB: MoveFocus(control, GetKeyState(VK_SHIFT) < 0); return true;
+    case VK_ESCAPE: Cancel(control); return true;
     case VK_RETURN:
       if (!IsButton(control)) return false;
       SendMessageW(control, BM_CLICK, 0, 0);

@@ -7,9 +7,7 @@
 namespace win32 {
 namespace {
 
-void Fill(WindowData& data, HDC dc, const RECT& rect, COLORREF colour) {
-  FillRect(dc, &rect, data.BrushOf(colour));
-}
+void Fill(WindowData& data, HDC dc, const RECT& rect, COLORREF colour) { FillRect(dc, &rect, data.BrushOf(colour)); }
 
 std::wstring TextOf(HWND window) {
   const int length = GetWindowTextLengthW(window);
@@ -33,8 +31,8 @@ void DrawPicture(HDC dc, const Picture& picture, const RECT& rect) {
   if (!memory) return;
   const Selected selected(memory.get(), picture.bitmap.get());
   SetStretchBltMode(dc, COLORONCOLOR);
-  StretchBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory.get(), 0, 0,
-             picture.width, picture.height, SRCCOPY);
+  StretchBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory.get(), 0, 0, picture.width,
+             picture.height, SRCCOPY);
 }
 
 Look LookOf(const ControlData& control, UINT state) {
@@ -83,8 +81,8 @@ void DrawPictureButton(WindowData& data, const DRAWITEMSTRUCT& item) {
   }
   RECT text = rect;
   if (pressed) OffsetRect(&text, 1, 1);
-  const COLORREF colour = look == Look::Disabled ? GetSysColor(COLOR_GRAYTEXT)
-                                                 : ControlColour(data, *control, ColourRole::Text);
+  const COLORREF colour =
+      look == Look::Disabled ? GetSysColor(COLOR_GRAYTEXT) : ControlColour(data, *control, ColourRole::Text);
   DrawCaption(item.hwndItem, item.hDC, text, colour, DT_CENTER | DT_VCENTER);
   if (item.itemState & ODS_FOCUS) {
     InflateRect(&rect, -3, -3);

@@ -32,15 +32,16 @@ std::size_t HeaderBytes(const BITMAPINFOHEADER& h) {
   }
   std::size_t colours = 0;
   switch (h.biBitCount) {
-    case 1: case 4: case 8:
+    case 1:
+    case 4:
+    case 8:
       colours = h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount);
       if (colours > (1u << h.biBitCount)) return 0;
       break;
-    case 16: case 24: case 32:
-      colours = h.biClrUsed <= 256 ? h.biClrUsed : 0;
-      break;
-    default:
-      return 0;
+    case 16:
+    case 24:
+    case 32: colours = h.biClrUsed <= 256 ? h.biClrUsed : 0; break;
+    default: return 0;
   }
   return h.biSize + masks + colours * sizeof(RGBQUAD);
 }
@@ -105,7 +106,8 @@ Picture DecodeWithOle(const std::string& bytes) {
   if (!stream.p) return Picture();
   ComRef<IPicture> picture;
   if (FAILED(OleLoadPicture(stream.p, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
-                            reinterpret_cast<void**>(&picture.p))) || !picture.p)
+                            reinterpret_cast<void**>(&picture.p))) ||
+      !picture.p)
     return Picture();
   SHORT type = PICTYPE_NONE;
   OLE_HANDLE handle = 0;

@@ -16,16 +16,14 @@ bool IsMessageBox(HWND window) {
 LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
     HWND window = reinterpret_cast<HWND>(wParam);
-    if (IsMessageBox(window))
-      SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (IsMessageBox(window)) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 }  // namespace
 
-MessageBoxesAbove::MessageBoxesAbove()
-    : hook_(SetWindowsHookExW(WH_CBT, OnCbt, nullptr, GetCurrentThreadId())) {}
+MessageBoxesAbove::MessageBoxesAbove() : hook_(SetWindowsHookExW(WH_CBT, OnCbt, nullptr, GetCurrentThreadId())) {}
 
 MessageBoxesAbove::~MessageBoxesAbove() { Release(); }
 

@@ -64,16 +64,21 @@ int Advance(TextView& v, HDC dc, std::size_t at, std::size_t count, int x) {
 
 std::vector<TextLine> Break(TextView& v, HDC dc, int clientWidth, std::size_t maxLines) {
   const int width = std::max(1, clientWidth - 2 * kMargin);
-  return BreakLines(v.text.data(), v.text.size(), width,
-                    [&v, dc](std::size_t at, std::size_t count, int x) { return Advance(v, dc, at, count, x); },
-                    maxLines);
+  return BreakLines(
+      v.text.data(), v.text.size(), width,
+      [&v, dc](std::size_t at, std::size_t count, int x) { return Advance(v, dc, at, count, x); }, maxLines);
 }
 
 int MaxTop(const TextView& v) { return std::max(0, static_cast<int>(v.lines.size()) - v.visibleLines); }
 
 void UpdateBar(HWND view, const TextView& v) {
-  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, static_cast<int>(v.lines.size()) - 1,
-                  static_cast<UINT>(v.visibleLines), v.top, 0};
+  SCROLLINFO info{sizeof info,
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  static_cast<int>(v.lines.size()) - 1,
+                  static_cast<UINT>(v.visibleLines),
+                  v.top,
+                  0};
   SetScrollInfo(view, SB_VERT, &info, TRUE);
 }
 
@@ -202,8 +207,10 @@ void Paint(HWND view, TextView& v) {
     Selected font(dc, FontOf(v));
     const int count = static_cast<int>(v.lines.size());
     const int first = v.top + std::max<LONG>(0, paint.rcPaint.top) / v.lineHeight;
-    const int last = std::min({count, v.top + v.visibleLines, v.top + static_cast<int>(paint.rcPaint.bottom) / v.lineHeight + 1});
-    for (int n = first; n < last; ++n) PaintLine(dc, v, v.lines[static_cast<std::size_t>(n)], (n - v.top) * v.lineHeight, text);
+    const int last =
+        std::min({count, v.top + v.visibleLines, v.top + static_cast<int>(paint.rcPaint.bottom) / v.lineHeight + 1});
+    for (int n = first; n < last; ++n)
+      PaintLine(dc, v, v.lines[static_cast<std::size_t>(n)], (n - v.top) * v.lineHeight, text);
   }
   if (GetFocus() == view) DrawFocusRect(dc, &client);
   EndPaint(view, &paint);

@@ -17,8 +17,9 @@ constexpr DWORD kExStyle = WS_EX_TOPMOST;
 WindowHandle Load(const WindowLayout& layout, const ControlLayout* controls, int count, const UiEvents& events) {
   if (!RegisterWindowClasses()) return WindowHandle();
   auto* data = new WindowData();
-  HWND window = CreateWindowExW(kExStyle, kWindowClass, WideFromGbk(layout.title).c_str(), kStyle, layout.left, layout.top,
-                                layout.outerWidth, layout.outerHeight, nullptr, nullptr, ModuleInstance(), data);
+  HWND window =
+      CreateWindowExW(kExStyle, kWindowClass, WideFromGbk(layout.title).c_str(), kStyle, layout.left, layout.top,
+                      layout.outerWidth, layout.outerHeight, nullptr, nullptr, ModuleInstance(), data);
   if (!window) {
     delete data;  // WM_NCCREATE never took it
     return WindowHandle();
@@ -136,7 +137,8 @@ WindowProc ReplaceWindowProc(WindowHandle window, WindowProc proc) {
 std::intptr_t CallProc(WindowProc proc, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                        std::intptr_t lParam) {
   if (!proc) return 0;
-  return CallWindowProcW(reinterpret_cast<WNDPROC>(reinterpret_cast<void (*)()>(proc)), AsWindow(window), message, wParam, lParam);
+  return CallWindowProcW(reinterpret_cast<WNDPROC>(reinterpret_cast<void (*)()>(proc)), AsWindow(window), message,
+                         wParam, lParam);
 }
 
 void WarningBox(const std::string& text, const std::string& title) {

@@ -40,25 +40,16 @@ void OnDestroy(WindowData& data, HWND window) {
 LRESULT OnMessage(WindowData& data, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (HandleDialogKey(window, message, wParam)) return 0;
   switch (message) {
-    case WM_ERASEBKGND:
-      EraseWindowBackground(data, window, reinterpret_cast<HDC>(wParam));
-      return 1;
+    case WM_ERASEBKGND: EraseWindowBackground(data, window, reinterpret_cast<HDC>(wParam)); return 1;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
-      return reinterpret_cast<LRESULT>(ChildColours(data, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
-    case WM_DRAWITEM:
-      DrawPictureButton(data, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
-    case WM_COMMAND:
-      OnCommand(data, wParam, lParam);
-      return 0;
-    case WM_TIMER:
-      OnTimer(data, wParam);
-      return 0;
-    case WM_DESTROY:
-      OnDestroy(data, window);
-      return 0;
+      return reinterpret_cast<LRESULT>(
+          ChildColours(data, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+    case WM_DRAWITEM: DrawPictureButton(data, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_COMMAND: OnCommand(data, wParam, lParam); return 0;
+    case WM_TIMER: OnTimer(data, wParam); return 0;
+    case WM_DESTROY: OnDestroy(data, window); return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -97,8 +88,7 @@ LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lPara
       SetWindowLongPtrW(label, 0, static_cast<LONG_PTR>(wParam));
       if (LOWORD(lParam)) InvalidateRect(label, nullptr, FALSE);
       return 0;
-    case WM_GETFONT:
-      return GetWindowLongPtrW(label, 0);
+    case WM_GETFONT: return GetWindowLongPtrW(label, 0);
     case WM_SETTEXT: {
       const LRESULT result = DefWindowProcW(label, message, wParam, lParam);
       InvalidateRect(label, nullptr, FALSE);
@@ -139,7 +129,8 @@ bool RegisterWindowClasses() {
 }
 
 void UnregisterWindowClasses() {
-  for (const wchar_t* name : {kWindowClass, kShapeClass, kLabelClass, kTextViewClass}) UnregisterClassW(name, ModuleInstance());
+  for (const wchar_t* name : {kWindowClass, kShapeClass, kLabelClass, kTextViewClass})
+    UnregisterClassW(name, ModuleInstance());
 }
 
 }  // namespace win32

@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     if (!load_beside(host_libraries[i])) return 1;
 
   mysql = mysql_init(NULL);
-  if (!mysql_real_connect(mysql, argv[1], argv[3], password ? password : "remind", argv[4],
-                          (unsigned)atoi(argv[2]), NULL, 0) ||
+  if (!mysql_real_connect(mysql, argv[1], argv[3], password ? password : "remind", argv[4], (unsigned)atoi(argv[2]),
+                          NULL, 0) ||
       mysql_set_character_set(mysql, "gbk") != 0) {
     printf("cannot connect: %s\n", mysql_error(mysql));
     return 1;
@@ -74,10 +74,10 @@ int main(int argc, char** argv) {
   remind = (mod_remind_remind_fn)find(module, MOD_REMIND_NAME_REMIND, MOD_REMIND_ORDINAL_REMIND, "remind");
   notify = (mod_remind_notify_fn)find(module, MOD_REMIND_NAME_NOTIFY, MOD_REMIND_ORDINAL_NOTIFY, "notify");
   destroy = (mod_remind_destroy_fn)find(module, MOD_REMIND_NAME_DESTROY, MOD_REMIND_ORDINAL_DESTROY, "destroy");
-  version_info = (mod_remind_info_fn)find(module, MOD_REMIND_NAME_VERSION_INFO, MOD_REMIND_ORDINAL_VERSION_INFO,
-                                          "version info");
-  interface_info = (mod_remind_info_fn)find(module, MOD_REMIND_NAME_INTERFACE_INFO,
-                                            MOD_REMIND_ORDINAL_INTERFACE_INFO, "interface info");
+  version_info =
+      (mod_remind_info_fn)find(module, MOD_REMIND_NAME_VERSION_INFO, MOD_REMIND_ORDINAL_VERSION_INFO, "version info");
+  interface_info = (mod_remind_info_fn)find(module, MOD_REMIND_NAME_INTERFACE_INFO, MOD_REMIND_ORDINAL_INTERFACE_INFO,
+                                            "interface info");
   if (!remind || !notify || !destroy || !version_info || !interface_info) return 1;
 
   printf("version info: %u bytes\n", (unsigned)strlen(version_info()));
@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
   printf("notify: %d\n", (int)answer);
   window = remind(connection, argv[6]);
   printf("remind: %s\n", window && IsWindow((HWND)(intptr_t)window) ? "a window" : "0");
-  if (FindWindowW(MOD_REMIND_WINDOW_CLASS_W, NULL) != (HWND)(intptr_t)window) printf("remind: not found by its class\n");
+  if (FindWindowW(MOD_REMIND_WINDOW_CLASS_W, NULL) != (HWND)(intptr_t)window)
+    printf("remind: not found by its class\n");
   destroy();
   printf("destroy: %s\n", window && !IsWindow((HWND)(intptr_t)window) ? "the window is gone" : "a window is left");
 

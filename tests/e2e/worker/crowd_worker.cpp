@@ -60,7 +60,8 @@ int Work(Action action, int worker, int workers, const char* database, const cha
   HANDLE go = Open(L"go", parent, true);
   if (!ready || !go) return crowd::kNotReleased;
   const std::string employee = crowd::Employee(worker);
-  const std::string directId = action == Action::kDirect ? RowId(connection, crowd::TagOf(action, worker, workers)) : "";
+  const std::string directId =
+      action == Action::kDirect ? RowId(connection, crowd::TagOf(action, worker, workers)) : "";
   HWND window = nullptr;
   if (action != Action::kDirect) {
     window = reinterpret_cast<HWND>(e2e::Dll().remind(connection, employee.c_str()));
