@@ -419,7 +419,9 @@ TEST_F(WindowOpenTest, RowsGoneSinceTheOpeningAreSkippedAndLeaveTheCounter) {
       ids.push_back(AddReminder(r));
     }
     ASSERT_TRUE(Open());
-    if (c.before) ASSERT_TRUE(headless::Click(window_, c.before));
+    if (c.before) {
+      ASSERT_TRUE(headless::Click(window_, c.before));
+    }
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const std::string where = " WHERE `id`=" + std::to_string(ids[i]);
       if (c.rows[i] == kDeleted) testdb::Exec("DELETE FROM dxx_ts" + where);
