@@ -121,7 +121,7 @@ class Runs {
         u8"statements) %6.1f ms + the host's per-row calls %6.1f ms | goal <= 3 x floor + calls = %.1f ms: %s\n",
         n, Median(module), work, statements, Median(floor), Median(calls), goal,
         Median(module) <= goal ? "met"
-        : work <= goal         ? "met beyond 关闭 alone"
+        : work <= goal         ? u8"met beyond 关闭 alone"
                                : "NOT met");
   }
 
