@@ -99,44 +99,22 @@ TEST_F(DoctorTest, EachFaultNamesItsFix) {
     const wchar_t *replaced, *by;  // a host library swapped in a run directory of its own
     std::string line;  // the start of the ✘ line
   };
+  // clang-format off
   const std::vector<Case> cases = {
-      {"version check answering 0",
-       {"--setting", "version_check=0"},
-       "",
-       "",
-       nullptr,
-       nullptr,
+      {"version check answering 0", {"--setting", "version_check=0"}, "", "", nullptr, nullptr,
        u8"✘ version check: 外部接口_版本需求检查 answered 0"},
       {"a missing routine", {}, "", "", L"hostutil.dll", L"hostbase.dll", u8"✘ hostutil.dll: lacks 外部接口_取配置"},
-      {"a server time that fails",
-       {"--setting", "fail_match=NOW()"},
-       "",
-       "",
-       nullptr,
-       nullptr,
+      {"a server time that fails", {"--setting", "fail_match=NOW()"}, "", "", nullptr, nullptr,
        u8"✘ server time: 外部接口_取服务器时间 answered '{wrong}'"},
-      {"a latin1 session",
-       {"--setting", "connect.charset=latin1"},
-       "",
-       "",
-       nullptr,
-       nullptr,
+      {"a latin1 session", {"--setting", "connect.charset=latin1"}, "", "", nullptr, nullptr,
        u8"✘ session: character_set_client is latin1"},
-      {"a table without a needed column",
-       {},
-       "ALTER TABLE dxx_ts DROP COLUMN `菜单编号`",
-       "ALTER TABLE dxx_ts ADD `菜单编号` VARCHAR(64) NOT NULL DEFAULT '' AFTER `目标id`",
-       nullptr,
-       nullptr,
+      {"a table without a needed column", {}, "ALTER TABLE dxx_ts DROP COLUMN `菜单编号`",
+       "ALTER TABLE dxx_ts ADD `菜单编号` VARCHAR(64) NOT NULL DEFAULT '' AFTER `目标id`", nullptr, nullptr,
        u8"✘ dxx_ts: lacks `菜单编号`. Fix: ALTER TABLE dxx_ts ADD `菜单编号` VARCHAR(64)"},
-      {"gxsz without an index",
-       {},
-       "ALTER TABLE gxsz DROP PRIMARY KEY",
-       "ALTER TABLE gxsz ADD PRIMARY KEY (`员工编号`)",
-       nullptr,
-       nullptr,
-       u8"✘ index gxsz(员工编号): none starts with the column, so every post scans gxsz"},
+      {"gxsz without an index", {}, "ALTER TABLE gxsz DROP PRIMARY KEY", "ALTER TABLE gxsz ADD PRIMARY KEY (`员工编号`)",
+       nullptr, nullptr, u8"✘ index gxsz(员工编号): none starts with the column, so every post scans gxsz"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<Altered> altered;
