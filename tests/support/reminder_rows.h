@@ -1,0 +1,45 @@
+// One way for tests and benchmarks to put reminder rows into dxx_ts directly, as another module or
+// an old tool would: the statement is composed here, and each suite sends it on its own connection
+// (testdb::Exec, e2e::Exec, a benchmark's client). Values go in as hex literals, which store the
+// same bytes under every sql_mode and character set.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "support/hex.h"
+
+namespace testrows {
+
+// A text value as a literal: '' for the empty text, else X'…'.
+inline std::string Lit(const std::string& bytes) { return bytes.empty() ? "''" : "X'" + HexOf(bytes) + "'"; }
+
+// A row as the window reads it; the defaults are the ones most tests use.
+struct Reminder {
+  std::string recipients;  // 收件人, a comma list such as ",a,b,"
+  std::string acknowledged;  // 删除人员
+  std::string type = "006";
+  std::string target = "42";  // 目标id
+  std::string menu = "M1";  // 菜单编号
+  std::string content = "hello";  // 内容
+  std::string sender = "s";
+  std::string time = "2007-01-16 09:00:00";
+};
+
+inline std::string Values(const Reminder& r) {
+  return "(" + Lit(r.sender) + "," + Lit(r.recipients) + "," + Lit(r.type) + ",'" + r.time + "'," + Lit(r.target) +
+         "," + Lit(r.menu) + "," + Lit(r.acknowledged) + "," + Lit(r.content) + ")";
+}
+
+inline constexpr const char* kInsertColumns =
+    "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values ";
+
+// One statement for one or more rows; their ids are LAST_INSERT_ID() onward on one server, but a
+// cluster steps them by its size, so read them back rather than count.
+inline std::string InsertReminders(const std::vector<Reminder>& rows) {
+  std::string sql = kInsertColumns;
+  for (std::size_t i = 0; i < rows.size(); ++i) sql += (i ? "," : "") + Values(rows[i]);
+  return sql;
+}
+inline std::string InsertReminder(const Reminder& row) { return InsertReminders({row}); }
+
+}  // namespace testrows
