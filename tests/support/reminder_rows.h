@@ -4,6 +4,7 @@
 // same bytes under every sql_mode and character set.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/hex.h"
@@ -24,6 +25,14 @@ struct Reminder {
   std::string sender = "s";
   std::string time = "2007-01-16 09:00:00";
 };
+
+// The usual row for recipients, with the others at their defaults: To(",a,b,"), To(",a,", ",a,").
+inline Reminder To(std::string recipients, std::string acknowledged = "") {
+  Reminder row;
+  row.recipients = std::move(recipients);
+  row.acknowledged = std::move(acknowledged);
+  return row;
+}
 
 inline std::string Values(const Reminder& r) {
   return "(" + Lit(r.sender) + "," + Lit(r.recipients) + "," + Lit(r.type) + ",'" + r.time + "'," + Lit(r.target) +
