@@ -8,13 +8,21 @@
 // their templates are in posting_statements.h, the codes reported and shown in posting_codes.h):
 //   everybody ("*" with 进销存是否提醒 = 1), through the multi-row query:
 //     select  `员工编号` from  personnel_file
-//   gxsz, per run of distinct non-empty items (no statement over kMaxStatementBytes or the session's
-//   packet limit), through the multi-row query (recipient_filter.cpp says when the second and
-//   third are sent, and that a host without the multi-row query gets the per-item query alone):
+//   gxsz, per run of distinct non-empty items (no statement over the session's packet limit, or
+//   kMaxStatementBytes when it is not known), through the multi-row query (recipient_filter.cpp
+//   says when the second and third are sent, and that a host without the multi-row query gets the
+//   per-item query alone):
 //     select `员工编号`, `短消息方式` from gxsz where `员工编号` in (E(item),...)
 //     select `员工编号` from gxsz where `员工编号` in (E(item without a row),...) limit 1
 //     select `员工编号` from gxsz where `员工编号` in (select `员工编号` from gxsz where `员工编号` in
 //       (E(item with rows),...) group by `员工编号` having count(distinct cast(`员工编号` as binary)) > 1)
+//   for everybody, the first once for the whole table and the third without its list:
+//     select `员工编号`, `短消息方式` from gxsz
+//     select `员工编号` from gxsz where `员工编号` in (select `员工编号` from gxsz group by `员工编号`
+//       having count(distinct cast(`员工编号` as binary)) > 1)
+//   before the first twin check, once, through the single-value query, column n (when it answers
+//   more than 0, no twin check is sent):
+//     select count(*) as `n` from (select 1 from information_schema.`STATISTICS` where ...) as `u`
 //   and, only for an item those rows cannot decide, once, through the single-value query:
 //     select `短消息方式` from gxsz where `员工编号`=E(item)
 //   the room of 收件人, through the single-value query, column n:
@@ -75,12 +83,6 @@ struct Post {
 void Report(const Post& post) { host::Report(post.host, location::kPost, post.sender); }
 
 std::string Literal(const Post& post, const std::string& text) { return db::Quoted(post.session, text); }
-
-// The filter's statements stay within the server's packet limit as well as its own.
-std::size_t FilterLimit(const db::Session& session) {
-  if (session.maxPacket == 0 || session.maxPacket > kMaxStatementBytes) return kMaxStatementBytes;
-  return static_cast<std::size_t>(session.maxPacket - 1);
-}
 
 // The first failing check's message, or nullptr when all pass.
 const char* FailedCheck(ConnectionHandle connection, const std::string& recipients, const std::string& program,
@@ -272,7 +274,8 @@ std::int32_t PostReminder(const host::Host& host, ConnectionHandle connection, c
       everybody ? ListOtherEmployees(host, connection, sender) : std::optional<std::string>(Enclosed(recipients));
   // Nobody checked is not nobody to notify: a failed lookup fails the post, without a message, as
   // a failed server time does.
-  if (!list || !AcceptingRecipients(host, connection, post.session, *list, post.kept, FilterLimit(post.session))) {
+  if (!list || !AcceptingRecipients(host, connection, post.session, *list, post.kept,
+                                    everybody ? RowsFrom::WholeTable : RowsFrom::Items)) {
     Report(post);
     return kFailed;
   }

@@ -14,12 +14,24 @@ inline constexpr char kEveryEmployee[] = "select  `员工编号` from  personnel
 // The recipient filter (recipient_filter.cpp), per run of items; the last ? is the run's
 // E(item),... list. Then the per-item question for an item the rows cannot decide.
 inline constexpr db::Template<4> kModesIn{"select `?`, `?` from gxsz where `?` in (?)"};  // 员工编号, 短消息方式
+// Everybody's rows, read whole: 员工编号, 短消息方式.
+inline constexpr db::Template<2> kModesAll{"select `?`, `?` from gxsz"};
 inline constexpr db::Template<3> kAnyIn{"select `?` from gxsz where `?` in (?) limit 1"};  // 员工编号 twice
 // Every row of a number the run's found items hold in two byte forms or more (a case or trailing-
 // space twin): 员工编号 four times, the list, 员工编号 twice.
 inline constexpr db::Template<7> kTwinRowsIn{
     "select `?` from gxsz where `?` in (select `?` from gxsz where `?` in (?) group by `?` "
     "having count(distinct cast(`?` as binary)) > 1)"};
+// The same over the whole table, for everybody: 员工编号 five times.
+inline constexpr db::Template<5> kTwinRowsAll{
+    "select `?` from gxsz where `?` in (select `?` from gxsz group by `?` "
+    "having count(distinct cast(`?` as binary)) > 1)"};
+// Whether gxsz has a unique key on the whole of 员工编号 alone, under which no two rows compare
+// equal and no twin can exist: n > 0. E(gxsz), E(员工编号).
+inline constexpr db::Template<2> kUniqueNumbers{
+    "select count(*) as `n` from (select 1 from information_schema.`STATISTICS` where `TABLE_SCHEMA`=database() "
+    "and `TABLE_NAME`=? and `NON_UNIQUE`=0 group by `INDEX_NAME` having count(*)=1 and max(`COLUMN_NAME`)=? "
+    "and max(`SUB_PART`) is null) as `u`"};
 inline constexpr db::Template<3> kModeOf{"select `?` from gxsz where `?`=?"};  // 短消息方式, 员工编号, E(item)
 
 // The room 收件人 has, in characters for char and varchar, in bytes for the text types: E(dxx_ts),

@@ -1,18 +1,22 @@
 // The recipient filter in set-based queries. The distinct items go out in runs, each run in one
 //   select `员工编号`, `短消息方式` from gxsz where `员工编号` in (E(item), ...)
 // whose rows are exactly those comparing equal to some item of the run under the column's own
-// comparison, so every row the per-item query would see for an item of the run is among them.
-// An item's rows are then the rows with its very bytes, unless a collation twin is about: an item
-// without such rows that still compares equal to some row, or an item whose number the table
-// holds in two byte forms or more (found by grouping the found items' rows under the column's
-// comparison). Twins only matter when the rows disagree. Items touched by a twin, and an item
-// whose own rows disagree (their order is the server's), are asked the per-item query, once
-// each; all others are decided from the rows. A host without the multi-row query gets the
-// per-item query for every distinct item.
+// comparison, so every row the per-item query would see for an item of the run is among them;
+// for everybody the whole table is read instead, a superset of those rows. An item's rows are
+// then the rows with its very bytes, unless a collation twin is about: an item without such rows
+// that still compares equal to some row, or an item whose number the table holds in two byte
+// forms or more (found by grouping rows under the column's comparison). Twins only matter when
+// the rows disagree, and a unique key on the whole column rules out the second kind, so that
+// grouping is only sent when the key is missing. Items touched by a twin, and an item whose own
+// rows disagree (their order is the server's), are asked the per-item query, once each; all
+// others are decided from the rows. A host without the multi-row query gets the per-item query
+// for every distinct item.
 #include "posting/recipient_filter.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -43,11 +47,6 @@ std::string TwinQuery(const std::string& in) {
   return db::Fill(sql::kTwinRowsIn, {kEmployeeNo, kEmployeeNo, kEmployeeNo, kEmployeeNo, in, kEmployeeNo, kEmployeeNo});
 }
 
-struct Row {
-  std::string number;
-  bool on;
-};
-
 // What is known of an item from the rows that hold its very bytes.
 struct Seen {
   bool any = false;
@@ -55,123 +54,170 @@ struct Seen {
   bool mixed = false;  // rows that disagree
 };
 
+// What one read of rows showed beyond each item's own rows.
+struct Sight {
+  bool agree = true;  // every row has the same 短消息方式
+  bool strangers = false;  // rows no item of the scope holds byte for byte: twins, or others' rows
+  bool any = false;
+};
+
 class Filter {
  public:
-  Filter(const host::Host& host, ConnectionHandle connection, const db::Session& session)
-      : host_(host), connection_(connection), session_(session) {}
+  Filter(const host::Host& host, ConnectionHandle connection, const db::Session& session, std::size_t maxStatementBytes)
+      : host_(host),
+        connection_(connection),
+        session_(session),
+        maxStatementBytes_(session.maxPacket ? maxStatementBytes : std::min(maxStatementBytes, kMaxStatementBytes)) {}
 
   // The distinct non-empty items of list, and for each item of the list its distinct index.
   void Take(const std::string& list) {
-    std::unordered_map<std::string, std::size_t> seen;
-    for (const std::string& item : db::SplitCommaList(list)) {
+    parts_ = db::SplitCommaList(list);
+    index_.reserve(parts_.size());
+    order_.reserve(parts_.size());
+    for (const std::string& item : parts_) {
       if (item.empty()) continue;
-      const auto found = seen.emplace(item, items_.size());
-      if (found.second) {
-        items_.push_back(item);
-        literals_.push_back(db::Quoted(session_, item));
-      }
+      const auto found = index_.emplace(std::string_view(item), items_.size());
+      if (found.second) items_.push_back(found.first->first);
       order_.push_back(found.first->second);
     }
     on_.assign(items_.size(), false);
+    seen_.assign(items_.size(), Seen());
+    scope_.assign(items_.size(), 0);
+    literals_.resize(items_.size());
   }
 
-  // The per-item query for every distinct item: a host without the multi-row query.
-  bool AskAll() {
+  bool DecideAll(RowsFrom from) {
     Indexes all(items_.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-    return AskEach(all);
-  }
-
-  bool DecideAll(std::size_t maxStatementBytes) {
-    if (!host_.r.multiQuery) return AskAll();
+    if (!host_.r.multiQuery) return AskEach(all);
+    if (from == RowsFrom::WholeTable) return DecideWholeTable(all);
     // The longest statement around a run's list: the twin check's, or the rows' query.
-    const std::size_t frame = std::max(TwinQuery("").size(), RowsQuery("").size());
-    Indexes run;
-    std::size_t length = frame;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-      if (!run.empty() && length + literals_[i].size() + 1 > maxStatementBytes) {
-        if (!DecideRun(run)) return false;
-        run.clear();
-        length = frame;
-      }
-      run.push_back(i);
-      length += literals_[i].size() + 1;
-    }
-    return run.empty() || DecideRun(run);
+    for (const Indexes& run : Runs(all, std::max(TwinQuery("").size(), RowsQuery("").size())))
+      if (!DecideRun(run)) return false;
+    return true;
   }
 
   std::string Kept() const {
+    std::size_t length = 0;
+    for (const std::size_t i : order_) length += on_[i] ? items_[i].size() + 1 : 0;
     std::string kept;
+    kept.reserve(length);
     for (const std::size_t i : order_)
       if (on_[i]) kept.append(",").append(items_[i]);
     return kept;
   }
 
  private:
-  std::string InList(const Indexes& run) const {
+  // Consecutive runs of which, each run's list spliced into frame bytes of statement, the server
+  // takes every statement; an item too long for any run goes alone.
+  std::vector<Indexes> Runs(const Indexes& which, std::size_t frame) {
+    std::vector<Indexes> runs;
+    std::size_t length = frame;
+    for (const std::size_t i : which) {
+      const std::size_t more = Literal(i).size() + 1;
+      if (runs.empty() || (!runs.back().empty() && !Fits(length + more))) {
+        runs.emplace_back();
+        length = frame;
+      }
+      runs.back().push_back(i);
+      length += more;
+    }
+    return runs;
+  }
+
+  bool Fits(std::size_t length) const { return length <= maxStatementBytes_ && db::FitsInPacket(session_, length); }
+
+  // Quoted when first needed: reading the whole table leaves most items unquoted.
+  const std::string& Literal(std::size_t i) {
+    if (literals_[i].empty()) literals_[i] = db::Quoted(session_, std::string(items_[i]));
+    return literals_[i];
+  }
+
+  std::string InList(const Indexes& run) {
     std::string list;
-    for (const std::size_t i : run) list.append(list.empty() ? "" : ",").append(literals_[i]);
+    for (const std::size_t i : run) list.append(list.empty() ? "" : ",").append(Literal(i));
     return list;
   }
 
-  // The rows a multi-row query answers; false when it failed.
-  bool Fetch(const std::string& statement, std::vector<Row>& rows) const {
+  // Hands each row a multi-row query answers to take(number, on); false when it failed.
+  template <class Take>
+  bool Fetch(const std::string& statement, Take take) const {
     const db::ResultsOwner results(host::MultiQuery(host_, connection_, statement));
     if (!results.get()) return false;
     const std::int32_t count = db::RowCount(results.get());
+    std::string number, mode;
     for (std::int32_t i = 0; i < count; ++i) {
-      Row row{{}, false};
-      std::string mode;
-      db::ReadField(results.get(), kEmployeeNo, row.number);  // unreadable: matches no item
+      number.clear();  // unreadable: matches no item
+      mode.clear();
+      db::ReadField(results.get(), kEmployeeNo, number);
       db::ReadField(results.get(), kMessageMode, mode);
-      row.on = IsOn(mode.c_str());  // as the single-value query, which stops at a NUL
-      rows.push_back(row);
+      take(number, IsOn(mode.c_str()));  // as the single-value query, which stops at a NUL
       db::NextRow(results.get());
     }
     return true;
   }
 
   bool AnyRow(const std::string& statement, bool& any) const {
-    std::vector<Row> rows;
-    if (!Fetch(statement, rows)) return false;
-    any = !rows.empty();
-    return true;
+    any = false;
+    return Fetch(statement, [&any](const std::string&, bool) { any = true; });
   }
 
   // The per-item query, for items the rows cannot decide.
   bool AskEach(const Indexes& which) {
     for (const std::size_t i : which) {
       const host::QueryAnswer mode = host::SingleQuery(
-          host_, connection_, db::Fill(sql::kModeOf, {kMessageMode, kEmployeeNo, literals_[i]}), kMessageMode);
+          host_, connection_, db::Fill(sql::kModeOf, {kMessageMode, kEmployeeNo, Literal(i)}), kMessageMode);
       if (!mode) return false;
       on_[i] = IsOn(mode->c_str());
     }
     return true;
   }
 
-  bool DecideRun(const Indexes& run) {
-    std::vector<Row> rows;
-    if (!Fetch(RowsQuery(InList(run)), rows)) return false;
-    if (rows.empty()) return true;  // nothing compares equal to any item: all stay off
-
-    std::unordered_map<std::string, Seen> seen;
-    for (const std::size_t i : run) seen[items_[i]];
-    bool agree = true;
-    bool strangers = false;  // rows no item holds byte for byte: twins of some item
-    for (const Row& row : rows) {
-      agree = agree && row.on == rows.front().on;
-      const auto item = seen.find(row.number);
-      strangers = strangers || item == seen.end();
-      if (item == seen.end()) continue;  // the twin rows below say whose
-      Seen& s = item->second;
-      s.mixed = s.mixed || (s.any && s.on != row.on);
-      s.on = row.on;
+  // Reads rows into seen_ for the items of scope; only an item of scope owns a row, since a row
+  // with another run's bytes may still be a twin of an item of this one.
+  bool Read(const std::string& statement, const Indexes& scope, Sight& sight) {
+    ++scopeMark_;
+    for (const std::size_t i : scope) scope_[i] = scopeMark_;
+    bool firstOn = false;
+    return Fetch(statement, [&](const std::string& number, bool on) {
+      if (!sight.any) firstOn = on;
+      sight.any = true;
+      sight.agree = sight.agree && on == firstOn;
+      const auto item = index_.find(std::string_view(number));
+      if (item == index_.end() || scope_[item->second] != scopeMark_) {
+        sight.strangers = true;  // the twin rows below say whose
+        return;
+      }
+      Seen& s = seen_[item->second];
+      s.mixed = s.mixed || (s.any && s.on != on);
+      s.on = on;
       s.any = true;
-    }
+    });
+  }
 
+  bool DecideRun(const Indexes& run) {
+    Sight sight;
+    if (!Read(RowsQuery(InList(run)), run, sight)) return false;
+    if (!sight.any) return true;  // nothing compares equal to any item: all stay off
     Indexes found, unfound;
-    for (const std::size_t i : run) (seen[items_[i]].any ? found : unfound).push_back(i);
-    return DecideUnfound(unfound) && DecideFound(found, seen, agree, strangers);
+    for (const std::size_t i : run) (seen_[i].any ? found : unfound).push_back(i);
+    return DecideUnfound(unfound) && DecideFound(found, sight, [&] { return TwinQuery(InList(found)); });
+  }
+
+  // Everybody: the items are every employee, so the table is read whole rather than asked for
+  // each of them; the twin checks then go in runs (items without rows) or over the table.
+  bool DecideWholeTable(const Indexes& all) {
+    if (all.empty()) return true;
+    Sight sight;
+    if (!Read(db::Fill(sql::kModesAll, {kEmployeeNo, kMessageMode}), all, sight)) return false;
+    if (!sight.any) return true;
+    Indexes found, unfound;
+    for (const std::size_t i : all) (seen_[i].any ? found : unfound).push_back(i);
+    for (const Indexes& run : Runs(unfound, MatchQuery("").size()))
+      if (!DecideUnfound(run)) return false;
+    return DecideFound(found, sight, [] {
+      return db::Fill(sql::kTwinRowsAll, {kEmployeeNo, kEmployeeNo, kEmployeeNo, kEmployeeNo, kEmployeeNo});
+    });
   }
 
   // Items without rows of their own stay off unless they compare equal to some row (a collation
@@ -191,41 +237,64 @@ class Filter {
     return (!leftTwins || DecideUnfound(left, true)) && DecideUnfound(right, !leftTwins);
   }
 
-  // Twins among the found numbers only matter when the rows disagree; then only the items whose
-  // number has a twin row are asked.
-  bool DecideFound(const Indexes& found, const std::unordered_map<std::string, Seen>& seen, bool agree,
-                   bool strangers) {
+  // Twins among the found numbers only matter when the rows disagree and the table may hold a
+  // number in two byte forms; then only the items whose number has such rows are asked.
+  template <class TwinStatement>
+  bool DecideFound(const Indexes& found, const Sight& sight, TwinStatement twinStatement) {
     // A lone found item without strangers has only rows of its own bytes: it cannot have a twin.
-    const bool twinsPossible = !found.empty() && (strangers || found.size() > 1);
-    std::vector<Row> twinRows;
-    if (twinsPossible && !agree && !Fetch(TwinQuery(InList(found)), twinRows)) return false;
+    const bool twinsPossible = !found.empty() && (sight.strangers || found.size() > 1);
     std::unordered_set<std::string> twinned;
-    for (const Row& row : twinRows) twinned.insert(row.number);
+    if (twinsPossible && !sight.agree && !NumbersUnique() &&
+        !Fetch(twinStatement(), [&twinned](const std::string& number, bool) { twinned.insert(number); }))
+      return false;
+    Indexes ask;
     for (const std::size_t i : found) {
-      const Seen& s = seen.at(items_[i]);
-      if (!s.mixed && twinned.count(items_[i]) == 0)
-        on_[i] = s.on;
-      else if (!AskEach({i}))
-        return false;
+      if (!seen_[i].mixed && (twinned.empty() || twinned.count(std::string(items_[i])) == 0))
+        on_[i] = seen_[i].on;
+      else
+        ask.push_back(i);
     }
-    return true;
+    return AskEach(ask);
+  }
+
+  // Asked once, when first a twin check would be sent. A failed or unreadable answer proves
+  // nothing, and the check goes out.
+  bool NumbersUnique() {
+    if (!numbersUnique_) {
+      const host::QueryAnswer n = host::SingleQuery(
+          host_, connection_,
+          db::Fill(sql::kUniqueNumbers,
+                   {db::Quoted(session_, db::kSettingsTable), db::Quoted(session_, kEmployeeNo)}),
+          "n");
+      numbersUnique_ = n && !n->empty() && n->find_first_not_of("0123456789") == std::string::npos &&
+                       n->find_first_not_of('0') != std::string::npos;
+    }
+    return *numbersUnique_;
   }
 
   const host::Host& host_;
   ConnectionHandle connection_;
   const db::Session& session_;
-  std::vector<std::string> items_, literals_;
+  const std::size_t maxStatementBytes_;
+  std::vector<std::string> parts_;  // the list's items, which the views below point into
+  std::unordered_map<std::string_view, std::size_t> index_;  // distinct item -> its index
+  std::vector<std::string_view> items_;
+  std::vector<std::string> literals_;  // "" until quoted
   Indexes order_;
   std::vector<bool> on_;
+  std::vector<Seen> seen_;
+  std::vector<unsigned> scope_;  // the scope mark of the read an item was last part of
+  unsigned scopeMark_ = 0;
+  std::optional<bool> numbersUnique_;
 };
 
 }  // namespace
 
 bool AcceptingRecipients(const host::Host& host, ConnectionHandle connection, const db::Session& session,
-                         const std::string& list, std::string& kept, std::size_t maxStatementBytes) {
-  Filter filter(host, connection, session);
+                         const std::string& list, std::string& kept, RowsFrom from, std::size_t maxStatementBytes) {
+  Filter filter(host, connection, session, maxStatementBytes);
   filter.Take(list);
-  if (!filter.DecideAll(maxStatementBytes)) return false;
+  if (!filter.DecideAll(from)) return false;
   kept = filter.Kept();
   return true;
 }

@@ -210,7 +210,7 @@ TEST_F(EverybodyTest, EnabledReachesEveryAcceptingEmployeeButTheSender) {
   EXPECT_EQ(Post(args), kPosted);
   EXPECT_EQ(Recipients(), ",a,c,");
   EXPECT_EQ(Outline("s", args.connection),
-            "report / config / multi / multi / multi / multi / time / report / single / report / execute / single / "
+            "report / config / multi / multi / multi / single / time / report / single / report / execute / single / "
             "single / report / report");
 }
 
@@ -322,17 +322,17 @@ TEST_F(PostingTest, EachPathReportsAndLeavesWhatItShould) {
     // clang-format off
   } const cases[] = {
       {"posted", [] {}, kPosted,
-       "report / multi / multi / time / report / single / report / execute / single / single / report / report", "1",
+       "report / multi / single / time / report / single / report / execute / single / single / report / report", "1",
        "E58685E5AEB9"},
       {"server time unavailable", [] { hostsim_set("fail_match", "NOW()"); }, kFailed,
-       "report / multi / multi / time / report", "0", nullptr},
+       "report / multi / single / time / report", "0", nullptr},
       {"insert refused", [] { hostsim_set("fail_match", "insert into dxx_ts"); }, kFailed,
-       "report / multi / multi / time / report / single / report / execute / report / report / message 001_012_00007 "
+       "report / multi / single / time / report / single / report / execute / report / report / message 001_012_00007 "
        "'' / report",
        "0", nullptr},
       {"lookup failed: the row is complete all the same",
        [] { hostsim_set("fail_match", "from dxx_ts where"); }, kFailed,
-       "report / multi / multi / time / report / single / report / execute / single / single / single / report / "
+       "report / multi / single / time / report / single / report / execute / single / single / single / report / "
        "report",
        "1", "E58685E5AEB9"},
       // A trigger's change is no cut of the values: the row is not taken for the post's own.
@@ -342,17 +342,17 @@ TEST_F(PostingTest, EachPathReportsAndLeavesWhatItShould) {
                       "set new.`菜单编号`=concat(new.`菜单编号`,'x')");
        },
        kFailed,
-       "report / multi / multi / time / report / single / report / execute / single / single / single / report / "
+       "report / multi / single / time / report / single / report / execute / single / single / single / report / "
        "report / error / execute / message 001_012_00035 '" NOT_AS_INSERTED("1") "' / report",
        "1", "E58685E5AEB9"},
-      {"the room of 收件人 unknown: posted all the same",
+      {"the room of 收件人 and gxsz's key unknown: posted all the same, after the twin check",
        [] { hostsim_set("fail_match", "information_schema"); }, kPosted,
-       "report / multi / multi / time / report / single / report / execute / single / single / report / report", "1",
+       "report / multi / single / multi / time / report / single / report / execute / single / single / report / report", "1",
        "E58685E5AEB9"},
       {"opt-in lookup failed", [] { hostsim_set("fail_match", "from gxsz"); }, kFailed, "report / multi / report",
        "0", nullptr},
       {"generated id unavailable: found by its values", [] { hostsim_set("fail_match", "LAST_INSERT_ID"); }, kPosted,
-       "report / multi / multi / time / report / single / report / execute / single / single / report / report", "1",
+       "report / multi / single / time / report / single / report / execute / single / single / report / report", "1",
        "E58685E5AEB9"},
   };
   // clang-format on

@@ -67,7 +67,8 @@ class RecipientFilterTest : public ::testing::Test {
   }
   static bool Filter(const std::string& list, std::string& kept, std::size_t maxBytes) {
     hostsim_journal_clear();
-    return posting::AcceptingRecipients(testdb::Routines(), testdb::Connection(), db::Session(), list, kept, maxBytes);
+    return posting::AcceptingRecipients(testdb::Routines(), testdb::Connection(), db::Session(), list, kept,
+                                        posting::RowsFrom::Items, maxBytes);
   }
 };
 
@@ -159,9 +160,9 @@ TEST_F(RecipientFilterTest, ATwinCostsOnlyTheItemsItTouches) {
   ASSERT_TRUE(Filter(list, kept, posting::kMaxStatementBytes));
   EXPECT_EQ(kept, PerItemRule(list));
   const std::vector<std::string> sent = Statements();
-  EXPECT_EQ(sent.size(), 3u);  // the run's rows, the twin rows, t7 on its own
-  if (sent.size() == 3u) {
-    EXPECT_NE(sent[2].find("='t7'"), std::string::npos) << sent[2];
+  EXPECT_EQ(sent.size(), 4u);  // the run's rows, whether gxsz has a unique key, the twin rows, t7 on its own
+  if (sent.size() == 4u) {
+    EXPECT_NE(sent[3].find("='t7'"), std::string::npos) << sent[3];
   }
 }
 
