@@ -1,5 +1,5 @@
 // How long a post takes where it does the most work: 1,000 explicit recipients, and everybody
-// among 10,000 employees, natively through the in-process stand-in host.
+// among 10,000 to 300,000 employees, natively through the in-process stand-in host.
 #include "posting/post_reminder.h"
 #include "support/db_fixture.h"
 #include "support/post_runs.h"
