@@ -1,9 +1,12 @@
 // The set-based recipient filter against the per-item rule it replaces, on the real server: one
-// table of rows and lists that could tell them apart (collation twins, trailing spaces, duplicate
-// gxsz rows, missing items, quotes, backslashes, GBK with trail byte 0x5C, duplicates and empty
-// items), with and without a primary key on gxsz, whole and split into small statements.
+// table of rows and lists that could tell them apart (collation twins, case, width and accent
+// variants, trailing spaces, blanks, duplicate gxsz rows, missing items, quotes, backslashes, GBK
+// with trail byte 0x5C, duplicates and empty items), on gxsz as hosts may have it (keys that do or
+// do not rule twins out, a column whose collation makes more things equal), with the rows read per
+// list or whole, and split into small statements.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,36 +42,75 @@ std::vector<std::string> Statements() {
   return statements;
 }
 
+// Whether the filter sent its check for numbers held in two byte forms.
+bool TwinCheckSent(const std::vector<std::string>& statements) {
+  for (const std::string& statement : statements)
+    if (statement.find("count(distinct cast(") != std::string::npos) return true;
+  return false;
+}
+
+// gxsz as a host may have made it; unique: a unique key on the whole of 员工编号 alone, under
+// which no number can have a twin.
+struct Table {
+  const char* what;
+  const char* columns;
+  bool unique;
+};
+
+#define GBK_NUMBER "`员工编号` VARCHAR(64) NOT NULL, `短消息方式` VARCHAR(16) NOT NULL DEFAULT '0'"
+#define UNICODE_NUMBER \
+  "`员工编号` VARCHAR(64) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci NOT NULL, " \
+  "`短消息方式` VARCHAR(16) NOT NULL DEFAULT '0'"
+// clang-format off
+const Table kTables[] = {
+    {"no key",                  GBK_NUMBER, false},
+    {"primary key",             GBK_NUMBER ", primary key (`员工编号`)", true},
+    {"unique key, nullable",    "`员工编号` VARCHAR(64) NULL, `短消息方式` VARCHAR(16) NOT NULL DEFAULT '0', "
+                                "unique key (`员工编号`)", true},
+    {"unique on both columns",  GBK_NUMBER ", unique key (`员工编号`, `短消息方式`)", false},
+    {"primary key on a prefix", GBK_NUMBER ", primary key (`员工编号`(3))", false},
+    {"unicode_ci, no key",      UNICODE_NUMBER, false},
+    {"unicode_ci, primary key", UNICODE_NUMBER ", primary key (`员工编号`)", true},
+};
+// clang-format on
+const Table& kNoKey = kTables[0];
+const Table& kPrimaryKey = kTables[1];
+
 class RecipientFilterTest : public ::testing::Test {
  protected:
-  void SetUp() override { testdb::Reset(); }
-  void TearDown() override { Index(true); }
-
-  // gxsz with or without the hostsim schema's primary key; false when rows forbid the key.
-  static bool Index(bool primaryKey) {
-    testdb::Exec("truncate table gxsz");
-    const bool has = testdb::Value(
-                         "select count(*) from information_schema.statistics where table_schema="
-                         "database() and table_name='gxsz'") != "0";
-    if (has && !primaryKey) testdb::Exec("alter table gxsz drop primary key");
-    if (!has && primaryKey) testdb::Exec("alter table gxsz add primary key (`员工编号`)");
-    return true;
+  // The installed gxsz is set aside for the tables made here and put back afterwards.
+  void SetUp() override {
+    testdb::Reset();
+    testdb::Exec("rename table gxsz to gxsz_installed");
+    Make(kPrimaryKey);
   }
+  void TearDown() override {
+    testdb::Exec("drop table if exists gxsz");
+    testdb::Exec("rename table gxsz_installed to gxsz");
+  }
+
+  static void Make(const Table& table) {
+    testdb::Exec("drop table if exists gxsz");
+    testdb::Exec(std::string("create table gxsz (") + table.columns + ") engine=InnoDB default charset=gbk");
+  }
+  // False when the table refuses a row (a duplicate under its key, a character its set lacks).
   static bool Insert(const Rows& rows) {
     for (const auto& row : rows) {
       try {
         testdb::Exec("insert into gxsz values (" + db::Quoted(db::Session(), row.first) + "," +
                      db::Quoted(db::Session(), row.second) + ")");
       } catch (const testdb::SqlError&) {
-        return false;  // a duplicate under the key
+        return false;
       }
     }
     return true;
   }
-  static bool Filter(const std::string& list, std::string& kept, std::size_t maxBytes) {
+  static bool Filter(const std::string& list, std::string& kept,
+                     std::size_t maxBytes = std::numeric_limits<std::size_t>::max(),
+                     posting::RowsFrom from = posting::RowsFrom::Items, const db::Session& session = db::Session()) {
     hostsim_journal_clear();
-    return posting::AcceptingRecipients(testdb::Routines(), testdb::Connection(), db::Session(), list, kept,
-                                        posting::RowsFrom::Items, maxBytes);
+    return posting::AcceptingRecipients(testdb::Routines(), testdb::Connection(), session, list, kept, from,
+                                        maxBytes);
   }
 };
 
@@ -101,22 +143,52 @@ TEST_F(RecipientFilterTest, KeepsWhatThePerItemRuleKeeps) {
       {"everything at once",
        {{"a1", "0"}, {"A1", "1"}, {"e", "1"}, {"e", "0"}, {"b ", "1"}, {"it's", "1"}, {gbk5C, "1"}, {"m", "1"}},
        ",a1,e,b,x,it's,," + gbk5C + ",m,M,e,"},
+      {"width variants", {{"ａ1", "1"}, {"a1", "0"}, {"Ａ2", "0"}}, ",a1,ａ1,A1,Ａ1,a2,ａ2,"},
+      {"accent variants", {{"é1", "1"}, {"e1", "0"}, {"ē2", "1"}}, ",e1,é1,E1,e2,è2,"},
+      {"blank items against an empty number", {{"", "1"}, {"a", "1"}}, ", ,a,  ,,"},
+      {"others' rows disagree, the list's agree", {{"x1", "1"}, {"x2", "1"}, {"y", "0"}, {"X1", "0"}}, ",x1,x2,"},
+      {"a twin pair outside the list", {{"m", "1"}, {"M", "0"}, {"n", "1"}, {"o", "0"}}, ",n,o,"},
+      {"a trailing-space twin among agreeing items", {{"p", "1"}, {"p ", "0"}, {"q", "1"}}, ",q,p,"},
+      {"a number with more rows than the list has items", {{"r", "1"}, {"R", "1"}, {"r ", "0"}, {"s", "0"}}, ",s,r,"},
   };
   // clang-format on
-  for (const Case& c : cases)
-    for (const bool primaryKey : {false, true})
-      for (const std::size_t maxBytes : {posting::kMaxStatementBytes, std::size_t{160}, std::size_t{1}}) {
-        const std::string label = std::string(c.what) + (primaryKey ? ", primary key" : ", no index") +
-                                  ", statements up to " + std::to_string(maxBytes);
-        Index(primaryKey);
-        if (!Insert(c.rows)) continue;  // rows the key forbids
-        std::string kept = "untouched";
-        ASSERT_TRUE(Filter(c.list, kept, maxBytes)) << label;
-        EXPECT_EQ(kept, PerItemRule(c.list)) << label;
-        const std::vector<std::string> sent = Statements();
-        for (std::size_t i = 0; i < sent.size(); ++i)
-          for (std::size_t j = 0; j < i; ++j) EXPECT_NE(sent[i], sent[j]) << label << ": asked twice";
-      }
+  for (const Table& table : kTables) {
+    Make(table);
+    for (const Case& c : cases) {
+      testdb::Exec("delete from gxsz");
+      if (!Insert(c.rows)) continue;  // rows the table refuses
+      const std::string expected = PerItemRule(c.list);
+      for (const posting::RowsFrom from : {posting::RowsFrom::Items, posting::RowsFrom::WholeTable})
+        for (const std::size_t maxBytes : {std::numeric_limits<std::size_t>::max(), std::size_t{160}, std::size_t{1}}) {
+          const std::string label = std::string(c.what) + ", " + table.what +
+                                    (from == posting::RowsFrom::Items ? ", per list" : ", whole table") +
+                                    ", statements up to " + std::to_string(maxBytes);
+          std::string kept = "untouched";
+          ASSERT_TRUE(Filter(c.list, kept, maxBytes, from)) << label;
+          EXPECT_EQ(kept, expected) << label;
+          const std::vector<std::string> sent = Statements();
+          for (std::size_t i = 0; i < sent.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j) EXPECT_NE(sent[i], sent[j]) << label << ": asked twice";
+          if (table.unique) {
+            EXPECT_FALSE(TwinCheckSent(sent)) << label << ": the key rules twins out";
+          }
+        }
+    }
+  }
+}
+
+// The twin check is left out exactly where a key proves that it cannot find anything: rows that
+// disagree, which would otherwise call for it.
+TEST_F(RecipientFilterTest, OnlyAUniqueKeyOnTheWholeNumberSparesTheTwinCheck) {
+  for (const Table& table : kTables)
+    for (const posting::RowsFrom from : {posting::RowsFrom::Items, posting::RowsFrom::WholeTable}) {
+      Make(table);
+      ASSERT_TRUE(Insert({{"a", "1"}, {"b", "0"}}));
+      std::string kept;
+      ASSERT_TRUE(Filter(",a,b,", kept, std::numeric_limits<std::size_t>::max(), from)) << table.what;
+      EXPECT_EQ(kept, ",a") << table.what;
+      EXPECT_EQ(TwinCheckSent(Statements()), !table.unique) << table.what;
+    }
 }
 
 // Sixty numbers, each with one row: every statement within the limit, each number in exactly one.
@@ -146,9 +218,46 @@ TEST_F(RecipientFilterTest, SplitsLongListsIntoStatementsWithinTheLimit) {
   }
 }
 
+// Runs as long as the session's packet limit allows, so that a long list costs one statement:
+// every statement within the limit, or within 512 KB when the limit is not known.
+TEST_F(RecipientFilterTest, RunsAreAsLongAsThePacketAllows) {
+  std::string values, list, expected;
+  for (int i = 1; i <= 70000; ++i) {  // about 630 KB of quoted numbers
+    const std::string n = "n" + std::to_string(i);
+    values += (i > 1 ? ",('" : "('") + n + "','1')";
+    list += n + ",";
+    expected += "," + n;
+  }
+  testdb::Exec("insert into gxsz values " + values);
+  const db::Session server = db::AskSession(testdb::Connection());
+  ASSERT_TRUE(server.asked);
+  ASSERT_GT(server.maxPacket, 2u * posting::kMaxStatementBytes);
+  db::Session small = server;
+  small.maxPacket = 200 * 1024;
+  const struct {
+    const char* what;
+    db::Session session;
+    bool one;  // the whole list in one statement
+  } sessions[] = {{"the server's limit", server, true}, {"a 200 KB limit", small, false},
+                  {"no limit known", db::Session(), false}};
+  for (const auto& s : sessions) {
+    std::string kept;
+    ASSERT_TRUE(Filter(list, kept, std::numeric_limits<std::size_t>::max(), posting::RowsFrom::Items, s.session));
+    EXPECT_EQ(kept, expected) << s.what;
+    const std::vector<std::string> sent = Statements();
+    EXPECT_EQ(sent.size() == 1, s.one) << s.what << ": " << sent.size() << " statements";
+    for (const std::string& statement : sent) {
+      EXPECT_TRUE(db::FitsInPacket(s.session, statement.size())) << s.what;
+      if (!s.session.maxPacket) {
+        EXPECT_LE(statement.size(), posting::kMaxStatementBytes) << s.what;
+      }
+    }
+  }
+}
+
 // One case twin among fifty numbers whose rows disagree: only the twinned item is asked on its own.
 TEST_F(RecipientFilterTest, ATwinCostsOnlyTheItemsItTouches) {
-  Index(false);  // the key would refuse the twin
+  Make(kNoKey);  // the key would refuse the twin
   Rows rows{{"T7", "1"}};
   std::string list;
   for (int i = 1; i <= 50; ++i) {
@@ -169,7 +278,7 @@ TEST_F(RecipientFilterTest, ATwinCostsOnlyTheItemsItTouches) {
 // A lookup that fails anywhere fails the post, without a message: the run's query or an item asked
 // on its own.
 TEST_F(RecipientFilterTest, AFailedLookupFailsThePost) {
-  Index(false);
+  Make(kNoKey);
   for (const char* failing : {"` in (", "`员工编号`='a1'"}) {
     testdb::Reset();
     Insert({{"a1", "0"}, {"A1", "1"}, {"b", "1"}});
