@@ -108,19 +108,18 @@ class Filter {
   }
 
  private:
-  // Consecutive runs of which, each run's list spliced into frame bytes of statement, the server
-  // takes every statement; an item too long for any run goes alone.
+  // which in consecutive runs, each run's list making, with frame bytes of statement around it,
+  // a statement the server takes; an item too long for any run goes alone.
   std::vector<Indexes> Runs(const Indexes& which, std::size_t frame) {
     std::vector<Indexes> runs;
     std::size_t length = frame;
     for (const std::size_t i : which) {
-      const std::size_t more = Literal(i).size() + 1;
-      if (runs.empty() || (!runs.back().empty() && !Fits(length + more))) {
+      if (runs.empty() || !Fits(length + 1 + Literal(i).size())) {
         runs.emplace_back();
         length = frame;
       }
+      length += (runs.back().empty() ? 0 : 1) + Literal(i).size();  // the comma goes between items
       runs.back().push_back(i);
-      length += more;
     }
     return runs;
   }
