@@ -14,10 +14,11 @@
 #include "posting/recipient_filter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -61,6 +62,52 @@ struct Sight {
   bool any = false;
 };
 
+// The distinct items by their bytes, in one flat array probed linearly: a list of every employee
+// makes hundreds of thousands of lookups, and a node per item cost more in cache misses than the
+// queries took. No list holds 2^32 items (a statement could not carry it).
+class ItemIndex {
+ public:
+  explicit ItemIndex(const std::vector<std::string_view>& keys) : keys_(keys) {}
+
+  void Reserve(std::size_t count) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * count) capacity *= 2;
+    slots_.assign(capacity, Slot());
+  }
+  // The index of key, or npos.
+  std::size_t Find(std::string_view key) const {
+    const std::size_t hash = std::hash<std::string_view>()(key);
+    for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
+      const Slot& slot = slots_[at];
+      if (slot.item == 0) return kNone;
+      if (slot.hash == static_cast<std::uint32_t>(hash) && keys_[slot.item - 1] == key) return slot.item - 1;
+    }
+  }
+  // The index of key, which takes index next when it is new (true).
+  std::pair<std::size_t, bool> Add(std::string_view key, std::size_t next) {
+    const std::size_t hash = std::hash<std::string_view>()(key);
+    for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
+      Slot& slot = slots_[at];
+      if (slot.item == 0) {
+        slot = Slot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(next + 1)};
+        return {next, true};
+      }
+      if (slot.hash == static_cast<std::uint32_t>(hash) && keys_[slot.item - 1] == key) return {slot.item - 1, false};
+    }
+  }
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t item = 0;  // index + 1; 0: empty
+  };
+  std::size_t Mask() const { return slots_.size() - 1; }
+
+  const std::vector<std::string_view>& keys_;
+  std::vector<Slot> slots_;
+};
+
 class Filter {
  public:
   Filter(const host::Host& host, ConnectionHandle connection, const db::Session& session, std::size_t maxStatementBytes)
@@ -68,17 +115,19 @@ class Filter {
         connection_(connection),
         session_(session),
         maxStatementBytes_(session.maxPacket ? maxStatementBytes : std::min(maxStatementBytes, kMaxStatementBytes)) {}
+  Filter(const Filter&) = delete;  // index_ refers to items_
+  Filter& operator=(const Filter&) = delete;
 
   // The distinct non-empty items of list, and for each item of the list its distinct index.
   void Take(const std::string& list) {
     parts_ = db::SplitCommaList(list);
-    index_.reserve(parts_.size());
+    index_.Reserve(parts_.size());
     order_.reserve(parts_.size());
     for (const std::string& item : parts_) {
       if (item.empty()) continue;
-      const auto found = index_.emplace(std::string_view(item), items_.size());
-      if (found.second) items_.push_back(found.first->first);
-      order_.push_back(found.first->second);
+      const auto found = index_.Add(item, items_.size());
+      if (found.second) items_.push_back(item);
+      order_.push_back(found.first);
     }
     on_.assign(items_.size(), false);
     seen_.assign(items_.size(), Seen());
@@ -182,12 +231,12 @@ class Filter {
       if (!sight.any) firstOn = on;
       sight.any = true;
       sight.agree = sight.agree && on == firstOn;
-      const auto item = index_.find(std::string_view(number));
-      if (item == index_.end() || scope_[item->second] != scopeMark_) {
+      const std::size_t item = index_.Find(number);
+      if (item == ItemIndex::kNone || scope_[item] != scopeMark_) {
         sight.strangers = true;  // the twin rows below say whose
         return;
       }
-      Seen& s = seen_[item->second];
+      Seen& s = seen_[item];
       s.mixed = s.mixed || (s.any && s.on != on);
       s.on = on;
       s.any = true;
@@ -276,8 +325,8 @@ class Filter {
   const db::Session& session_;
   const std::size_t maxStatementBytes_;
   std::vector<std::string> parts_;  // the list's items, which the views below point into
-  std::unordered_map<std::string_view, std::size_t> index_;  // distinct item -> its index
   std::vector<std::string_view> items_;
+  ItemIndex index_{items_};
   std::vector<std::string> literals_;  // "" until quoted
   Indexes order_;
   std::vector<bool> on_;

@@ -219,7 +219,8 @@ TEST_F(RecipientFilterTest, SplitsLongListsIntoStatementsWithinTheLimit) {
 }
 
 // Runs as long as the session's packet limit allows, so that a long list costs one statement:
-// every statement within the limit, or within 512 KB when the limit is not known.
+// every statement within the limit, or within 512 KB when the limit is not known. The list names
+// each number twice, which the kept list repeats and the statements do not.
 TEST_F(RecipientFilterTest, RunsAreAsLongAsThePacketAllows) {
   std::string values, list, expected;
   for (int i = 1; i <= 70000; ++i) {  // about 630 KB of quoted numbers
@@ -229,6 +230,8 @@ TEST_F(RecipientFilterTest, RunsAreAsLongAsThePacketAllows) {
     expected += "," + n;
   }
   testdb::Exec("insert into gxsz values " + values);
+  list += list;
+  expected += expected;
   const db::Session server = db::AskSession(testdb::Connection());
   ASSERT_TRUE(server.asked);
   ASSERT_GT(server.maxPacket, 2u * posting::kMaxStatementBytes);
