@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -255,6 +256,29 @@ TEST_F(RecipientFilterTest, RunsAreAsLongAsThePacketAllows) {
         EXPECT_LE(statement.size(), posting::kMaxStatementBytes) << s.what;
       }
     }
+  }
+}
+
+// A post to everybody stores what the per-item rule keeps of the staff list, on staff whose numbers
+// meet gxsz only as twins, with blanks, without rows of their own, or under rows that disagree.
+TEST_F(RecipientFilterTest, EverybodyGetsWhatThePerItemRuleKeepsOfTheStaff) {
+  for (const Table& table : {kNoKey, kPrimaryKey}) {
+    Make(table);
+    testdb::Reset();
+    for (const char* number : {"a1", "b", "c ", " ", "d", "e", "é1", "s"})
+      testdb::Exec("insert into personnel_file (`员工编号`) values (" + db::Quoted(db::Session(), number) + ")");
+    const Rows rows = {{"A1", "1"}, {"b ", "1"}, {"c", "0"}, {"", "1"}, {"e", "1"}, {"e1", "1"}, {"s", "1"}, {"z", "0"}};
+    Insert(rows);  // under the key, as many as it takes
+    hostsim_set("config.进销存是否提醒", "1");
+    const std::optional<std::string> staff =
+        posting::ListOtherEmployees(testdb::Routines(), testdb::Connection(), "s");
+    ASSERT_TRUE(staff);
+    const std::string expected = PerItemRule(*staff);
+    ASSERT_FALSE(expected.empty()) << table.what;
+    EXPECT_EQ(posting::PostReminder(testdb::Routines(), testdb::Connection(), "s", "*", "", "x", "006", "0601", 7),
+              posting::kPosted)
+        << table.what;
+    EXPECT_EQ(testdb::Value("select `收件人` from dxx_ts"), expected + ",") << table.what;
   }
 }
 
