@@ -73,6 +73,8 @@ std::string FirstValue(Handle connection, const std::string& statement, const ch
   MYSQL_ROW row = mysql_fetch_row(result);
   const int index = row ? FindColumn(result, column) : -1;
   if (index >= 0 && row[index]) value.assign(row[index], mysql_fetch_lengths(result)[index]);
+  // A host that reads NULL as a failure.
+  if (index >= 0 && !row[index] && Setting("null_as_wrong") == "1") value = kWrong;
   mysql_free_result(result);
   return value;
 }
@@ -112,6 +114,8 @@ void RM_STDCALL HostRollbackTransaction(Handle connection, const char* table) {
 void RM_STDCALL HostCommitTransaction(Handle connection, const char* table) {
   Journal(contract::hostName::commitTransaction, {JournalArg(connection), JournalArg(table)});
   hostsim::Transaction(connection, "COMMIT");
+  // A host that tidies up after its commit wipes the commit's error off the connection.
+  if (hostsim::Setting("swallow_commit_error") == "1") hostsim::Transaction(connection, "DO 0");
 }
 
 void RM_STDCALL HostLogReport(Handle connection, const char* employee, const char* system, const char* message,
@@ -159,8 +163,11 @@ const char* RM_STDCALL HostMysqlError(Handle connection) {
 Handle RM_STDCALL HostMultiQuery(Handle connection, const char* statement) {
   Journal(contract::hostName::multiQuery, {JournalArg(connection), JournalArg(statement)});
   if (!hostsim::Send(connection, JournalArg(statement), true)) return 0;
-  // A freshly stored result's cursor stands on its first row.
-  return reinterpret_cast<Handle>(mysql_store_result(hostsim::Connection(connection)));
+  // A freshly stored result's cursor stands on its first row; a host that peeks at the first
+  // row before handing the result over leaves it on the second.
+  MYSQL_RES* result = mysql_store_result(hostsim::Connection(connection));
+  if (result && hostsim::Setting("prefetch_row") == "1") mysql_fetch_row(result);
+  return reinterpret_cast<Handle>(result);
 }
 
 std::int32_t RM_STDCALL HostVersionCheck(Handle connection, const char* requirements) {

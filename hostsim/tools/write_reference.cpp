@@ -141,6 +141,8 @@ void Locations() {
       {window::location::kFinish, "a reminder others acknowledged meanwhile is counted"},
       {contract::location::kCaught, "a failure caught at the edge (an exception in an export or a window event), with the "
                                 "call's employee (the sender for 外部接口_通知); the export gave its failure answer"},
+      {contract::location::kMovedCursor, "外部接口_多项查询 handed back a result whose cursor was not on its first row "
+                                     "(rows already fetched); the module put the cursor back there and went on"},
   };
   // clang-format on
   Line("| location code | reported when |");

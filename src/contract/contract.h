@@ -132,6 +132,8 @@ inline constexpr char kEverybodyReminded[] = "进销存是否提醒";  // "1": a
 // host/, so that the integrator's reference can print it.
 namespace location {
 inline constexpr char kCaught[] = "001_012提醒_2009_001";
+// 外部接口_多项查询 handed back a result whose cursor had left the first row; the module put it back.
+inline constexpr char kMovedCursor[] = "001_012提醒_2009_002";
 }  // namespace location
 
 // Each export's GBK name by its member, e.g. contract::exportName::remind.

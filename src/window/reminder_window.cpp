@@ -17,6 +17,7 @@ ModuleState& Of(void* context) { return *static_cast<ModuleState*>(context); }
 // system, never unwinds through it.
 template <typename Body>
 void Guarded(ModuleState& state, Body&& body) {
+  state.host.caller = state.employeeNo;
   edge::Guarded(state, state.employeeNo.c_str(), body);
 }
 
