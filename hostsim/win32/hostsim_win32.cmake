@@ -51,10 +51,18 @@ add_custom_target(hostsim_theme ALL DEPENDS ${HOSTSIM_THEME_FILES})
 add_dependencies(hostsim hostsim_theme)
 
 # The window's own table of type titles, for list.
-add_executable(remind-host remind_host/remind_host.cpp remind_host/console.cpp remind_host/arguments.cpp
-  remind_host/host_session.cpp remind_host/doctor.cpp
+set(DOCTOR_SOURCES remind_host/doctor.cpp remind_host/doctor_routines.cpp remind_host/console.cpp
+  remind_host/arguments.cpp remind_host/connection_settings.cpp)
+add_executable(remind-host remind_host/remind_host.cpp remind_host/host_session.cpp ${DOCTOR_SOURCES}
   remind_host/meanings.cpp "${CMAKE_SOURCE_DIR}/src/window/type_table.cpp")
 target_include_directories(remind-host PRIVATE ${HOSTSIM_INCLUDES})
 target_link_libraries(remind-host PRIVATE hostsim mysqlclient shell32 user32 ${REMIND_STATIC_RUNTIME})
 set_target_properties(remind-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HOSTSIM_BIN}")
 add_dependencies(remind-host ${HOSTSIM_PUBLISHED})
+
+# The doctor of the release bundle: the integrator's own host libraries and client library, no
+# hostsim.dll; built into the run directory so that the tests run it on the stand-in host.
+add_executable(remind-doctor remind_host/doctor_main.cpp ${DOCTOR_SOURCES})
+target_include_directories(remind-doctor PRIVATE ${HOSTSIM_INCLUDES})
+target_link_libraries(remind-doctor PRIVATE mysqlclient shell32 user32 ${REMIND_STATIC_RUNTIME})
+set_target_properties(remind-doctor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HOSTSIM_BIN}")
