@@ -130,7 +130,10 @@ void ClearSettings() {
                                       "theme.picture3",
                                       "theme.picture4",
                                       "theme.picture5",
-                                      "run_dir"};
+                                      "run_dir",
+                                      "prefetch_row",
+                                      "swallow_commit_error",
+                                      "null_as_wrong"};
   for (const char* key : kKeys) hostsim_set(key, "");
   hostsim_set("version_check", "1");
 }
