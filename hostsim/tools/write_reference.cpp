@@ -134,7 +134,7 @@ void Locations() {
       {window::location::kOpen, "the content is clicked (the record is opened)"},
       {window::location::kClose, "关闭 is clicked"},
       {window::location::kNext, "下条 is clicked"},
-      {window::location::kLast, "末条 is clicked"},
+      {window::location::kLast, "尾条 is clicked"},
       {window::location::kFirst, "首条 is clicked"},
       {window::location::kPrev, "上条 is clicked"},
       {window::location::kTick, "each second of the countdown"},
