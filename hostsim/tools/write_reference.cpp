@@ -227,7 +227,7 @@ const char* KindText(db::ColumnKind kind) {
 }
 
 void Tables() {
-  Line("| table | column | holds | must be | hostsim/schema.sql |");
+  Line("| table | column | holds | must be | the bundle's schema.sql |");
   Line("|---|---|---|---|---|");
   for (const db::ColumnNeed& c : db::kColumnNeeds)
     Line(std::string("| ") + c.table + " | `" + c.column + "` | " + c.use + " | " + KindText(c.kind) + " | " + c.type +
