@@ -4,6 +4,8 @@
 // stand-in host and three that break one routine's contract each.
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -142,22 +144,43 @@ TEST_F(DoctorTest, EachFaultNamesItsFix) {
 }
 
 // The bundle's doctor on the stand-in host, made into a faulty one by a settings file that the
-// child's stand-in host reads at its start (HOSTSIM_SETTINGS).
+// child's stand-in host reads at its start (HOSTSIM_SETTINGS). The bundle's own stripped copy when
+// scripts/test has unpacked it, put in the run directory for the run (where its client library is),
+// else the build's.
 class IntegratorDoctorTest : public DoctorTest {
  protected:
+  static void SetUpTestSuite() {
+    const char* unpacked = std::getenv("REMIND_PACKAGE_DIR");
+    if (!unpacked || !*unpacked) return;
+    std::wstring from = L"Z:" + std::wstring(unpacked, unpacked + std::strlen(unpacked)) + L"\\remind-doctor.exe";
+    for (wchar_t& c : from)
+      if (c == L'/') c = L'\\';
+    if (CopyFileW(from.c_str(), BundledCopy().c_str(), FALSE)) program_ = kBundled;
+  }
+  static void TearDownTestSuite() {
+    if (program_ == kBundled) DeleteFileW(BundledCopy().c_str());
+    program_ = L"remind-doctor.exe";
+  }
+  static std::wstring BundledCopy() { return e2e::RunDirectory() + L"\\" + kBundled; }
+
   static e2e::Outcome Doctor(const std::string& settings) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const std::wstring file = std::wstring(temp) + L"doctor_settings_" + std::to_wstring(GetCurrentProcessId());
     std::ofstream(file.c_str(), std::ios::binary) << settings << "\n";
     const e2e::ScopedVariable faulty(L"HOSTSIM_SETTINGS", file.c_str());
-    e2e::Outcome run = e2e::RunProgram(L"remind-doctor.exe", {"--database", e2e::DatabaseName()});
+    e2e::Outcome run = e2e::RunProgram(program_, {"--database", e2e::DatabaseName()});
     DeleteFileW(file.c_str());
     return run;
   }
+
+  static constexpr const wchar_t* kBundled = L"bundled-remind-doctor.exe";
+  static inline std::wstring program_ = L"remind-doctor.exe";
 };
 
 TEST_F(IntegratorDoctorTest, TheStandInHostPassesEveryCheck) {
+  const char* unpacked = std::getenv("REMIND_PACKAGE_DIR");
+  if (unpacked && *unpacked) EXPECT_EQ(program_, kBundled) << "the bundle's doctor could not be copied from " << unpacked;
   const e2e::Outcome run = Doctor("");
   EXPECT_EQ(run.status, 0u) << run.out << run.err;
   const std::vector<std::string> lines = Lines(run.out);
