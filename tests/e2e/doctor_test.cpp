@@ -180,7 +180,9 @@ class IntegratorDoctorTest : public DoctorTest {
 
 TEST_F(IntegratorDoctorTest, TheStandInHostPassesEveryCheck) {
   const char* unpacked = std::getenv("REMIND_PACKAGE_DIR");
-  if (unpacked && *unpacked) EXPECT_EQ(program_, kBundled) << "the bundle's doctor could not be copied from " << unpacked;
+  if (unpacked && *unpacked) {
+    EXPECT_EQ(program_, kBundled) << "the bundle's doctor could not be copied from " << unpacked;
+  }
   const e2e::Outcome run = Doctor("");
   EXPECT_EQ(run.status, 0u) << run.out << run.err;
   const std::vector<std::string> lines = Lines(run.out);
