@@ -189,6 +189,11 @@ std::string RefusedCommitStays(Context& c) {
 void CheckTransactions(Context& c) {
   const contract::HostRoutines& r = c.routines;
   if (!r.beginTransaction || !r.rollbackTransaction || !r.commitTransaction) return;
+  // The probe row names GBK columns, which another session's statements cannot spell.
+  const auto charset = FirstRow(c.host, "select @@character_set_client");
+  if (charset.empty() || charset[0] != "gbk")
+    return c.checks.Fail(u8"transactions", "not probed: the session's character set is not gbk",
+                         "mend the session first (its line below)");
   // clang-format off
   const TransactionCheck checks[] = {
       {u8"外部接口_开始事务 opens a transaction", BeginOpens, "send START TRANSACTION on the connection it is given"},
