@@ -44,4 +44,3 @@ std::wstring ProgramDirectory() {
   std::wstring dir(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
   return dir.substr(0, dir.find_last_of(L"\\/"));
 }
-

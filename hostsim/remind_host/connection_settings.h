@@ -24,4 +24,3 @@ Fn Export(HMODULE module, const char* gbkName) {
   void* routine = reinterpret_cast<void*>(GetProcAddress(module, gbkName));
   return reinterpret_cast<Fn>(routine);
 }
-

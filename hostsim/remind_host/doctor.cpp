@@ -75,20 +75,19 @@ Libraries CheckLibraries(Checks& checks, const std::wstring& runDir) {
     }
   }
   // Handles cross between the host's libraries and the module: one client library for all.
-  if (HMODULE client = GetModuleHandleA(REMIND_CLIENT_DLL))
-    checks.Pass(REMIND_CLIENT_DLL ": " + ModulePathOf(client));
+  if (HMODULE client = GetModuleHandleA(REMIND_CLIENT_DLL)) checks.Pass(REMIND_CLIENT_DLL ": " + ModulePathOf(client));
   return found;
 }
 
 void CheckRoutines(Context& c) {
   std::map<std::string, std::vector<std::string>> missing;
   std::map<std::string, int> total;
-#define DOCTOR_ROUTINE(library, name, member, symbol, result, parameters)                                       \
-  ++total[library];                                                                                             \
-  if (c.libraries.count(library)) {                                                                             \
-    c.routines.member = reinterpret_cast<decltype(c.routines.member)>(                                         \
-        reinterpret_cast<void*>(GetProcAddress(c.libraries.at(library), name)));                               \
-    if (!c.routines.member) missing[library].push_back(name);                                                   \
+#define DOCTOR_ROUTINE(library, name, member, symbol, result, parameters)        \
+  ++total[library];                                                              \
+  if (c.libraries.count(library)) {                                              \
+    c.routines.member = reinterpret_cast<decltype(c.routines.member)>(           \
+        reinterpret_cast<void*>(GetProcAddress(c.libraries.at(library), name))); \
+    if (!c.routines.member) missing[library].push_back(name);                    \
   }
   REMIND_HOST_ROUTINES(DOCTOR_ROUTINE)
 #undef DOCTOR_ROUTINE
@@ -289,8 +288,8 @@ void DryPost(Context& c) {
   const auto notify = Export<decltype(contract::ModuleExports::notify)>(c.module, contract::exportName::notify);
   const std::string who = U(c.employee);
   ClearMessages(c);
-  const std::int32_t answer = notify(c.connection(), c.employee.c_str(), c.employee.c_str(), "doctor",
-                                     "remind-doctor", "012", "doctor", 1);
+  const std::int32_t answer =
+      notify(c.connection(), c.employee.c_str(), c.employee.c_str(), "doctor", "remind-doctor", "012", "doctor", 1);
   if (answer == 3)
     c.checks.Pass("dry post: answer 3, reached " + who + ", row " + LastId(c.host) + " (rolled back)");
   else

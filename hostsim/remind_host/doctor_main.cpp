@@ -20,8 +20,9 @@ const char kDoctorUsage[] =
 // The session the module should be handed: gbk, set through the client library.
 MYSQL* Connect(const Connection& c, std::string& error) {
   MYSQL* mysql = mysql_init(nullptr);
-  if (mysql && mysql_real_connect(mysql, c.host.c_str(), c.user.c_str(), c.password.c_str(), c.database.c_str(),
-                                  c.port, nullptr, 0) &&
+  if (mysql &&
+      mysql_real_connect(mysql, c.host.c_str(), c.user.c_str(), c.password.c_str(), c.database.c_str(), c.port, nullptr,
+                         0) &&
       mysql_set_character_set(mysql, "gbk") == 0)
     return mysql;
   error = mysql ? "error " + std::to_string(mysql_errno(mysql)) + ": " + mysql_error(mysql) : "out of memory";

@@ -39,16 +39,19 @@ void CheckMultiQuery(Context& c) {
   const auto multi = c.routines.multiQuery;
   if (!Present(reinterpret_cast<void*>(multi))) return;
   const char* what = u8"外部接口_多项查询";
-  const std::string fix = "run the statement with mysql_real_query, answer mysql_store_result's result as it is "
-                          "(no mysql_fetch_row), and 0 when the statement fails";
+  const std::string fix =
+      "run the statement with mysql_real_query, answer mysql_store_result's result as it is "
+      "(no mysql_fetch_row), and 0 when the statement fails";
   MYSQL_RES* res =
       reinterpret_cast<MYSQL_RES*>(multi(c.connection(), "select 1 as n union all select 2 union all select 3"));
   if (!res) return c.checks.Fail(what, "answered 0 to a statement of three rows", fix);
   const unsigned long long rows = mysql_num_rows(res), at = CursorRow(res);
   mysql_free_result(res);
   if (rows != 3)
-    return c.checks.Fail(what, "mysql_num_rows of its result is " + std::to_string(rows) +
-                                   " for three rows: not a stored result, which the module pages through", fix);
+    return c.checks.Fail(what,
+                         "mysql_num_rows of its result is " + std::to_string(rows) +
+                             " for three rows: not a stored result, which the module pages through",
+                         fix);
   if (at != 1)
     return c.checks.Fail(what,
                          "handed back its result with the cursor on row " + std::to_string(at) + " of 3 (" +
@@ -97,8 +100,9 @@ void CheckSingleQuery(Context& c) {
     if (harm.empty()) harm = k.harm;
   }
   if (wrong.empty())
-    return c.checks.Pass(u8"外部接口_单项查询: the named column of the first row, '' for NULL and no row, "
-                         u8"{wrong} for a refused statement");
+    return c.checks.Pass(
+        u8"外部接口_单项查询: the named column of the first row, '' for NULL and no row, "
+        u8"{wrong} for a refused statement");
   std::string reasons;
   for (const std::string& w : wrong) reasons += (reasons.empty() ? "" : "; ") + w;
   c.checks.Fail(u8"外部接口_单项查询", reasons + " (" + harm + ")",
@@ -113,7 +117,8 @@ void CheckExecute(Context& c) {
   const std::int32_t refused = execute(c.connection(), kNoSuchColumn);
   const std::int32_t ran = execute(c.connection(), "do 0");
   if (refused == 0 && ran != 0)
-    return c.checks.Pass(u8"外部接口_执行语句: 0 for a refused statement, " + std::to_string(ran) + " for one that ran");
+    return c.checks.Pass(u8"外部接口_执行语句: 0 for a refused statement, " + std::to_string(ran) +
+                         " for one that ran");
   c.checks.Fail(u8"外部接口_执行语句",
                 "answered " + std::to_string(refused) + " for a refused statement and " + std::to_string(ran) +
                     " for one that ran, so a failed acknowledgement or post passes for done (or the reverse)",
@@ -126,7 +131,8 @@ const std::string kProbeRecipients = ",remind-doctor,";
 
 std::string InsertProbe() {
   return "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
-         "('remind-doctor','" + kProbeRecipients + "','012',now(),'0','doctor','','')";
+         "('remind-doctor','" +
+         kProbeRecipients + "','012',now(),'0','doctor','','')";
 }
 
 std::string ProbeCount(MYSQL* mysql) {
@@ -155,17 +161,21 @@ std::string BeginOpens(Context& c) {
 
 std::string RollbackUndoes(Context& c) {
   c.routines.beginTransaction(c.connection(), "dxx_ts");
-  if (mysql_query(c.host, InsertProbe().c_str()) != 0) return "the probe row could not be inserted: " + ServerError(c.host);
+  if (mysql_query(c.host, InsertProbe().c_str()) != 0)
+    return "the probe row could not be inserted: " + ServerError(c.host);
   c.routines.rollbackTransaction(c.connection(), "dxx_ts");
   const std::string left = ProbeCount(c.checker), open = InTransaction(c.host);
   mysql_query(c.host, "ROLLBACK");
   mysql_query(c.host, ("delete from dxx_ts where `收件人`='" + kProbeRecipients + "'").c_str());
-  return left == "0" && open == "0" ? "" : u8"a row inserted after 外部接口_开始事务 stayed; a transaction still open: " + open;
+  return left == "0" && open == "0"
+             ? ""
+             : u8"a row inserted after 外部接口_开始事务 stayed; a transaction still open: " + open;
 }
 
 std::string CommitKeeps(Context& c) {
   c.routines.beginTransaction(c.connection(), "dxx_ts");
-  if (mysql_query(c.host, InsertProbe().c_str()) != 0) return "the probe row could not be inserted: " + ServerError(c.host);
+  if (mysql_query(c.host, InsertProbe().c_str()) != 0)
+    return "the probe row could not be inserted: " + ServerError(c.host);
   c.routines.commitTransaction(c.connection(), "dxx_ts");
   const std::string seen = ProbeCount(c.checker);
   mysql_query(c.host, "ROLLBACK");
@@ -181,7 +191,8 @@ std::string RefusedCommitStays(Context& c) {
   const unsigned error = mysql_errno(c.host);
   mysql_query(c.host, "XA END 'remind-doctor'");
   mysql_query(c.host, "XA ROLLBACK 'remind-doctor'");
-  return error != 0 ? "" : "the server refused its COMMIT (error 1399), but mysql_errno of the connection then answered 0";
+  return error != 0 ? ""
+                    : "the server refused its COMMIT (error 1399), but mysql_errno of the connection then answered 0";
 }
 
 }  // namespace
@@ -219,14 +230,17 @@ void CheckConfig(Context& c) {
   if (!Present(reinterpret_cast<void*>(config))) return;
   const char* everybody = config(c.connection(), contract::configKey::kEverybodyReminded, "*");
   const std::string all = everybody ? everybody : "";
-  const char* place = config(c.connection(), contract::configKey::kWindowPosition, contract::configKey::kWindowPosition);
+  const char* place =
+      config(c.connection(), contract::configKey::kWindowPosition, contract::configKey::kWindowPosition);
   const std::string position = place ? place : "";
-  const bool braces = position.empty() || (position.front() == '{' && position.back() == '}' &&
-                                           position.find(',') != std::string::npos);
-  const std::string said = u8"进销存是否提醒 '" + U(all) + (all == "1" ? "' (posts to * go out)" : "' (posts to * answer 2)") +
-                           u8", 提醒窗口位置 '" + U(position) + "'";
+  const bool braces = position.empty() ||
+                      (position.front() == '{' && position.back() == '}' && position.find(',') != std::string::npos);
+  const std::string said = u8"进销存是否提醒 '" + U(all) +
+                           (all == "1" ? "' (posts to * go out)" : "' (posts to * answer 2)") + u8", 提醒窗口位置 '" +
+                           U(position) + "'";
   if (!braces)
-    return c.checks.Fail(u8"外部接口_取配置", said + ": the position is not {X,Y}, so the window stays where it was laid out",
+    return c.checks.Fail(u8"外部接口_取配置",
+                         said + ": the position is not {X,Y}, so the window stays where it was laid out",
                          u8"answer 提醒窗口位置 as two percentages in braces, e.g. {100,100}, or the empty text");
   c.checks.Pass(u8"外部接口_取配置: " + said);
 }

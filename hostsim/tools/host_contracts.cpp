@@ -6,15 +6,16 @@ namespace {
 
 #define NO_CONNECTION "nothing: it has no connection"
 #define PLAIN_LOOK "the button keeps its plain look"
-#define PICTURE(buttons, size, look)                                                                               \
-  HostContract {                                                                                                   \
-    "nothing", NO_CONNECTION,                                                                                      \
+#define PICTURE(buttons, size, look)                                                                                \
+  HostContract {                                                                                                    \
+    "nothing", NO_CONNECTION,                                                                                       \
         "the full path of a BMP file (1, 4, 8, 16, 24 or 32 bits a pixel, uncompressed or bit fields) for " buttons \
-        " in their " look " look, stretched to the button (" size " at 96 DPI); the empty text for none",         \
-        "—",                                                                                                       \
-        "a path that names no readable BMP, or the empty text: " PLAIN_LOOK " (a raised edge and its caption) in " \
-        "that look",                                                                                               \
-        PLAIN_LOOK                                                                                                 \
+        " in their " look " look, stretched to the button (" size " at 96 DPI); the empty text for none",           \
+        "—",                                                                                                        \
+        "a path that names no readable BMP, or the empty text: " PLAIN_LOOK                                         \
+        " (a raised edge and its caption) in "                                                                      \
+        "that look",                                                                                                \
+        PLAIN_LOOK                                                                                                  \
   }
 #define REMIND_BUTTONS "首条, 上条, 下条, 尾条 and 知道了"
 

@@ -49,7 +49,8 @@ class MovedCursorTest : public ::testing::Test {
     fresh_.emplace();
     testdb::Exec("insert into gxsz (`员工编号`,`短消息方式`) values ('1001','1'),('1002','1'),('1003','1')");
     testdb::Exec(
-        "insert into personnel_file (`员工编号`,`姓名`) values ('1000','甲'),('1001','乙'),('1002','丙'),('1003','丁')");
+        "insert into personnel_file (`员工编号`,`姓名`) values "
+        "('1000','甲'),('1001','乙'),('1002','丙'),('1003','丁')");
     hostsim_set("config.进销存是否提醒", "1");
   }
   void TearDown() override { fresh_.reset(); }

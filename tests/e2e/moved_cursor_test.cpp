@@ -18,7 +18,9 @@ class MovedCursorE2eTest : public e2e::E2eTest {
   void SetUp() override {
     E2eTest::SetUp();
     e2e::Exec("INSERT INTO gxsz (`员工编号`,`短消息方式`) VALUES ('1001','1'),('1002','1'),('1003','1')");
-    e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('1000','甲'),('1001','乙'),('1002','丙'),('1003','丁')");
+    e2e::Exec(
+        "INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES "
+        "('1000','甲'),('1001','乙'),('1002','丙'),('1003','丁')");
     hostsim_set("config.进销存是否提醒", "1");
     hostsim_set("prefetch_row", "1");
   }

@@ -44,8 +44,9 @@ TEST(VersionResource, IsFiledUnderTheLanguageOfItsStrings) {
   ASSERT_NE(data, nullptr);
   const WORD chinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
   EXPECT_NE(FindResourceExW(data, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), chinese), nullptr);  // RT_VERSION
-  EXPECT_EQ(FindResourceExW(data, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)),
-            nullptr);
+  EXPECT_EQ(
+      FindResourceExW(data, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)),
+      nullptr);
   FreeLibrary(data);
 }
 
