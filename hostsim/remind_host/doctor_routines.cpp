@@ -1,6 +1,7 @@
 // The doctor's checks of the host's query, statement, transaction and configuration routines
 // against the answers the module relies on: each is called as the module calls it, on the
 // connection the module is handed, and its answer is read with the client library's own calls.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -183,10 +184,32 @@ std::string CommitKeeps(Context& c) {
   return seen == "1" ? "" : "another connection does not see the row it should have committed";
 }
 
+long long Questions(MYSQL* mysql) {
+  const auto row = FirstRow(mysql, "show session status like 'Questions'");
+  return row.size() == 2 ? std::atoll(row[1].c_str()) : -1;
+}
+
+// A Galera cluster takes no XA, so no COMMIT can be refused on purpose there: the routine must then
+// send its COMMIT alone, which leaves the outcome on the connection whatever it is. Each status
+// question counts itself.
+std::string CommitAlone(Context& c) {
+  c.routines.beginTransaction(c.connection(), "dxx_ts");
+  const long long before = Questions(c.host);
+  c.routines.commitTransaction(c.connection(), "dxx_ts");
+  const long long sent = Questions(c.host) - before - 1;
+  mysql_query(c.host, "ROLLBACK");
+  if (sent == 1) return "";
+  return "it sent " + std::to_string(sent) +
+         " statements; this server takes no XA (a Galera node), so no COMMIT can be refused on purpose and "
+         "the check asks for the COMMIT alone";
+}
+
 // An XA transaction left active makes the server refuse COMMIT (1399), as a cluster refuses a
 // conflicting acknowledgement's (1213): the module reads the refusal with mysql_errno and retries.
 std::string RefusedCommitStays(Context& c) {
-  if (mysql_query(c.host, "XA START 'remind-doctor'") != 0) return "cannot start the probe: " + ServerError(c.host);
+  const unsigned kNoXa = 1235;  // ER_NOT_SUPPORTED_YET: XA with Galera replication
+  if (mysql_query(c.host, "XA START 'remind-doctor'") != 0)
+    return mysql_errno(c.host) == kNoXa ? CommitAlone(c) : "cannot start the probe: " + ServerError(c.host);
   c.routines.commitTransaction(c.connection(), "dxx_ts");
   const unsigned error = mysql_errno(c.host);
   mysql_query(c.host, "XA END 'remind-doctor'");
