@@ -22,6 +22,9 @@ std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, st
 void AllowClose(ModuleState& state, WindowHandle window);
 // The query of the employee's unread reminders' ids, ascending (the opening).
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo);
+// The query of one page: row id with the columns the window shows, while it is still the
+// employee's unread reminder (an empty answer otherwise).
+std::string UnreadRowQuery(const db::Session& session, const std::string& employeeNo, std::int32_t id);
 
 // The unread reminders' ids into records. False when the query failed, which the user is told
 // (001_012_00037 with the database's error): a result the client could not store is no empty backlog.
