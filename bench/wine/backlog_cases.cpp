@@ -1,9 +1,9 @@
 // show_bench.exe's cases of long backlogs, in the real DLL and window under Wine, each figure
 // beside its floor measured in the same run (the id query alone and one page's row by id, as the
 // module composes them, sent directly on the host's connection, and the window alone on a table
-// of one row): other people's long rows, an employee's own 10,000 and 50,000 long unread rows in a table of 1,000,000, and the
-// walk through 30,000 of 64 KB. The first page of each opening is compared with what the load of
-// all columns showed.
+// of one row): other people's long rows, an employee's own 10,000 and 50,000 long unread rows in
+// a table of 1,000,000, and the walk through 30,000 of 64 KB. The first page of each opening is
+// compared with what the load of all columns showed.
 #include "wine/backlog_cases.h"
 
 #include <windows.h>
