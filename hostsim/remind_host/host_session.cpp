@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "contract/contract.h"
 #include "hostsim_connect.h"
 #include "hostsim_control.h"
 #include "remind_host/console.h"
@@ -73,7 +74,7 @@ std::wstring ProgramDirectory() {
 }
 
 std::vector<std::string> ShownMessages() {
-  const std::string prefix = "外部接口_信息框\t";
+  const std::string prefix = contract::hostName::messageBox + std::string("\t");
   std::vector<std::string> shown;
   for (int i = 0; i < hostsim_journal_count(); ++i) {
     std::string line = hostsim_journal_line(i);
