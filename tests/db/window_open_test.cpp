@@ -356,6 +356,38 @@ TEST_F(WindowOpenTest, PagingThroughThreeRows) {
   }
 }
 
+// A paging button that goes disabled under the focus hands it to the nearest paging button left
+// enabled, so that Enter keeps paging; the next tab stop would be 知道了, which acknowledges and
+// closes. With one row left none is enabled, and the focus goes to the content box.
+TEST_F(WindowOpenTest, TheFocusStaysWithPagingWhenItsButtonGoesDisabled) {
+  const std::vector<int> ids = AddNumbered(3);
+  ASSERT_TRUE(Open());
+  struct Step {
+    const char* label;
+    std::vector<int> clicks;
+    int row;
+    int focused;
+  };
+  // clang-format off
+  const Step steps[] = {
+      {"尾条", {window::kLastButton}, 3, window::kPrevButton},
+      {"首条", {window::kFirstButton}, 1, window::kNextButton},
+      {"下条 to the last", {window::kNextButton, window::kNextButton}, 3, window::kPrevButton},
+      {"上条 to the first", {window::kPrevButton, window::kPrevButton}, 1, window::kNextButton},
+  };
+  // clang-format on
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    for (const int button : step.clicks) ASSERT_TRUE(headless::Click(window_, button));
+    EXPECT_EQ(state().currentRow, step.row);
+    EXPECT_EQ(Win().focused, step.focused);
+  }
+  testdb::Exec("DELETE FROM dxx_ts WHERE `id` IN (" + std::to_string(ids[1]) + "," + std::to_string(ids[2]) + ")");
+  ASSERT_TRUE(headless::Click(window_, window::kNextButton));
+  EXPECT_EQ(state().totalRows, 1);
+  EXPECT_EQ(Win().focused, window::kContentEdit);
+}
+
 // The opening keeps the ids alone; a page costs its row by id and, as always, the sender's name.
 // The id and page statements are the host's journal's bytes, so they are pinned whole.
 TEST_F(WindowOpenTest, OpeningKeepsTheIdsAndEachPageFetchesItsOwnRow) {
