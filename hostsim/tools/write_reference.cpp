@@ -94,7 +94,7 @@ void Siblings() {
   Line("|---|---|---|---|---|");
   const char* const Id = "integer: the target id";
   const char* const Date = "text: `zg_rc`.`日志日期` of the target id";
-#define REFERENCE_SIBLING(type, file, name, symbol, fourth, third, reportsAfter)                                             \
+#define REFERENCE_SIBLING(type, file, name, symbol, fourth, third, reportsAfter)                                   \
   {                                                                                                                \
     const char* fixed = third;                                                                                     \
     Line(std::string("| ") + type + " | " + file + " | `" + name + "` | " +                                        \

@@ -123,7 +123,8 @@ REMIND_HOST_ROUTINES(REMIND_HOST_TYPE)
 
 // Each sibling module's entry point's GBK name by its symbol, e.g. contract::siblingEntry::SiblingSchedule.
 namespace siblingEntry {
-#define REMIND_SIBLING_ENTRY(type, file, name, symbol, fourth, third, reportsAfter) inline constexpr char symbol[] = name;
+#define REMIND_SIBLING_ENTRY(type, file, name, symbol, fourth, third, reportsAfter) \
+  inline constexpr char symbol[] = name;
 REMIND_SIBLING_ROUTINES(REMIND_SIBLING_ENTRY)
 #undef REMIND_SIBLING_ENTRY
 }  // namespace siblingEntry

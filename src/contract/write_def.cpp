@@ -39,7 +39,7 @@ std::string ExportLines(const std::string& library) {
   }
   REMIND_HOST_ROUTINES(WRITE_HOST)
 #undef WRITE_HOST
-#define WRITE_SIBLING(type, file, name, symbol, fourth, fixedThird, reportsAfter)                                       \
+#define WRITE_SIBLING(type, file, name, symbol, fourth, fixedThird, reportsAfter)                            \
   if (stub || library == file) {                                                                             \
     const std::string decorated =                                                                            \
         Decorated(#symbol, ArgumentBytes(static_cast<void(*) REMIND_SIBLING_PARAMETERS_##fourth>(nullptr))); \
