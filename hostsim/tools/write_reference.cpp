@@ -140,7 +140,8 @@ void Locations() {
       {window::location::kTick, "each second of the countdown"},
       {window::location::kFinish, "a reminder others acknowledged meanwhile is counted"},
       {contract::location::kCaught, "a failure caught at the edge (an exception in an export or a window event), with the "
-                                "call's employee (the sender for 外部接口_通知); the export gave its failure answer"},
+                                "call's employee (the sender for 外部接口_通知); the export gave its failure answer. What "
+                                "failed goes to the debugger's output (OutputDebugString), never to the trail"},
   };
   // clang-format on
   Line("| location code | reported when |");
