@@ -91,6 +91,18 @@ namespace contract {
 inline constexpr const char* kHostLibraries[] = {"hostbase.dll", "hostcommon.dll", "hostutil.dll", "hosttheme.dll"};
 inline constexpr int kHostLibraryCount = sizeof kHostLibraries / sizeof kHostLibraries[0];
 
+constexpr bool SameText(const char* a, const char* b) { return *a == *b && (*a == '\0' || SameText(a + 1, b + 1)); }
+constexpr bool IsHostLibrary(const char* file) {
+  for (const char* library : kHostLibraries)
+    if (SameText(library, file)) return true;
+  return false;
+}
+// A routine of a library the module never opens would never be found, nor published by the stand-in host.
+#define REMIND_CHECK_LIBRARY(library, name, member, symbol, result, parameters) \
+  static_assert(IsHostLibrary(library), "the library of host routine " #member " is not in kHostLibraries");
+REMIND_HOST_ROUTINES(REMIND_CHECK_LIBRARY)
+#undef REMIND_CHECK_LIBRARY
+
 // Handed to the host's 外部接口_版本需求检查; the last line names the client DLL the module imports.
 inline constexpr char kRequirementText[] =
     "hostcommon.dll,2.0.00.06.1121,至少\r\n"
