@@ -44,6 +44,7 @@ void SetNavButtons(const ModuleState& state, const Enabled& enabled) {
 
 void UpdateNavButtons(ModuleState& state) {
   const std::int32_t row = state.currentRow, total = state.totalRows;
+  if (total < 1 || row < 1 || row > total) return;  // no row shown: the buttons keep their states
   const bool back = total > 1 && row > 1, forward = total > 1 && row < total;
   const Enabled enabled = {back, back, forward, forward};
   SetNavButtons(state, enabled);
