@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "boundary/exports.h"
-#include "db/comma_list.h"
 #include "db/escape.h"
 #include "db/schema.h"
 #include "db/statement.h"
@@ -127,10 +126,7 @@ int main() {
     window::Destroy(state);
   }
   Summary(u8"外部接口_提醒 to shown window", show);
-  const std::string page2 =
-      db::Fill(window::sql::kUnreadRow,
-               {std::to_string(kRows / 2), db::MemberCondition(db::Session(), db::col::kRecipients, "bench"),
-                db::MemberCondition(db::Session(), db::col::kAcknowledged, "bench")});
+  const std::string page2 = window::UnreadRowQuery(db::Session(), "bench", kRows / 2);
   Summary(u8"floor: its id query alone", StatementsAlone({window::UnreadRemindersQuery(db::Session(), "bench")}));
   Summary(u8"下条 click", page);
   Summary(u8"floor: its row, name lookup",

@@ -1,6 +1,7 @@
 // The connection and the journal's message boxes, shared by remind-host's commands.
 #include "remind_host/host_session.h"
 
+#include "contract/contract.h"
 #include "hostsim_connect.h"
 #include "hostsim_control.h"
 #include "remind_host/console.h"
@@ -33,7 +34,7 @@ void HostConnection::RequireTables(const std::string& database) {
 }
 
 std::vector<std::string> ShownMessages() {
-  const std::string prefix = "外部接口_信息框\t";
+  const std::string prefix = contract::hostName::messageBox + std::string("\t");
   std::vector<std::string> shown;
   for (int i = 0; i < hostsim_journal_count(); ++i) {
     std::string line = hostsim_journal_line(i);

@@ -159,7 +159,7 @@ void Siblings() {
   Line("|---|---|---|---|---|");
   const char* const Id = "integer: the target id";
   const char* const Date = "text: `zg_rc`.`日志日期` of the target id";
-#define REFERENCE_SIBLING(type, file, name, symbol, fourth, third)                                                 \
+#define REFERENCE_SIBLING(type, file, name, symbol, fourth, third, reportsAfter)                                   \
   {                                                                                                                \
     const char* fixed = third;                                                                                     \
     Line(std::string("| ") + type + " | " + file + " | `" + name + "` | " +                                        \
@@ -205,7 +205,8 @@ void Locations() {
       {window::location::kTick, "each second of the countdown"},
       {window::location::kFinish, "a reminder others acknowledged meanwhile is counted"},
       {contract::location::kCaught, "a failure caught at the edge (an exception in an export or a window event), with the "
-                                "call's employee (the sender for 外部接口_通知); the export gave its failure answer"},
+                                "call's employee (the sender for 外部接口_通知); the export gave its failure answer. What "
+                                "failed goes to the debugger's output (OutputDebugString), never to the trail"},
       {contract::location::kMovedCursor, "外部接口_多项查询 handed back a result whose cursor was not on its first row "
                                      "(rows already fetched); the module put the cursor back there and went on"},
   };

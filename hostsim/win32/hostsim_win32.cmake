@@ -21,8 +21,15 @@ add_library(hostsim_control INTERFACE)
 target_link_libraries(hostsim_control INTERFACE hostsim)
 target_include_directories(hostsim_control INTERFACE ${HOSTSIM_INCLUDES})
 
-set(HOSTSIM_PUBLISHED hostbase hostcommon hostutil hosttheme
-  mod_mail mod_task mod_schedule mod_notice mod_news mod_message mod_fundplan mod_fundentry)
+# The host's libraries and one per sibling row, as the contract lists them (write_def is rebuilt,
+# and this runs again, whenever the contract changes).
+execute_process(COMMAND "${REMIND_WRITE_DEF}" --libraries OUTPUT_VARIABLE HOSTSIM_PUBLISHED
+  RESULT_VARIABLE libraries_result)
+if(NOT libraries_result EQUAL 0)
+  message(FATAL_ERROR "write_def --libraries failed")
+endif()
+string(STRIP "${HOSTSIM_PUBLISHED}" HOSTSIM_PUBLISHED)
+string(REPLACE "\n" ";" HOSTSIM_PUBLISHED "${HOSTSIM_PUBLISHED}")
 foreach(name ${HOSTSIM_PUBLISHED})
   set(def "${CMAKE_CURRENT_BINARY_DIR}/${name}.def")
   remind_def(${name}.dll "${def}")

@@ -12,7 +12,7 @@ constexpr std::uint32_t D = kDefaultColour;
 const FontDesc kHeaderFont = {-21, 0, 0, 0, 700, 0, 0, 0, 134, 3, 2, 1, 2, "宋体"};
 const FontDesc kButtonFont = {-12, 0, 0, 0, 400, 0, 0, 0, 134, 3, 2, 1, 2, "宋体"};
 
-// CloseCaption(kCountdownStart), made while compiling so the table stays plain data.
+// CloseCaption(kCountdownFirstCaption), made while compiling so the table stays plain data.
 struct StartCaption {
   char text[sizeof kCloseCaptionPrefix + 12] = {};
   constexpr StartCaption() {
@@ -20,7 +20,7 @@ struct StartCaption {
     for (std::size_t i = 0; i + 1 < sizeof kCloseCaptionPrefix; ++i) text[at++] = kCloseCaptionPrefix[i];
     char digits[11] = {};
     int count = 0;
-    for (int left = kCountdownStart; left > 0; left /= 10) digits[count++] = static_cast<char>('0' + left % 10);
+    for (int left = kCountdownFirstCaption; left > 0; left /= 10) digits[count++] = static_cast<char>('0' + left % 10);
     while (count > 0) text[at++] = digits[--count];
     text[at] = ')';
   }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -33,19 +32,13 @@ struct Sibling {
   const char* entry;
   Fourth fourth;
   const char* fixedThird;  // nullptr: the reminder's menu number
+  int reportsAfterCall;  // kDispatch reports once the call returned (the host's trail)
 };
 
-#define REMIND_SIBLING(type, file, name, symbol, fourth, fixedThird) {type, file, name, Fourth::fourth, fixedThird},
+#define REMIND_SIBLING(type, file, name, symbol, fourth, fixedThird, reportsAfter) \
+  {type, file, name, Fourth::fourth, fixedThird, reportsAfter},
 const Sibling kSiblings[] = {REMIND_SIBLING_ROUTINES(REMIND_SIBLING)};
 #undef REMIND_SIBLING
-
-// How many times kDispatch is reported after the call returned, by type (the host's trail).
-int ReportsAfterCall(const Sibling& sibling) {
-  static const char* const kReportingTypes[] = {"007", "008", "009", "010", "012"};
-  for (const char* type : kReportingTypes)
-    if (std::strcmp(type, sibling.type) == 0) return 1;
-  return 0;
-}
 
 const Sibling* SiblingOfType(const std::string& type) {
   for (const Sibling& sibling : kSiblings) {
@@ -165,7 +158,7 @@ void OpenOwningModule(ModuleState& state, const std::string& type, const std::st
   const WindowHandle shown = state.window;
   platform.ui->hide(shown);
   CallSibling(state, *sibling, entry, menuNumber, targetId);
-  for (int i = 0; i < ReportsAfterCall(*sibling); ++i) Report(state, kDispatch);
+  for (int i = 0; i < sibling->reportsAfterCall; ++i) Report(state, kDispatch);
   // The sibling may run a modal loop in which the countdown destroys the hidden window, or the
   // host opens a new one; only the window that was hidden is ours to close.
   if (state.window == shown) DestroyIfLoaded(state);

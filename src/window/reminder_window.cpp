@@ -72,10 +72,10 @@ void OnContentPressed(void* context, int x, int y, int keys) {
   });
 }
 
-// What failed is the platform's word; the trail has room only for where and whom.
-void OnFailed(void* context, const char* /*what*/) {
+// What failed is the platform's word, kept for the developer; the trail gets where and whom.
+void OnFailed(void* context, const char* what) {
   const ModuleState& state = Of(context);
-  edge::ReportFailure(state, state.employeeNo.c_str());
+  edge::ReportFailure(state, state.employeeNo.c_str(), what);
 }
 
 void OnScrolled(void* context) {

@@ -44,7 +44,7 @@ void WindowStartUp(ModuleState& state) {
     DestroyIfLoaded(state);
     return;
   }
-  state.countdown = kCountdownStart;
+  state.countdown = kCountdownFirstCaption;
   PlaceWindow(state);
   ApplyTheme(state);
   Report(state, kStartUp);

@@ -17,17 +17,20 @@
 namespace window {
 
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo) {
-  return db::Fill(sql::kUnread, {db::kReminderTable, db::MemberCondition(session, db::col::kRecipients, employeeNo),
-                                 db::MemberCondition(session, db::col::kAcknowledged, employeeNo)});
+  return db::Fill(sql::kUnread,
+                  {db::col::kId, db::kReminderTable, db::MemberCondition(session, db::col::kRecipients, employeeNo),
+                   db::MemberCondition(session, db::col::kAcknowledged, employeeNo), db::col::kId});
+}
+
+std::string UnreadRowQuery(const db::Session& session, const std::string& employeeNo, std::int32_t id) {
+  using namespace db::col;
+  return db::Fill(
+      sql::kUnreadRow,
+      {kRecipients, kSender, kAcknowledged, kType, kId, kContent, kTime, db::kReminderTable, kId, std::to_string(id),
+       db::MemberCondition(session, kRecipients, employeeNo), db::MemberCondition(session, kAcknowledged, employeeNo)});
 }
 
 namespace {
-
-std::string UnreadRowQuery(const ModuleState& state, std::int32_t id) {
-  return db::Fill(sql::kUnreadRow,
-                  {std::to_string(id), db::MemberCondition(state.session, db::col::kRecipients, state.employeeNo),
-                   db::MemberCondition(state.session, db::col::kAcknowledged, state.employeeNo)});
-}
 
 void TellUnreadable(const ModuleState& state) {
   host::Message(state.host, state.connection, message::kRowUnusable, host::MysqlError(state.host, state.connection));
@@ -60,7 +63,8 @@ PageShown ShowPage(ModuleState& state, std::int32_t row, int step) {
     if (ids.empty()) return PageShown::kNoneLeft;
     row = std::clamp(row, std::int32_t{1}, state.totalRows);
     state.currentRow = row;
-    const db::ResultsOwner page(host::MultiQuery(state.host, state.connection, UnreadRowQuery(state, ids[row - 1])));
+    const db::ResultsOwner page(
+        host::MultiQuery(state.host, state.connection, UnreadRowQuery(state.session, state.employeeNo, ids[row - 1])));
     if (!page.get()) {
       TellUnreadable(state);
       return PageShown::kNotShown;

@@ -1,7 +1,8 @@
 // The reminder window's routines over ModuleState, one header so each file's part is findable:
 // start-up and close guard (startup.cpp, close_guard.cpp), placement and theme (placement.cpp,
-// theme.cpp), display and paging (display.cpp, paging.cpp, type_table.cpp), acknowledging and
-// closing (acknowledge.cpp, closing.cpp), opening the referenced record (open_record.cpp).
+// theme.cpp), display and paging (display.cpp, nav_buttons.cpp, paging.cpp, type_table.cpp),
+// acknowledging and closing (acknowledge.cpp, closing.cpp), opening the referenced record
+// (open_record.cpp).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +23,9 @@ std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, st
 void AllowClose(ModuleState& state, WindowHandle window);
 // The query of the employee's unread reminders' ids, ascending (the opening).
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo);
+// The query of one page: row id with the columns the window shows, while it is still the
+// employee's unread reminder (an empty answer otherwise).
+std::string UnreadRowQuery(const db::Session& session, const std::string& employeeNo, std::int32_t id);
 
 // The unread reminders' ids into records. False when the query failed, which the user is told
 // (001_012_00037 with the database's error): a result the client could not store is no empty backlog.
@@ -41,6 +45,8 @@ void ApplyTheme(ModuleState& state);
 // Display and paging.
 // Fills the window from the current row of a result with the columns of a page.
 bool ShowCurrentRecord(ModuleState& state, ResultsHandle records);
+// The paging buttons for currentRow of totalRows; a focus on one going disabled moves to the
+// nearest one left enabled (nav_buttons.cpp).
 void UpdateNavButtons(ModuleState& state);
 // Showing a row: its type's entry report, and the title names the module the type belongs to.
 void ShowReminderType(ModuleState& state, const std::string& type);

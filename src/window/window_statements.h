@@ -8,14 +8,13 @@ namespace window::sql {
 // The host's journal: bytes, spacing (odd spacing included) and how often each is sent are its
 // contract; a tidy-up would break it.
 
-// The employee's unread reminders: dxx_ts, then the membership tests of 收件人 and 删除人员. Only
-// the ids: the rows' contents are fetched one page at a time (kUnreadRow).
-inline constexpr db::Template<3> kUnread{"select `id` from ? where ?>0 and ?=0 order by `id`"};
+// The employee's unread reminders: id, dxx_ts, the membership tests of 收件人 and 删除人员, id.
+// Only the ids: the rows' contents are fetched one page at a time (kUnreadRow).
+inline constexpr db::Template<5> kUnread{"select `?` from ? where ?>0 and ?=0 order by `?`"};
 
-// One page: row N with the columns the window shows, while it is still the employee's unread
-// reminder (the membership tests of 收件人 and 删除人员 as in kUnread).
-inline constexpr db::Template<3> kUnreadRow{
-    "select `收件人`,`发送人`,`删除人员`,`类型`,`id`,`内容`,`时间` from dxx_ts where `id`='?' and ?>0 and ?=0"};
+// One page: the seven columns the window shows, dxx_ts, id, row N, while it is still the
+// employee's unread reminder (the membership tests of 收件人 and 删除人员 as in kUnread).
+inline constexpr db::Template<12> kUnreadRow{"select `?`,`?`,`?`,`?`,`?`,`?`,`?` from ? where `?`='?' and ?>0 and ?=0"};
 
 // Acknowledging row N: read it, delete it (two spaces on each side of dxx_ts and one at the end,
 // as the host's trail has always had them), or mark it with E(删除人员's new list).

@@ -33,7 +33,7 @@ using window::kTimer;
 
 const char kVersion[] = "2.0.00.07.0116";
 const char* const kScheduleEntry = contract::siblingEntry::SiblingSchedule;
-#define SIBLING_ENTRY(type, file, name, symbol, fourth, third) name,
+#define SIBLING_ENTRY(type, file, name, symbol, fourth, third, reportsAfter) name,
 const char* const kSiblingEntries[] = {REMIND_SIBLING_ROUTINES(SIBLING_ENTRY)};
 #undef SIBLING_ENTRY
 
@@ -704,6 +704,7 @@ TEST_F(WindowAckTest, TheContentClickHandsTheRecordToItsModule) {
       {"082", "mod_fundentry.dll", "外部接口_资金入帐最新", "M1", "42", 0},
   };
   // clang-format on
+  static_assert(sizeof cases / sizeof cases[0] == contract::kSiblingCount, "a case for every sibling type");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     Fresh();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/contract.h"
 #include "e2e/e2e_support.h"
 #include "hostsim_control.h"
 #include "window/layout.h"
@@ -258,6 +259,7 @@ TEST_F(WindowAckE2e, TheContentClickCallsTheSiblingModuleAndCloses) {
       {"082", "-3.7", "外部接口_资金入帐最新\tM1\t-3"},
   };
   // clang-format on
+  static_assert(sizeof cases / sizeof cases[0] == contract::kSiblingCount, "a case for every sibling type");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     e2e::Reset();

@@ -824,8 +824,8 @@ TEST_F(WindowOpenE2e, TheKeyboardMovesAmongTheControlsClicksAndCloses) {
   SetFocus(Child(window_, window::kNextButton));
   Key(GetFocus(), VK_SPACE);
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：2\\2");
-  // 下条 and 尾条 went disabled; the focus went on to 知道了.
-  EXPECT_EQ(GetDlgCtrlID(GetFocus()), window::kAckButton);
+  // 下条 and 尾条 went disabled; the focus stays with paging, on 上条.
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), window::kPrevButton);
 
   e2e::ClearJournal();
   Key(GetFocus(), VK_ESCAPE);
@@ -837,6 +837,33 @@ TEST_F(WindowOpenE2e, TheKeyboardMovesAmongTheControlsClicksAndCloses) {
   SetFocus(Child(window_, window::kAckButton));
   Key(GetFocus(), VK_RETURN);
   EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts"), "1") << "知道了 deletes the row of its sole recipient";
+}
+
+// Enter on 尾条 or 首条 pages, and the button goes disabled under the focus: the focus stays with
+// paging, so a second Enter pages back instead of acknowledging and closing the window.
+TEST_F(WindowOpenE2e, EnterAfterTheLastOrFirstButtonKeepsPaging) {
+  for (int i = 0; i < 3; ++i) AddReminder(Reminder{});
+  ASSERT_NE(Open(), nullptr);
+  struct Step {
+    int button;
+    const char* after;  // the counter after the first Enter
+    int focused;
+    const char* afterSecond;
+  } const steps[] = {
+      {window::kLastButton, "当前\\总共：3\\3", window::kPrevButton, "当前\\总共：2\\3"},
+      {window::kFirstButton, "当前\\总共：1\\3", window::kNextButton, "当前\\总共：2\\3"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.after);
+    SetFocus(Child(window_, step.button));
+    Key(GetFocus(), VK_RETURN);
+    EXPECT_EQ(Text(window::kCountLabel), step.after);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), step.focused);
+    Key(GetFocus(), VK_RETURN);
+    ASSERT_TRUE(IsWindow(window_));
+    EXPECT_EQ(Text(window::kCountLabel), step.afterSecond);
+  }
+  EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts WHERE `删除人员`=''"), "3");
 }
 
 }  // namespace
