@@ -13,6 +13,9 @@ namespace doctor {
 
 namespace {
 
+// A routine's name from the contract, for the terminal.
+std::string Named(const char* gbkName) { return GbkToUtf8(gbkName); }
+
 // Plain literals are GBK in this build, as the module's statements are; printed texts are u8.
 const char kAliasGbk[] = "人";
 const char kValueGbk[] = "张三";
@@ -39,7 +42,7 @@ unsigned long long CursorRow(MYSQL_RES* res) {
 void CheckMultiQuery(Context& c) {
   const auto multi = c.routines.multiQuery;
   if (!Present(reinterpret_cast<void*>(multi))) return;
-  const char* what = u8"外部接口_多项查询";
+  const std::string what = Named(contract::hostName::multiQuery);
   const std::string fix =
       "run the statement with mysql_real_query, answer mysql_store_result's result as it is "
       "(no mysql_fetch_row), and 0 when the statement fails";
@@ -106,7 +109,7 @@ void CheckSingleQuery(Context& c) {
         u8"{wrong} for a refused statement");
   std::string reasons;
   for (const std::string& w : wrong) reasons += (reasons.empty() ? "" : "; ") + w;
-  c.checks.Fail(u8"外部接口_单项查询", reasons + " (" + harm + ")",
+  c.checks.Fail(Named(contract::hostName::singleQuery), reasons + " (" + harm + ")",
                 "answer the column whose mysql_fetch_field_direct name is the one asked for, of the first row; "
                 "the empty text for NULL or no row; {wrong} only when the statement fails");
 }
@@ -120,7 +123,7 @@ void CheckExecute(Context& c) {
   if (refused == 0 && ran != 0)
     return c.checks.Pass(u8"外部接口_执行语句: 0 for a refused statement, " + std::to_string(ran) +
                          " for one that ran");
-  c.checks.Fail(u8"外部接口_执行语句",
+  c.checks.Fail(Named(contract::hostName::execute),
                 "answered " + std::to_string(refused) + " for a refused statement and " + std::to_string(ran) +
                     " for one that ran, so a failed acknowledgement or post passes for done (or the reverse)",
                 "answer 0 when mysql_real_query fails, 1 otherwise, and read and free any result");
@@ -262,7 +265,7 @@ void CheckConfig(Context& c) {
                            (all == "1" ? "' (posts to * go out)" : "' (posts to * answer 2)") + u8", 提醒窗口位置 '" +
                            U(position) + "'";
   if (!braces)
-    return c.checks.Fail(u8"外部接口_取配置",
+    return c.checks.Fail(Named(contract::hostName::getConfig),
                          said + ": the position is not {X,Y}, so the window stays where it was laid out",
                          u8"answer 提醒窗口位置 as two percentages in braces, e.g. {100,100}, or the empty text");
   c.checks.Pass(u8"外部接口_取配置: " + said);
