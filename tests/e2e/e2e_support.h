@@ -61,6 +61,9 @@ std::vector<std::string> JournalOf(const char* routine);
 
 // Delivers every message waiting for this thread's windows.
 void PumpMessages();
+// A key pressed and released on control while the modifiers held (VK_SHIFT, VK_CONTROL) show as
+// down in this thread's key state, as the control reads them; F10 arrives as a system key.
+void PressKey(HWND control, WPARAM key, const std::vector<int>& held = {});
 // The reminder window (class RemindWindow) of this thread, or nullptr.
 HWND ReminderWindow();
 // A control's window text, in GBK.

@@ -607,23 +607,31 @@ void ContentBoxE2e::ReadAlongTheBar() {
   ExpectThumbFollows(box);
 
   SetFocus(box);
-  struct Press {
-    WPARAM key;
-    int lines;  // 0: a page
-  } const presses[] = {{VK_NEXT, 0}, {VK_DOWN, 1}, {VK_UP, -1}, {VK_PRIOR, 0}};
-  for (const Press& press : presses) {
-    SCOPED_TRACE(static_cast<int>(press.key));
+  for (const WPARAM key : {VK_NEXT, VK_PRIOR}) {
+    SCOPED_TRACE(static_cast<int>(key));
     const int before = FirstLine(box);
-    Key(box, press.key);
-    const int moved = press.lines ? press.lines : (press.key == VK_NEXT ? 1 : -1) * VisibleLines(box);
-    EXPECT_EQ(FirstLine(box), before + moved);
+    Key(box, key);
+    EXPECT_EQ(FirstLine(box), before + (key == VK_NEXT ? 1 : -1) * VisibleLines(box)) << "a page turns";
     ExpectBarMatchesText(box);
     ExpectThumbFollows(box);
   }
-  Key(box, VK_END);
+  // The caret walks the page; the text moves a line once the caret would leave it.
+  const int page = FirstLine(box);
+  for (const WPARAM key : {VK_DOWN, VK_UP}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    const int before = FirstLine(box);
+    for (int i = 1; i < VisibleLines(box); ++i) Key(box, key);
+    EXPECT_EQ(FirstLine(box), before);
+    Key(box, key);
+    EXPECT_EQ(FirstLine(box), before + (key == VK_DOWN ? 1 : -1));
+    ExpectBarMatchesText(box);
+    ExpectThumbFollows(box);
+  }
+  EXPECT_EQ(FirstLine(box), page);
+  e2e::PressKey(box, VK_END, {VK_CONTROL});
   EXPECT_EQ(FirstLine(box), travel);
   EXPECT_EQ(LineText(box, 199), Line(200));
-  Key(box, VK_HOME);
+  e2e::PressKey(box, VK_HOME, {VK_CONTROL});
   EXPECT_EQ(FirstLine(box), 0);
   EXPECT_EQ(e2e::Journal(), std::vector<std::string>{}) << "a press on the bar acts on nothing";
   EXPECT_TRUE(IsWindow(window_));
@@ -634,7 +642,7 @@ void ContentBoxE2e::ReadAlongTheBar() {
   EXPECT_EQ(FirstLine(box), 0);
   ExpectBarMatchesText(box);
   ExpectThumbFollows(box);
-  Key(box, VK_END);
+  e2e::PressKey(box, VK_END, {VK_CONTROL});
   Click(window::kPrevButton);
   EXPECT_EQ(FirstLine(box), 0) << "a reminder shown again starts at its top";
   ExpectBarMatchesText(box);
@@ -670,7 +678,7 @@ TEST_F(WindowOpenE2e, AMegabyteIsShownWholeAndReadToItsLastLine) {
   } const ways[] = {{"keyboard",
                      [](HWND box) {
                        SetFocus(box);
-                       Key(box, VK_END);
+                       e2e::PressKey(box, VK_END, {VK_CONTROL});
                      }},
                     {"thumb", [](HWND box) { DragThumb(box, 1.0); }}};
   for (const Way& way : ways) {
