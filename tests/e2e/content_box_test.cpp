@@ -209,6 +209,9 @@ TEST_F(ContentBoxCopyE2e, EveryWayOfCopyingAllGivesExactlyTheContent) {
     EXPECT_EQ(end, 3 + Wide(content).size());
     ExpectNothingOpened();
   }
+  dll().destroy();
+  e2e::PumpMessages();
+  EXPECT_TRUE(ReadClipboard().text == content) << "the copy outlives the window";
 }
 
 // A part chosen with Shift and the navigation keys, from the caret, copies that part alone.

@@ -730,6 +730,29 @@ TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
 }
 
 // Nothing to read further: the countdown goes on.
+// With REMIND_SELECTION_SCREENSHOT set to a file name, a phone number selected with the keyboard
+// in a short notice is saved there, the box focused.
+TEST_F(WindowOpenE2e, APhoneNumberSelectedScreenshot) {
+  const char* path = std::getenv("REMIND_SELECTION_SCREENSHOT");
+  if (!path || !*path) GTEST_SKIP() << "set REMIND_SELECTION_SCREENSHOT to save one";
+  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("王芳") + ")");
+  Reminder r;
+  r.type = "012";
+  r.content = "订单 A-20070116-0042 已到货，请回电：\n010-62345678（仓库 李师傅）";
+  r.time = "2007-01-16 09:30:00";
+  AddReminder(r);
+  hostsim_set("config.提醒窗口位置", "{50,50}");
+  ASSERT_NE(Open(), nullptr);
+  HWND box = Child(window_, window::kContentEdit);
+  SetFocus(box);
+  Key(box, VK_DOWN);
+  Key(box, VK_HOME);
+  for (int i = 0; i < 12; ++i) e2e::PressKey(box, VK_RIGHT, {VK_SHIFT});
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpUntil(500, [] { return false; });
+  EXPECT_TRUE(SaveWindowBitmap(window_, path));
+}
+
 TEST_F(WindowOpenE2e, AWheelOverAContentThatFitsLeavesTheCountdownRunning) {
   AddReminder(Reminder{});
   ASSERT_NE(Open(), nullptr);

@@ -276,7 +276,8 @@ void SetSelection(HWND view, TextView& v, WPARAM start, LPARAM end) {
 LRESULT GetSelection(const TextView& v, WPARAM start, LPARAM end) {
   if (start) *reinterpret_cast<DWORD*>(start) = static_cast<DWORD>(v.selectionStart());
   if (end) *reinterpret_cast<DWORD*>(end) = static_cast<DWORD>(v.selectionEnd());
-  return MAKELRESULT(std::min<std::size_t>(v.selectionStart(), 0xFFFF), std::min<std::size_t>(v.selectionEnd(), 0xFFFF));
+  if (v.selectionEnd() > 0xFFFF) return -1;  // as an edit box answers past 16 bits
+  return MAKELRESULT(v.selectionStart(), v.selectionEnd());
 }
 
 void SetText(HWND view, TextView& v, const wchar_t* text) {
