@@ -61,26 +61,6 @@ void FillClipboard(HWND owner) {
   CloseClipboard();
 }
 
-INPUT MouseAt(LONG x, LONG y, DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  return input;
-}
-
-template <typename Done>
-bool PumpUntil(DWORD ms, Done done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    e2e::PumpMessages();
-    Sleep(20);
-  }
-  return true;
-}
-
 // A popup menu as it was seen open: its items' texts and whether each was enabled. The menu's
 // own loop runs inside the message that opened it, so a thread timer looks at it from there
 // and picks an item by its mnemonic (0: closes it).
@@ -118,7 +98,7 @@ SeenMenu UseMenu(const std::function<void()>& open, wchar_t pick) {
   g_menuSeen = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, LookAtMenu);
   open();
-  PumpUntil(5000, [] { return g_menuSeen && !FindWindowW(L"#32768", nullptr); });
+  e2e::PumpUntil(5000, [] { return g_menuSeen && !FindWindowW(L"#32768", nullptr); });
   KillTimer(nullptr, timer);
   e2e::PumpMessages();
   return g_seen;
@@ -152,7 +132,7 @@ class ContentBoxCopyE2e : public e2e::E2eTest {
     RECT r;
     GetWindowRect(box_, &r);
     const LONG x = r.left + 20, y = r.top + 10;
-    INPUT click[] = {MouseAt(x, y, 0), MouseAt(x, y, MOUSEEVENTF_RIGHTDOWN), MouseAt(x, y, MOUSEEVENTF_RIGHTUP)};
+    INPUT click[] = {e2e::MouseInput(x, y, 0), e2e::MouseInput(x, y, MOUSEEVENTF_RIGHTDOWN), e2e::MouseInput(x, y, MOUSEEVENTF_RIGHTUP)};
     SendInput(3, click, sizeof(INPUT));
   }
 

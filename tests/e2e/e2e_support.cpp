@@ -169,6 +169,15 @@ void PumpMessages() {
   }
 }
 
+INPUT MouseInput(LONG x, LONG y, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return input;
+}
+
 void PressKey(HWND control, WPARAM key, const std::vector<int>& held) {
   BYTE before[256] = {}, state[256] = {};
   GetKeyboardState(before);

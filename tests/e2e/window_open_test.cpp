@@ -191,17 +191,7 @@ TEST_F(WindowOpenE2e, OneReminderDisablesEveryPagingButton) {
   EXPECT_EQ(Text(window::kSenderLabel), "来自：查无此人");
 }
 
-// Waits on the message loop for at most ms, or until done() holds.
-template <typename Done>
-bool PumpUntil(DWORD ms, Done done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    e2e::PumpMessages();
-    Sleep(20);
-  }
-  return true;
-}
+using e2e::PumpUntil;
 
 TEST_F(WindowOpenE2e, PagingStopsTheCountdown) {
   for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
@@ -362,6 +352,13 @@ bool SaveWindowBitmap(HWND window, const std::string& path) {
   return std::fclose(out) == 0;
 }
 
+// The window as it stands once every control has painted again.
+bool SaveRepainted(HWND window, const std::string& path) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpUntil(500, [] { return false; });
+  return SaveWindowBitmap(window, path);
+}
+
 // With REMIND_SCREENSHOT set to a file name, the themed window showing Chinese text is saved there:
 // a sender's name too long for its label and a content longer than its box.
 TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
@@ -379,9 +376,7 @@ TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
   ASSERT_NE(Open(), nullptr);
   Click(window::kNextButton);
   Click(window::kFirstButton);
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpUntil(500, [] { return false; });
-  EXPECT_TRUE(SaveWindowBitmap(window_, path));
+  EXPECT_TRUE(SaveRepainted(window_, path));
 }
 
 // ---- Reading long texts, and the keyboard ----
@@ -503,14 +498,7 @@ void ExpectBarMatchesText(HWND box) {
   EXPECT_EQ(info.nPos, FirstLine(box));
 }
 
-INPUT MouseInput(LONG x, LONG y, DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  return input;
-}
+using e2e::MouseInput;
 
 // Drags the thumb with the real mouse until its middle lies at fraction of the bar's track. The
 // whole gesture is queued first: the bar's own tracking loop reads it while the press is handled.
@@ -724,9 +712,7 @@ TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
     SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
     e2e::PumpMessages();
   }
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpUntil(500, [] { return false; });
-  EXPECT_TRUE(SaveWindowBitmap(window_, path));
+  EXPECT_TRUE(SaveRepainted(window_, path));
 }
 
 // Nothing to read further: the countdown goes on.
@@ -748,9 +734,7 @@ TEST_F(WindowOpenE2e, APhoneNumberSelectedScreenshot) {
   Key(box, VK_DOWN);
   Key(box, VK_HOME);
   for (int i = 0; i < 12; ++i) e2e::PressKey(box, VK_RIGHT, {VK_SHIFT});
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpUntil(500, [] { return false; });
-  EXPECT_TRUE(SaveWindowBitmap(window_, path));
+  EXPECT_TRUE(SaveRepainted(window_, path));
 }
 
 TEST_F(WindowOpenE2e, AWheelOverAContentThatFitsLeavesTheCountdownRunning) {
