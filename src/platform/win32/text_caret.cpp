@@ -31,6 +31,32 @@ std::size_t Previous(const TextView& v, std::size_t at) {
   return at - (pair ? 2 : 1);
 }
 
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0x3000; }
+
+// A word is a run of other characters between blanks; a Chinese character is a word of its own.
+bool IsIdeograph(wchar_t c) { return !IsBlank(c) && text_lines::BreaksAround(c); }
+bool IsWordChar(wchar_t c) { return !IsBlank(c) && !IsIdeograph(c); }
+
+// Ctrl+Right: past the word and the blanks after it, as an edit box moves.
+std::size_t WordAfter(const TextView& v, std::size_t at) {
+  const std::size_t end = v.text.size();
+  if (at < end && IsIdeograph(v.text[at])) {
+    at = Next(v, at);
+  } else {
+    while (at < end && IsWordChar(v.text[at])) at = Next(v, at);
+  }
+  while (at < end && IsBlank(v.text[at])) at = Next(v, at);
+  return at;
+}
+
+// Ctrl+Left: back over blanks, then to the start of the word before them.
+std::size_t WordBefore(const TextView& v, std::size_t at) {
+  while (at > v.captionEnd && IsBlank(v.text[at - 1])) at = Previous(v, at);
+  if (at > v.captionEnd && IsIdeograph(v.text[at - 1])) return Previous(v, at);
+  while (at > v.captionEnd && IsWordChar(v.text[at - 1])) at = Previous(v, at);
+  return at;
+}
+
 std::size_t CaretLine(const TextView& v) {
   const std::size_t n = LineOf(v, v.caret);
   const bool upper = v.caretAtLineEnd && n > 0 && v.lines[n].start == v.caret && v.lines[n - 1].end == v.caret;
@@ -88,8 +114,9 @@ Move MoveFor(HWND view, TextView& v, HDC dc, WPARAM key) {
   const bool collapse = !IsShift() && v.anchor != v.caret;
   const TextLine& line = v.lines[CaretLine(v)];
   switch (key) {
-    case VK_LEFT: return Move{collapse ? v.selectionStart() : Previous(v, v.caret)};
-    case VK_RIGHT: return Move{collapse ? v.selectionEnd() : Next(v, v.caret)};
+    case VK_LEFT:
+      return Move{collapse ? v.selectionStart() : IsControl() ? WordBefore(v, v.caret) : Previous(v, v.caret)};
+    case VK_RIGHT: return Move{collapse ? v.selectionEnd() : IsControl() ? WordAfter(v, v.caret) : Next(v, v.caret)};
     case VK_UP: return VerticalMove(v, dc, -1);
     case VK_DOWN: return VerticalMove(v, dc, 1);
     case VK_HOME: return Move{IsControl() ? v.captionEnd : line.start};

@@ -14,7 +14,7 @@ void ResetSelection(TextView& v);  // a caret at the content's start, nothing se
 void Select(HWND view, TextView& v, std::size_t anchor, std::size_t caret);
 void SelectAll(HWND view, TextView& v);
 std::wstring SelectedText(const TextView& v);
-// Arrows, Home/End (Ctrl: the whole text's), PgUp/PgDn; Shift extends. False for other keys.
+// Arrows (Ctrl: by word), Home/End (Ctrl: the whole text's), PgUp/PgDn; Shift extends. False for other keys.
 bool OnCaretKey(HWND view, TextView& v, WPARAM key);
 std::size_t LineOf(const TextView& v, std::size_t position);
 // The system caret follows the focus; its place in client coordinates, off the box when scrolled away.
