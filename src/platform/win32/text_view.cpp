@@ -150,7 +150,7 @@ void ShowMenu(HWND view, TextView& v, LPARAM at) {
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, point.x, point.y, 0, view, nullptr));
   DestroyMenu(menu);
   // The countdown may have closed the window while the menu was open.
-  TextView* still = IsWindow(view) ? reinterpret_cast<TextView*>(GetWindowLongPtrW(view, 0)) : nullptr;
+  TextView* still = IsWindow(view) ? ViewOf(view) : nullptr;
   if (!still) return;
   if (command == kCopyCommand) Copy(view, *still);
   if (command == kSelectAllCommand) SelectAll(view, *still);
