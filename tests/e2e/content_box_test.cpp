@@ -21,7 +21,7 @@ namespace {
 // that is a backslash (\xD5\x5C), tabs, and both kinds of line break.
 std::string MixedGbk(std::size_t bytes) {
   const char* const pieces[] = {"订单号：A-20070116-0042，", "\xD5\x5C", "phone 010-62345678; ", "tab\tstop ",
-                                "全角（括号）！\r\n", "行末\n"};
+                                "全角（括号）！\r\n",        "行末\n"};
   std::string text;
   for (int i = 0; text.size() < bytes; ++i) text += pieces[i % 6];
   return text;
@@ -81,7 +81,8 @@ void CALLBACK LookAtMenu(HWND, UINT, UINT_PTR, DWORD) {
     wchar_t text[64] = {};
     GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
     g_seen.items.push_back(text);
-    g_seen.enabled.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0);
+    g_seen.enabled.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) ==
+                             0);
   }
   g_menuSeen = true;
   if (g_pick) {
@@ -132,7 +133,8 @@ class ContentBoxCopyE2e : public e2e::E2eTest {
     RECT r;
     GetWindowRect(box_, &r);
     const LONG x = r.left + 20, y = r.top + 10;
-    INPUT click[] = {e2e::MouseInput(x, y, 0), e2e::MouseInput(x, y, MOUSEEVENTF_RIGHTDOWN), e2e::MouseInput(x, y, MOUSEEVENTF_RIGHTUP)};
+    INPUT click[] = {e2e::MouseInput(x, y, 0), e2e::MouseInput(x, y, MOUSEEVENTF_RIGHTDOWN),
+                     e2e::MouseInput(x, y, MOUSEEVENTF_RIGHTUP)};
     SendInput(3, click, sizeof(INPUT));
   }
 
@@ -197,41 +199,45 @@ TEST_F(ContentBoxCopyE2e, EveryWayOfCopyingAllGivesExactlyTheContent) {
 // A part chosen with Shift and the navigation keys, from the caret, copies that part alone.
 TEST_F(ContentBoxCopyE2e, AKeyboardSelectionCopiesOnlyThatPart) {
   const std::string content = "第一行文字\n订单号 A-0042 已发货\n电话 010-62345678\n末行";
-  using Keys = std::vector<std::pair<WPARAM, std::vector<int>>>;
-  const std::vector<int> shift{VK_SHIFT}, none{};
+  struct Press {
+    WPARAM key;
+    std::vector<int> held;
+    int times;
+  };
+  const std::vector<int> shift{VK_SHIFT}, ctrl{VK_CONTROL}, both{VK_SHIFT, VK_CONTROL}, none{};
   struct Case {
     const char* name;
-    Keys keys;
+    std::vector<Press> presses;
     std::string copied;
   } const cases[] = {
       {"Shift+Right within a line",
-       {{VK_DOWN, none}, {VK_HOME, none}, {VK_RIGHT, none}, {VK_RIGHT, none}, {VK_RIGHT, none}, {VK_RIGHT, none},
-        {VK_RIGHT, shift}, {VK_RIGHT, shift}, {VK_RIGHT, shift}, {VK_RIGHT, shift}, {VK_RIGHT, shift},
-        {VK_RIGHT, shift}},
+       {{VK_DOWN, none, 1}, {VK_HOME, none, 1}, {VK_RIGHT, none, 4}, {VK_RIGHT, shift, 6}},
        "A-0042"},
       {"Shift+End to the line's end",
-       {{VK_DOWN, none}, {VK_DOWN, none}, {VK_HOME, none}, {VK_RIGHT, none}, {VK_RIGHT, none}, {VK_RIGHT, none},
-        {VK_END, shift}},
+       {{VK_DOWN, none, 2}, {VK_HOME, none, 1}, {VK_RIGHT, none, 3}, {VK_END, shift, 1}},
        "010-62345678"},
-      {"Shift+Home back to the line's start", {{VK_DOWN, none}, {VK_END, none}, {VK_HOME, shift}}, "订单号 A-0042 已发货"},
-      {"Shift+Down over a line break", {{VK_DOWN, none}, {VK_HOME, none}, {VK_DOWN, shift}}, "订单号 A-0042 已发货\n"},
-      {"Shift+Left from the end", {{VK_END, {VK_CONTROL}}, {VK_LEFT, shift}, {VK_LEFT, shift}}, "末行"},
+      {"Shift+Home back to the line's start",
+       {{VK_DOWN, none, 1}, {VK_END, none, 1}, {VK_HOME, shift, 1}},
+       "订单号 A-0042 已发货"},
+      {"Shift+Down over a line break",
+       {{VK_DOWN, none, 1}, {VK_HOME, none, 1}, {VK_DOWN, shift, 1}},
+       "订单号 A-0042 已发货\n"},
+      {"Shift+Left from the end", {{VK_END, ctrl, 1}, {VK_LEFT, shift, 2}}, "末行"},
       {"Ctrl+Shift+Right over a word and its blank",
-       {{VK_DOWN, none}, {VK_HOME, none}, {VK_RIGHT, {VK_CONTROL}}, {VK_RIGHT, {VK_CONTROL}}, {VK_RIGHT, {VK_CONTROL}},
-        {VK_RIGHT, {VK_SHIFT, VK_CONTROL}}},
+       {{VK_DOWN, none, 1}, {VK_HOME, none, 1}, {VK_RIGHT, ctrl, 3}, {VK_RIGHT, both, 1}},
        "A-0042 "},
       {"Ctrl+Shift+Left a Chinese character at a time",
-       {{VK_DOWN, none}, {VK_END, none}, {VK_LEFT, {VK_SHIFT, VK_CONTROL}}, {VK_LEFT, {VK_SHIFT, VK_CONTROL}},
-        {VK_LEFT, {VK_SHIFT, VK_CONTROL}}},
+       {{VK_DOWN, none, 1}, {VK_END, none, 1}, {VK_LEFT, both, 3}},
        "已发货"},
-      {"Shift+PgUp up to the caption, not into it", {{VK_END, {VK_CONTROL}}, {VK_PRIOR, shift}}, content},
-      {"Shift+PgDn from the start", {{VK_NEXT, shift}}, content},
+      {"Shift+PgUp up to the caption, not into it", {{VK_END, ctrl, 1}, {VK_PRIOR, shift, 1}}, content},
+      {"Shift+PgDn from the start", {{VK_NEXT, shift, 1}}, content},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     e2e::Reset();
     ASSERT_NE(Open(content), nullptr);
-    for (const auto& key : c.keys) e2e::PressKey(box_, key.first, key.second);
+    for (const Press& press : c.presses)
+      for (int i = 0; i < press.times; ++i) e2e::PressKey(box_, press.key, press.held);
     e2e::PressKey(box_, 'C', {VK_CONTROL});
     const Clipboard copied = ReadClipboard();
     EXPECT_EQ(copied.text, c.copied);

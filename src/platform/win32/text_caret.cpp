@@ -10,9 +10,7 @@ namespace {
 bool IsShift() { return GetKeyState(VK_SHIFT) < 0; }
 bool IsControl() { return GetKeyState(VK_CONTROL) < 0; }
 
-std::size_t Clamp(const TextView& v, std::size_t position) {
-  return std::clamp(position, v.captionEnd, v.text.size());
-}
+std::size_t Clamp(const TextView& v, std::size_t position) { return std::clamp(position, v.captionEnd, v.text.size()); }
 
 // One character on: a surrogate pair and a CR LF are one step, as the caret never stands inside them.
 std::size_t Next(const TextView& v, std::size_t at) {

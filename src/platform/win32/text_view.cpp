@@ -324,8 +324,14 @@ LRESULT OnMessage(HWND view, TextView& v, UINT message, WPARAM wParam, LPARAM lP
       InvalidateRect(view, nullptr, TRUE);
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_VSCROLL: OnVScroll(view, v, LOWORD(wParam)); PlaceCaret(view, v); return 0;
-    case WM_MOUSEWHEEL: OnWheel(view, v, GET_WHEEL_DELTA_WPARAM(wParam)); PlaceCaret(view, v); return 0;
+    case WM_VSCROLL:
+      OnVScroll(view, v, LOWORD(wParam));
+      PlaceCaret(view, v);
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnWheel(view, v, GET_WHEEL_DELTA_WPARAM(wParam));
+      PlaceCaret(view, v);
+      return 0;
     case WM_KEYDOWN:
       if (OnKey(view, v, wParam)) return 0;
       break;
