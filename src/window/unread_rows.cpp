@@ -33,16 +33,34 @@ void TellUnreadable(const ModuleState& state) {
   host::Message(state.host, state.connection, message::kRowUnusable, host::MysqlError(state.host, state.connection));
 }
 
+// told: whether a failed fetch owes the user a message, which only a click of theirs does.
+PageShown FetchAndShow(ModuleState& state, std::int32_t row, int step, bool told) {
+  std::vector<std::int32_t>& ids = state.records.ids;
+  for (;;) {
+    state.totalRows = static_cast<std::int32_t>(ids.size());
+    if (ids.empty()) return PageShown::kNoneLeft;
+    row = std::clamp(row, std::int32_t{1}, state.totalRows);
+    state.currentRow = row;
+    const db::ResultsOwner page(host::MultiQuery(state.host, state.connection, UnreadRowQuery(state, ids[row - 1])));
+    if (!page.get()) {
+      if (told) TellUnreadable(state);
+      return PageShown::kNotShown;
+    }
+    if (db::RowCount(page.get()) > 0)
+      return ShowCurrentRecord(state, page.get()) ? PageShown::kShown : PageShown::kNotShown;
+    // Gone or read elsewhere: the ids after it move up one, so going forward the same number is next.
+    ids.erase(ids.begin() + (row - 1));
+    if (step < 0) --row;
+  }
+}
+
 }  // namespace
 
 bool LoadUnreadIds(ModuleState& state) {
   state.records.Reset();
   const db::ResultsOwner unread(
       host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
-  if (!unread.get()) {
-    TellUnreadable(state);
-    return false;
-  }
+  if (!unread.get()) return false;
   const std::int32_t rows = db::RowCount(unread.get());
   state.records.ids.reserve(static_cast<std::size_t>(rows));
   std::int32_t id = 0;
@@ -53,24 +71,8 @@ bool LoadUnreadIds(ModuleState& state) {
   return true;
 }
 
-PageShown ShowPage(ModuleState& state, std::int32_t row, int step) {
-  std::vector<std::int32_t>& ids = state.records.ids;
-  for (;;) {
-    state.totalRows = static_cast<std::int32_t>(ids.size());
-    if (ids.empty()) return PageShown::kNoneLeft;
-    row = std::clamp(row, std::int32_t{1}, state.totalRows);
-    state.currentRow = row;
-    const db::ResultsOwner page(host::MultiQuery(state.host, state.connection, UnreadRowQuery(state, ids[row - 1])));
-    if (!page.get()) {
-      TellUnreadable(state);
-      return PageShown::kNotShown;
-    }
-    if (db::RowCount(page.get()) > 0)
-      return ShowCurrentRecord(state, page.get()) ? PageShown::kShown : PageShown::kNotShown;
-    // Gone or read elsewhere: the ids after it move up one, so going forward the same number is next.
-    ids.erase(ids.begin() + (row - 1));
-    if (step < 0) --row;
-  }
-}
+PageShown ShowPage(ModuleState& state, std::int32_t row, int step) { return FetchAndShow(state, row, step, true); }
+
+PageShown ShowFirstPage(ModuleState& state) { return FetchAndShow(state, 1, +1, false); }
 
 }  // namespace window
