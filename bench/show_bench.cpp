@@ -129,13 +129,13 @@ int main() {
   Summary(u8"外部接口_提醒 to shown window", show);
   const std::string page2 =
       db::Fill(window::sql::kUnreadRow,
-               {std::to_string(kRows / 2), db::MemberCondition(db::Session(), db::col::kRecipients, "bench"),
-                db::MemberCondition(db::Session(), db::col::kAcknowledged, "bench")});
-  Summary(u8"floor: its id query alone", StatementsAlone({window::UnreadRemindersQuery(db::Session(), "bench")}));
+               {std::to_string(kRows / 2), db::MemberCondition(testdb::kGbkSession, db::col::kRecipients, "bench"),
+                db::MemberCondition(testdb::kGbkSession, db::col::kAcknowledged, "bench")});
+  Summary(u8"floor: its id query alone", StatementsAlone({window::UnreadRemindersQuery(testdb::kGbkSession, "bench")}));
   Summary(u8"下条 click", page);
   Summary(u8"floor: its row, name lookup",
           StatementsAlone({page2, db::Fill(window::sql::kSenderName,
-                                           {db::col::kName, db::col::kEmployeeNo, db::Quoted(db::Session(), "s10")})}));
+                                           {db::col::kName, db::col::kEmployeeNo, db::Quoted(testdb::kGbkSession, "s10")})}));
   std::printf(u8"statements per opening: %d\n", statements);
   LongContent(state);
   return BacklogCases(state) == 0 ? 0 : 1;

@@ -21,8 +21,8 @@ enum class Charset {
 };
 
 struct Session {
-  // False when the question failed: literals then take the form that is safe on gbk under
-  // either sql_mode, and no packet limit is known.
+  // False when the question failed: text values then go as GBK hex literals, which read the same
+  // under any sql_mode, and no packet limit is known.
   bool asked = false;
   Charset charset = Charset::Gbk;
   bool noBackslashEscapes = false;  // NO_BACKSLASH_ESCAPES: a backslash is an ordinary character

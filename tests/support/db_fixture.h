@@ -13,11 +13,16 @@
 #include <vector>
 
 #include "boundary/instance.h"
+#include "db/session.h"
 #include "host/host_api.h"
 #include "platform/system.h"
 #include "support/test_database.h"
 
 namespace testdb {
+
+// The fixture's sessions as the module's question hears them (gbk, backslash escapes): for
+// composing the very statements the module sends. db::Session() is the unasked one.
+inline const db::Session kGbkSession{true, db::Charset::Gbk, false, 0};
 
 // The connection the host hands the module (gbk, set with mysql_set_character_set). Reset opens
 // a new one, so a test never inherits session state; ask for it after Reset.
