@@ -134,8 +134,8 @@ int main() {
   Summary(u8"floor: its id query alone", StatementsAlone({window::UnreadRemindersQuery(testdb::kGbkSession, "bench")}));
   Summary(u8"下条 click", page);
   Summary(u8"floor: its row, name lookup",
-          StatementsAlone({page2, db::Fill(window::sql::kSenderName,
-                                           {db::col::kName, db::col::kEmployeeNo, db::Quoted(testdb::kGbkSession, "s10")})}));
+          StatementsAlone({page2, db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo,
+                                                                      db::Quoted(testdb::kGbkSession, "s10")})}));
   std::printf(u8"statements per opening: %d\n", statements);
   LongContent(state);
   return BacklogCases(state) == 0 ? 0 : 1;

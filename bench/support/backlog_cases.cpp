@@ -180,8 +180,9 @@ int Paging(ModuleState& state, const std::string& employee) {
     if (row % 50 == 0) {
       const auto floorStart = Clock::now();
       Direct(PageQuery(employee, page.id));
-      Direct(db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo,
-                                                 db::Quoted(testdb::kGbkSession, "s" + std::to_string(page.id % 300))}));
+      Direct(
+          db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo,
+                                              db::Quoted(testdb::kGbkSession, "s" + std::to_string(page.id % 300))}));
       floor.push_back(Ms(Clock::now() - floorStart));
     }
     if (row == reference.total() - 1) previous = page;

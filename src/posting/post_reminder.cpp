@@ -160,9 +160,8 @@ std::string RemoveCutStatement(const Post& post, const std::string& id) {
 bool RowStatementsFit(const Post& post) {
   static const std::string kWidestId(10, '9');
   const std::string values = SameValues(post);
-  for (const std::string& statement :
-       {InsertStatement(post), db::Fill(sql::kCheckRow, {kWidestId, values}), db::Fill(sql::kNewestRow, {values}),
-        RemoveCutStatement(post, kWidestId)}) {
+  for (const std::string& statement : {InsertStatement(post), db::Fill(sql::kCheckRow, {kWidestId, values}),
+                                       db::Fill(sql::kNewestRow, {values}), RemoveCutStatement(post, kWidestId)}) {
     if (!db::FitsInPacket(post.session, statement.size())) return false;
   }
   return true;

@@ -41,6 +41,7 @@ struct Text {
   const char* name;
   std::string bytes;
 };
+// clang-format off
 const Text kTexts[] = {
     {"backslash", "a\\b"},
     {"quote", "q'r"},
@@ -50,6 +51,7 @@ const Text kTexts[] = {
     {"NUL and newline", std::string("n\0\nx", 4)},
     {"张三", "\xD5\xC5\xC8\xFD"},
 };
+// clang-format on
 
 // Relays connections on a port of its own to the test server, and cuts the connection that next
 // carries the session question, before the server sees it: the question fails with the connection
@@ -114,8 +116,8 @@ class CuttingRelay {
     for (;;) {
       const ssize_t n = read(from, buffer, sizeof buffer);
       if (n <= 0) break;
-      if (fromClient && armed_ && std::string(buffer, static_cast<std::size_t>(n)).find(db::sql::kSessionQuestion) !=
-                                      std::string::npos) {
+      if (fromClient && armed_ &&
+          std::string(buffer, static_cast<std::size_t>(n)).find(db::sql::kSessionQuestion) != std::string::npos) {
         armed_ = false;
         break;
       }

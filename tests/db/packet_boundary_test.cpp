@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,16 +21,23 @@
 
 namespace {
 
-constexpr std::size_t kPacket = 65536;
+constexpr std::size_t kPacket = testdb::SmallPacketTest::kSmallPacket;
 constexpr std::size_t kLongest = kPacket - 2;
 // Two below the limit, one below, at it.
 constexpr std::size_t kLengths[] = {kPacket - 2, kPacket - 1, kPacket};
 
-// The statements of one routine in the journal, in order.
+// The journal lines of one routine, whole, in order.
+std::vector<std::string> Lines(const std::string& routine) {
+  std::vector<std::string> lines;
+  for (const std::string& line : testdb::Journal())
+    if (line.rfind(routine + "\t", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// The statements of one routine: each line's field after the connection.
 std::vector<std::string> Sent(const std::string& routine) {
   std::vector<std::string> statements;
-  for (const std::string& line : testdb::Journal()) {
-    if (line.rfind(routine + "\t", 0) != 0) continue;
+  for (const std::string& line : Lines(routine)) {
     const std::size_t start = line.find('\t', routine.size() + 1) + 1;
     statements.push_back(line.substr(start, line.find('\t', start) - start));
   }
@@ -51,34 +57,20 @@ std::size_t Longest(const std::vector<std::string>& statements) {
   return longest;
 }
 
-// The message boxes' journal lines whole: connection, code, extra text.
-std::vector<std::string> Messages() {
-  std::vector<std::string> lines;
-  for (const std::string& line : testdb::Journal())
-    if (line.rfind("外部接口_信息框\t", 0) == 0) lines.push_back(line);
-  return lines;
-}
+// The message boxes: connection, code, extra text.
+std::vector<std::string> Messages() { return Lines("外部接口_信息框"); }
 
-class PacketBoundaryTest : public ::testing::Test {
+class PacketBoundaryTest : public testdb::SmallPacketTest {
  protected:
   void SetUp() override {
-    testdb::Reset();
     headless::Reset();
-    small_.emplace(kPacket);
-    if (!small_->refused().empty())
-      GTEST_SKIP() << "the account may not SET GLOBAL max_allowed_packet (it needs SYSTEM_VARIABLES_ADMIN or SUPER): "
-                   << small_->refused();
-    ASSERT_TRUE(small_->get());
+    SmallPacketTest::SetUp();
   }
-  const testdb::SmallPacketConnection& small() const { return *small_; }
 
   std::int32_t Post(const std::string& sender, const std::string& recipients, const std::string& content) const {
     hostsim_journal_clear();
     return posting::PostReminder(testdb::Routines(), small().get(), sender, recipients, "", content, "006", "M1", 7);
   }
-
- private:
-  std::optional<testdb::SmallPacketConnection> small_;
 };
 
 TEST_F(PacketBoundaryTest, ThePostsInsertIsSentUpToTheLimitAndRefusedBeforeItPastIt) {

@@ -67,7 +67,8 @@ class RecipientFilterTest : public ::testing::Test {
   }
   static bool Filter(const std::string& list, std::string& kept, std::size_t maxBytes) {
     hostsim_journal_clear();
-    return posting::AcceptingRecipients(testdb::Routines(), testdb::Connection(), testdb::kGbkSession, list, kept, maxBytes);
+    return posting::AcceptingRecipients(testdb::Routines(), testdb::Connection(), testdb::kGbkSession, list, kept,
+                                        maxBytes);
   }
 };
 
