@@ -33,6 +33,25 @@ void TellUnreadable(const ModuleState& state) {
   host::Message(state.host, state.connection, message::kRowUnusable, host::MysqlError(state.host, state.connection));
 }
 
+}  // namespace
+
+bool LoadUnreadIds(ModuleState& state) {
+  state.records.Reset();
+  const db::ResultsOwner unread(
+      host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
+  if (!unread.get()) return false;
+  const std::int32_t rows = db::RowCount(unread.get());
+  state.records.ids.reserve(static_cast<std::size_t>(rows));
+  std::int32_t id = 0;
+  for (std::int32_t row = 0; row < rows && db::ReadField(unread.get(), db::col::kId, id); ++row) {
+    state.records.ids.push_back(id);
+    db::NextRow(unread.get());
+  }
+  return true;
+}
+
+namespace {
+
 // told: whether a failed fetch owes the user a message, which only a click of theirs does.
 PageShown FetchAndShow(ModuleState& state, std::int32_t row, int step, bool told) {
   std::vector<std::int32_t>& ids = state.records.ids;
@@ -55,21 +74,6 @@ PageShown FetchAndShow(ModuleState& state, std::int32_t row, int step, bool told
 }
 
 }  // namespace
-
-bool LoadUnreadIds(ModuleState& state) {
-  state.records.Reset();
-  const db::ResultsOwner unread(
-      host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
-  if (!unread.get()) return false;
-  const std::int32_t rows = db::RowCount(unread.get());
-  state.records.ids.reserve(static_cast<std::size_t>(rows));
-  std::int32_t id = 0;
-  for (std::int32_t row = 0; row < rows && db::ReadField(unread.get(), db::col::kId, id); ++row) {
-    state.records.ids.push_back(id);
-    db::NextRow(unread.get());
-  }
-  return true;
-}
 
 PageShown ShowPage(ModuleState& state, std::int32_t row, int step) { return FetchAndShow(state, row, step, true); }
 
