@@ -93,7 +93,7 @@ void Direct(const std::string& sql) {
 // the window's list, as the opening does, timed apart from the scan that produced them.
 double ReadIdsMs(const std::string& employee) {
   MYSQL* mysql = reinterpret_cast<MYSQL*>(testdb::HostConnection());
-  const std::string sql = window::UnreadRemindersQuery(db::Session(), employee);
+  const std::string sql = window::UnreadRemindersQuery(testdb::kGbkSession, employee);
   if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) return 0;
   const db::ResultsOwner result(ResultsHandle(reinterpret_cast<Handle>(mysql_store_result(mysql))));
   const auto start = Clock::now();
@@ -133,8 +133,8 @@ int Openings(ModuleState& state, const std::string& employee, int runs, const ch
   };
   const auto queries = [&] {
     const auto start = Clock::now();
-    Direct(window::UnreadRemindersQuery(db::Session(), employee));
-    Direct(window::UnreadRowQuery(db::Session(), employee, first.id));
+    Direct(window::UnreadRemindersQuery(testdb::kGbkSession, employee));
+    Direct(window::UnreadRowQuery(testdb::kGbkSession, employee, first.id));
     floor.push_back(Ms(Clock::now() - start));
   };
   // Each goes first every other run, so that neither inherits a cache the other warmed.
@@ -172,9 +172,9 @@ int Paging(ModuleState& state, const std::string& employee) {
     differences += Differs(window, page);
     if (row % 50 == 0) {
       const auto floorStart = Clock::now();
-      Direct(window::UnreadRowQuery(db::Session(), employee, page.id));
+      Direct(window::UnreadRowQuery(testdb::kGbkSession, employee, page.id));
       Direct(db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo,
-                                                 db::Quoted(db::Session(), "s" + std::to_string(page.id % 300))}));
+                                                 db::Quoted(testdb::kGbkSession, "s" + std::to_string(page.id % 300))}));
       floor.push_back(Ms(Clock::now() - floorStart));
     }
     if (row == reference.total() - 1) previous = page;

@@ -21,6 +21,7 @@
 #include "db/statement.h"
 #include "e2e/backlog.h"
 #include "e2e/e2e_support.h"
+#include "support/gbk_session.h"
 #include "window/window_routines.h"
 #include "window/window_statements.h"
 
@@ -157,8 +158,8 @@ int Openings(const std::string& employee, int runs, const char* label) {
   };
   const auto queries = [&] {
     const double start = Now();
-    Direct(window::UnreadRemindersQuery(db::Session(), employee));
-    Direct(window::UnreadRowQuery(db::Session(), employee, std::stoi(first.id)));
+    Direct(window::UnreadRemindersQuery(testdb::kGbkSession, employee));
+    Direct(window::UnreadRowQuery(testdb::kGbkSession, employee, std::stoi(first.id)));
     floor.push_back(Now() - start);
   };
   // Each goes first every other run, so that neither inherits a cache the other warmed.
@@ -220,8 +221,8 @@ int BacklogCases() {
   std::vector<double> floor;
   for (int run = 0; run < 15; ++run) {
     const double start = Now();
-    Direct(window::UnreadRowQuery(db::Session(), "u30k", 30000));
-    Direct(db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo, db::Quoted(db::Session(), "s1")}));
+    Direct(window::UnreadRowQuery(testdb::kGbkSession, "u30k", 30000));
+    Direct(db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo, db::Quoted(testdb::kGbkSession, "s1")}));
     floor.push_back(Now() - start);
   }
   std::printf(

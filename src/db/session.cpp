@@ -9,6 +9,7 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "db/db_statements.h"
@@ -63,8 +64,16 @@ bool IsTransient(unsigned serverError) {
 
 bool IsLockWaitTimeout(unsigned serverError) { return serverError == ER_LOCK_WAIT_TIMEOUT; }
 
+std::size_t LongestStatement(const Session& session) {
+  constexpr std::size_t kCommandByte = 1;
+  if (session.maxPacket == 0) return SIZE_MAX;
+  if (session.maxPacket <= kCommandByte + 1) return 0;
+  const std::uint64_t longest = session.maxPacket - kCommandByte - 1;
+  return longest > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(longest);
+}
+
 bool FitsInPacket(const Session& session, std::size_t statementLength) {
-  return session.maxPacket == 0 || statementLength + 1 <= session.maxPacket;
+  return statementLength <= LongestStatement(session);
 }
 
 }  // namespace db

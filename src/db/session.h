@@ -21,8 +21,8 @@ enum class Charset {
 };
 
 struct Session {
-  // False when the question failed: literals then take the form that is safe on gbk under
-  // either sql_mode, and no packet limit is known.
+  // False when the question failed: text values then go as GBK hex literals, which read the same
+  // under any sql_mode, and no packet limit is known.
   bool asked = false;
   Charset charset = Charset::Gbk;
   bool noBackslashEscapes = false;  // NO_BACKSLASH_ESCAPES: a backslash is an ordinary character
@@ -46,7 +46,11 @@ bool IsTransient(unsigned serverError);
 // Only the lock wait (1205): a try that already cost the server's whole innodb_lock_wait_timeout.
 bool IsLockWaitTimeout(unsigned serverError);
 
-// Whether the server takes a statement of this length in one packet (the command byte counted).
+// The longest statement the server takes: it refuses a command (one byte, then the statement) of
+// max_allowed_packet bytes or more with 1153 and drops the connection, at every limit, however
+// the protocol splits the command into packets. SIZE_MAX when the limit is not known.
+std::size_t LongestStatement(const Session& session);
+// Every length check of a statement goes through here, so none can be off by one from another.
 bool FitsInPacket(const Session& session, std::size_t statementLength);
 
 }  // namespace db

@@ -94,7 +94,11 @@ AckOutcome SendBatches(const ModuleState& state, const std::vector<Item>& items,
       ids += comma + idPart;
     }
     const std::string statement = fill(cases, ids);
-    // A single row whose list alone overflows the packet is refused by the server, not split.
+    // A row whose list alone overflows the packet is not sent: the server would drop the connection.
+    if (!db::FitsInPacket(state.session, statement.size())) {
+      Report(state, kAcknowledge);
+      return AckOutcome{AckOutcome::kFailed, true, kAcknowledge};
+    }
     if (host::Execute(state.host, state.connection, statement) == 0) {
       Report(state, kAcknowledge);
       return StatementFailed(state, true, kAcknowledge);

@@ -42,10 +42,7 @@ bool LoadUnreadIds(ModuleState& state) {
   state.records.Reset();
   const db::ResultsOwner unread(
       host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
-  if (!unread.get()) {
-    TellUnreadable(state);
-    return false;
-  }
+  if (!unread.get()) return false;
   const std::int32_t rows = db::RowCount(unread.get());
   state.records.ids.reserve(static_cast<std::size_t>(rows));
   std::int32_t id = 0;
@@ -56,7 +53,10 @@ bool LoadUnreadIds(ModuleState& state) {
   return true;
 }
 
-PageShown ShowPage(ModuleState& state, std::int32_t row, int step) {
+namespace {
+
+// told: whether a failed fetch owes the user a message, which only a click of theirs does.
+PageShown FetchAndShow(ModuleState& state, std::int32_t row, int step, bool told) {
   std::vector<std::int32_t>& ids = state.records.ids;
   for (;;) {
     state.totalRows = static_cast<std::int32_t>(ids.size());
@@ -66,7 +66,7 @@ PageShown ShowPage(ModuleState& state, std::int32_t row, int step) {
     const db::ResultsOwner page(
         host::MultiQuery(state.host, state.connection, UnreadRowQuery(state.session, state.employeeNo, ids[row - 1])));
     if (!page.get()) {
-      TellUnreadable(state);
+      if (told) TellUnreadable(state);
       return PageShown::kNotShown;
     }
     if (db::RowCount(page.get()) > 0)
@@ -76,5 +76,11 @@ PageShown ShowPage(ModuleState& state, std::int32_t row, int step) {
     if (step < 0) --row;
   }
 }
+
+}  // namespace
+
+PageShown ShowPage(ModuleState& state, std::int32_t row, int step) { return FetchAndShow(state, row, step, true); }
+
+PageShown ShowFirstPage(ModuleState& state) { return FetchAndShow(state, 1, +1, false); }
 
 }  // namespace window

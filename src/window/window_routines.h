@@ -27,16 +27,19 @@ std::string UnreadRemindersQuery(const db::Session& session, const std::string& 
 // employee's unread reminder (an empty answer otherwise).
 std::string UnreadRowQuery(const db::Session& session, const std::string& employeeNo, std::int32_t id);
 
-// The unread reminders' ids into records. False when the query failed, which the user is told
-// (001_012_00037 with the database's error): a result the client could not store is no empty backlog.
+// The unread reminders' ids into records. False when the query failed, which is not told: a host
+// may poll the opening on a timer, and an outage must not put up a box at every poll.
 bool LoadUnreadIds(ModuleState& state);
 enum class PageShown { kShown, kNotShown, kNoneLeft };
 // Shows row number row (from 1) of records, fetched by its id. A reminder deleted, or acknowledged
 // by the employee elsewhere, since the ids were read is dropped from records and the counter, and
 // the next one in the direction of travel (step +1 or -1) is shown instead, else the nearest the
-// other way. currentRow and totalRows follow. kNotShown: the fetch failed (told as LoadUnreadIds)
-// or ShowCurrentRecord did; kNoneLeft: no reminder of records is unread any more.
+// other way. currentRow and totalRows follow. kNotShown: the fetch failed (told: 001_012_00037
+// with the database's error, since the user clicked) or ShowCurrentRecord did; kNoneLeft: no
+// reminder of records is unread any more.
 PageShown ShowPage(ModuleState& state, std::int32_t row, int step);
+// The opening's first page, as ShowPage forward from row 1, a failed fetch untold as LoadUnreadIds.
+PageShown ShowFirstPage(ModuleState& state);
 
 // Placement and theme.
 void PlaceWindow(ModuleState& state);

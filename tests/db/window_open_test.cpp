@@ -511,12 +511,18 @@ TEST_F(WindowOpenTest, APageWhoseFetchFailsIsToldAndKeepsItsRow) {
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：3\\3");
 }
 
-TEST_F(WindowOpenTest, AFirstPageWhoseFetchFailsIsToldAndLeavesNoWindow) {
+// No click yet: the opening's first page failing is as silent as its id query failing.
+TEST_F(WindowOpenTest, AFirstPageWhoseFetchFailsLeavesNoWindowAndNoMessage) {
   const int id = AddReminder(Reminder{});
   hostsim_set("fail_match", ("`id`='" + std::to_string(id) + "'").c_str());
+  hostsim_journal_clear();
   EXPECT_FALSE(Open());
+  hostsim_set("fail_match", "");
   EXPECT_TRUE(headless::LiveWindows().empty());
-  EXPECT_EQ(JournalOf("外部接口_信息框").size(), 1u);
+  EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"), Code("2003_001"),
+                                                 Code("2003_001"), Code("2003_001")}));
+  EXPECT_EQ(JournalCount("外部接口_多项查询"), 2);
+  EXPECT_EQ(JournalCount("外部接口_信息框"), 0);
 }
 
 // The ends of the range are normally reached with the button disabled; the handlers still hold.
@@ -564,17 +570,20 @@ TEST_F(WindowOpenTest, EveryPagingClickStopsTheCountdownForGood) {
   }
 }
 
+// A failed id query closes as an empty backlog does, with the same trail and no message: a host
+// that polls the opening through an outage must not get a box at every poll.
 TEST_F(WindowOpenTest, NothingToShowLeavesNoWindow) {
   const struct {
     const char* label;
     const char* others;  // recipients of a row that is not the employee's, or nullptr
-    const char* failMatch;
-    int messages;  // a failed query is told, never taken for an empty backlog
+    const char* key;  // the stand-in host's fault, or nullptr
+    const char* value;
     // clang-format off
   } cases[] = {
-      {"empty table", nullptr, "", 0},
-      {"rows of others only", ",e2,e3,", "", 0},
-      {"query fails", ",e1,", "from dxx_ts", 1},
+      {"empty table", nullptr, nullptr, nullptr},
+      {"rows of others only", ",e2,e3,", nullptr, nullptr},
+      {"the id query fails", ",e1,", "fail_match", "from dxx_ts"},
+      {"the first statement fails", ",e1,", "fail_at", "1"},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -585,14 +594,16 @@ TEST_F(WindowOpenTest, NothingToShowLeavesNoWindow) {
       r.recipients = c.others;
       AddReminder(r);
     }
-    hostsim_set("fail_match", c.failMatch);
     hostsim_journal_clear();
+    if (c.key) hostsim_set(c.key, c.value);
     state().countdown = 7;
     EXPECT_FALSE(Open());
+    if (c.key) hostsim_set(c.key, "");
     EXPECT_TRUE(headless::LiveWindows().empty());
     EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"),
                                                    Code("2003_001"), Code("2003_001")}));
-    EXPECT_EQ(JournalCount("外部接口_信息框"), c.messages);
+    EXPECT_EQ(JournalCount("外部接口_信息框"), 0);
+    EXPECT_EQ(JournalCount("外部接口_多项查询"), 1);  // the id query, and no page after it
     EXPECT_EQ(JournalCount("外部接口_取配置"), 0);  // neither placed nor themed
     EXPECT_TRUE(state().records.ids.empty());
     EXPECT_FALSE(state().window);
