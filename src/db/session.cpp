@@ -42,11 +42,12 @@ Session AskSession(ConnectionHandle connection) {
   if (!res) return session;
   const MYSQL_ROW row = mysql_fetch_row(res);
   const unsigned long* lengths = row ? mysql_fetch_lengths(res) : nullptr;
-  if (row && lengths && mysql_num_fields(res) == 3 && row[0]) {
+  if (row && lengths && mysql_num_fields(res) == 4 && row[0]) {
     session.asked = true;
     session.charset = CharsetNamed(Text(row, lengths, 0));
     session.noBackslashEscapes = HasMode(Text(row, lengths, 1), "NO_BACKSLASH_ESCAPES");
     session.maxPacket = std::strtoull(Text(row, lengths, 2).c_str(), nullptr, 10);
+    session.lockWait = LockWaitOf(Text(row, lengths, 3));
   }
   mysql_free_result(res);
   return session;
@@ -57,11 +58,33 @@ unsigned LastServerError(ConnectionHandle connection) {
   return mysql ? mysql_errno(mysql) : CR_UNKNOWN_ERROR;
 }
 
-bool IsTransient(unsigned serverError) {
-  return serverError == ER_LOCK_DEADLOCK || serverError == ER_LOCK_WAIT_TIMEOUT;
+std::string LastServerErrorText(ConnectionHandle connection) {
+  MYSQL* mysql = reinterpret_cast<MYSQL*>(connection.raw());
+  return mysql ? std::string(mysql_error(mysql)) : std::string();
 }
 
-bool IsLockWaitTimeout(unsigned serverError) { return serverError == ER_LOCK_WAIT_TIMEOUT; }
+bool IsTransient(unsigned serverError) {
+  constexpr unsigned kMysqlLockNowait = 3572;  // ER_LOCK_NOWAIT, which MariaDB's headers lack
+  return serverError == ER_LOCK_DEADLOCK || serverError == ER_LOCK_WAIT_TIMEOUT || serverError == kMysqlLockNowait;
+}
+
+LockWait LockWaitOf(const std::string& version) {
+  char* rest = nullptr;
+  const long major = std::strtol(version.c_str(), &rest, 10);
+  const long minor = *rest == '.' ? std::strtol(rest + 1, nullptr, 10) : 0;
+  if (version.find("MariaDB") != std::string::npos)
+    return major > 10 || (major == 10 && minor >= 3) ? LockWait::kSeconds : LockWait::kSessionTimeout;
+  return major >= 8 ? LockWait::kNoWait : LockWait::kSessionTimeout;
+}
+
+std::string LockWaitClause(const Session& session, int seconds) {
+  switch (session.lockWait) {
+    case LockWait::kSeconds: return seconds > 0 ? Fill(sql::kLockWaitSeconds, {std::to_string(seconds)}) : sql::kLockNoWait;
+    case LockWait::kNoWait: return sql::kLockNoWait;
+    case LockWait::kSessionTimeout: break;
+  }
+  return std::string();
+}
 
 bool FitsInPacket(const Session& session, std::size_t statementLength) {
   return session.maxPacket == 0 || statementLength + 1 <= session.maxPacket;

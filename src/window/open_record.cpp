@@ -121,7 +121,8 @@ bool AcknowledgeForOpening(ModuleState& state, std::int32_t id, std::string& typ
   }
   // In a transaction of its own, so that it queues behind other acknowledgements of the row; it
   // is committed before the sibling is called and stands whatever the jump does.
-  const AckOutcome outcome = InAckTransaction(state, [&state, id] { return AcknowledgeReminder(state, id); });
+  const AckOutcome outcome = InAckTransaction(
+      state, [&state, id](const LockBudget& budget) { return AcknowledgeReminder(state, id, budget); });
   if (outcome.kind == AckOutcome::kDone) return true;
   TellFailure(state, outcome);
   Report(state, kOpen);

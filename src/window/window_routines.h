@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/module_state.h"
 
@@ -23,6 +24,8 @@ void AllowClose(ModuleState& state, WindowHandle window);
 // The query of the employee's unread reminders' ids, ascending (the opening).
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo);
 
+// The unread reminders' ids, ascending, appended to ids; false when the query failed.
+bool UnreadIds(const ModuleState& state, std::vector<std::int32_t>& ids);
 // The unread reminders' ids into records. False when the query failed, which the user is told
 // (001_012_00037 with the database's error): a result the client could not store is no empty backlog.
 bool LoadUnreadIds(ModuleState& state);
