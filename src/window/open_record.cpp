@@ -12,6 +12,7 @@
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
+#include "db/session.h"
 #include "db/statement.h"
 #include "window/acknowledging.h"
 #include "window/window_codes.h"
@@ -109,7 +110,11 @@ bool AcknowledgeForOpening(ModuleState& state, std::int32_t id, std::string& typ
   const std::string query = db::Fill(sql::kOpenRow, {std::to_string(id)});
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, query));
   Report(state, kOpen);
-  if (!row.get()) return false;
+  // The user clicked: a read that failed, the connection lost included, is told with its reason.
+  if (!row.get()) {
+    host::Message(state.host, state.connection, message::kRowUnusable, db::LastServerErrorText(state.connection));
+    return false;
+  }
   const bool read = db::ReadField(row.get(), db::col::kType, type) &&
                     db::ReadField(row.get(), db::col::kTargetId, targetId) &&
                     db::ReadField(row.get(), db::col::kMenuNumber, menuNumber);
