@@ -91,7 +91,7 @@ AckOutcome AcknowledgeReminder(ModuleState& state, std::int32_t id, const LockBu
   std::string acknowledged;
   if (!db::ReadField(row.get(), db::col::kRecipients, recipients) ||
       !db::ReadField(row.get(), db::col::kAcknowledged, acknowledged)) {
-    return AckOutcome{AckOutcome::kFailed, true, kAcknowledge};
+    return AckOutcome{AckOutcome::kFailed, true, kAcknowledge, std::string()};
   }
   row.Reset();
 

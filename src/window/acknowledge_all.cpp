@@ -122,7 +122,7 @@ AckOutcome LockAndDecide(const ModuleState& state, const std::vector<std::int32_
     db::ResultsOwner locked(host::MultiQuery(state.host, state.connection, query));
     if (!locked.get()) return StatementFailed(state, true, nullptr);
     std::vector<UnreadRow> rows;
-    if (!ReadRows(locked.get(), rows)) return AckOutcome{AckOutcome::kFailed};
+    if (!ReadRows(locked.get(), rows)) return AckOutcome{AckOutcome::kFailed, false, nullptr, std::string()};
     locked.Reset();
     Decide(state, rows, changes);
     return AckOutcome{};
