@@ -91,8 +91,7 @@ class Runs {
     std::printf(
         u8"%d at once on one row, %d runs: median %.1f ms, kept %d of %d, %d told to try again | floor (the same "
         u8"statements sent directly by %d connections) %.1f ms, kept %d of %d\n",
-        workers, runs, Median(module), kept, workers * runs, told, workers, Median(floor), keptDirect,
-        workers * runs);
+        workers, runs, Median(module), kept, workers * runs, told, workers, Median(floor), keptDirect, workers * runs);
   }
 
   void AcknowledgeAll(int n, int runs) {

@@ -12,8 +12,7 @@ namespace db::sql {
 inline constexpr Template<2> kMemberOf{"LOCATE(?, CONCAT(',', `?`, ','))"};
 
 // The session question, straight to the client library.
-inline constexpr char kSessionQuestion[] =
-    "select @@character_set_client, @@sql_mode, @@max_allowed_packet, @@version";
+inline constexpr char kSessionQuestion[] = "select @@character_set_client, @@sql_mode, @@max_allowed_packet, @@version";
 
 // A locking read's own bound on its lock wait, appended after "for update": whole seconds on
 // MariaDB, none at all on MySQL.

@@ -79,7 +79,8 @@ LockWait LockWaitOf(const std::string& version) {
 
 std::string LockWaitClause(const Session& session, int seconds) {
   switch (session.lockWait) {
-    case LockWait::kSeconds: return seconds > 0 ? Fill(sql::kLockWaitSeconds, {std::to_string(seconds)}) : sql::kLockNoWait;
+    case LockWait::kSeconds:
+      return seconds > 0 ? Fill(sql::kLockWaitSeconds, {std::to_string(seconds)}) : sql::kLockNoWait;
     case LockWait::kNoWait: return sql::kLockNoWait;
     case LockWait::kSessionTimeout: break;
   }

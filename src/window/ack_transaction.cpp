@@ -93,8 +93,8 @@ AckOutcome StatementFailed(const ModuleState& state, bool message, const char* r
                     db::LastServerErrorText(state.connection)};
 }
 
-AckOutcome InAckTransaction(ModuleState& state, const std::function<AckOutcome(const LockBudget&)>& attempt) {
-  const LockBudget budget;
+AckOutcome InAckTransaction(ModuleState& state, const LockBudget& budget,
+                            const std::function<AckOutcome(const LockBudget&)>& attempt) {
   Jitter jitter(state);
   for (int tried = 0;; ++tried) {
     AckOutcome outcome;

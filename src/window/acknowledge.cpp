@@ -45,6 +45,7 @@ void AcknowledgeClicked(ModuleState& state) {
   // Taken before the first host call: a routine of the host may pump messages, and a paging click
   // meanwhile must not move this acknowledgement onto another row.
   const std::int32_t id = state.currentId;
+  const LockBudget budget;
   Report(state, kAckClick);
   // A host routine that pumps messages may let another 外部接口_提醒 replace the window meanwhile;
   // only the window clicked is this click's to close.
@@ -56,8 +57,8 @@ void AcknowledgeClicked(ModuleState& state) {
   const AckOutcome outcome =
       all && !UnreadIds(state, ids)
           ? AckOutcome{AckOutcome::kFailed, true, nullptr, db::LastServerErrorText(state.connection)}
-          : InAckTransaction(state, [&state, id, all, &ids](const LockBudget& budget) {
-              return all ? AcknowledgeAll(state, ids, budget) : AcknowledgeReminder(state, id, budget);
+          : InAckTransaction(state, budget, [&state, id, all, &ids](const LockBudget& left) {
+              return all ? AcknowledgeAll(state, ids, left) : AcknowledgeReminder(state, id, left);
             });
   if (outcome.kind != AckOutcome::kDone) {
     // The window is left alone because the message may have let the countdown destroy it.

@@ -77,8 +77,7 @@ bool Fits(const ModuleState& state, std::size_t length) {
 // first that fails. piece gives an item's text in the statement's two lists; fill makes the
 // statement of one batch, when it is about to be sent.
 template <typename Item, typename Piece, typename FillBatch, typename Send>
-AckOutcome InBatches(const ModuleState& state, const std::vector<Item>& items, Piece piece, FillBatch fill,
-                     Send send) {
+AckOutcome InBatches(const ModuleState& state, const std::vector<Item>& items, Piece piece, FillBatch fill, Send send) {
   const std::size_t overhead = fill("", "").size();
   std::size_t at = 0;
   while (at < items.size()) {
@@ -113,10 +112,10 @@ AckOutcome Execute(const ModuleState& state, const std::string& statement) {
 AckOutcome LockAndDecide(const ModuleState& state, const std::vector<std::int32_t>& ids, const LockBudget& budget,
                          Changes& changes) {
   const auto fill = [&state, &budget](const std::string&, const std::string& batch) {
-    return db::Fill(sql::kUnreadLocked,
-                    {db::kReminderTable, batch, db::MemberCondition(state.session, db::col::kRecipients, state.employeeNo),
-                     db::MemberCondition(state.session, db::col::kAcknowledged, state.employeeNo),
-                     LockClause(state, budget)});
+    return db::Fill(
+        sql::kUnreadLocked,
+        {db::kReminderTable, batch, db::MemberCondition(state.session, db::col::kRecipients, state.employeeNo),
+         db::MemberCondition(state.session, db::col::kAcknowledged, state.employeeNo), LockClause(state, budget)});
   };
   return InBatches(state, ids, IdPiece, fill, [&state, &changes](const std::string& query) {
     db::ResultsOwner locked(host::MultiQuery(state.host, state.connection, query));
@@ -141,7 +140,9 @@ AckOutcome Apply(const ModuleState& state, const Changes& changes) {
         const std::string id = std::to_string(mark.first);
         return std::pair<std::string, std::string>(db::Fill(sql::kMarkRowsCase, {id, mark.second}), id);
       },
-      [](const std::string& cases, const std::string& ids) { return db::Fill(sql::kMarkRows, {cases, ids}); },
+      [](const std::string& cases, const std::string& ids) {
+        return db::Fill(sql::kMarkRows, {cases, ids});
+      },
       execute);
 }
 

@@ -23,8 +23,8 @@ struct AckOutcome {
   std::string extra;
 };
 
-// A click answers within a few seconds whatever the server's innodb_lock_wait_timeout: every lock
-// wait, retry and pause of it comes out of this budget, started with the click.
+// A click answers within a few seconds whatever the server's innodb_lock_wait_timeout: every read,
+// lock wait, retry and pause of it comes out of this budget, made when the click begins.
 class LockBudget {
  public:
   LockBudget();
@@ -47,7 +47,8 @@ AckOutcome StatementFailed(const ModuleState& state, bool message, const char* r
 // deadlock or a lock wait it runs again, after a short jittered pause, while the budget lasts,
 // and then fails as a row another user holds. A commit the server refused is a failure like a
 // statement's. Every failure is rolled back before the answer; the answer is never kTransient.
-AckOutcome InAckTransaction(ModuleState& state, const std::function<AckOutcome(const LockBudget&)>& attempt);
+AckOutcome InAckTransaction(ModuleState& state, const LockBudget& budget,
+                            const std::function<AckOutcome(const LockBudget&)>& attempt);
 
 // Shows what a failure owes the user, then its report.
 void TellFailure(const ModuleState& state, const AckOutcome& outcome);

@@ -107,6 +107,7 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
 // False when nothing is to be opened.
 bool AcknowledgeForOpening(ModuleState& state, std::int32_t id, std::string& type, std::string& targetId,
                            std::string& menuNumber) {
+  const LockBudget budget;
   const std::string query = db::Fill(sql::kOpenRow, {std::to_string(id)});
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, query));
   Report(state, kOpen);
@@ -127,7 +128,7 @@ bool AcknowledgeForOpening(ModuleState& state, std::int32_t id, std::string& typ
   // In a transaction of its own, so that it queues behind other acknowledgements of the row; it
   // is committed before the sibling is called and stands whatever the jump does.
   const AckOutcome outcome = InAckTransaction(
-      state, [&state, id](const LockBudget& budget) { return AcknowledgeReminder(state, id, budget); });
+      state, budget, [&state, id](const LockBudget& left) { return AcknowledgeReminder(state, id, left); });
   if (outcome.kind == AckOutcome::kDone) return true;
   TellFailure(state, outcome);
   Report(state, kOpen);

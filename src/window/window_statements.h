@@ -23,7 +23,8 @@ inline constexpr db::Template<1> kAckRow{"select `收件人`,`删除人员`,`id`
 // The same read, holding the row until the transaction ends, so that concurrent acknowledgements
 // queue up and each sees the list the one before it wrote; then the bound on its lock wait
 // (db::LockWaitClause). The host's log keeps kAckRow.
-inline constexpr db::Template<2> kAckRowLocked{"select `收件人`,`删除人员`,`id` from dxx_ts where `id`='?' for update?"};
+inline constexpr db::Template<2> kAckRowLocked{
+    "select `收件人`,`删除人员`,`id` from dxx_ts where `id`='?' for update?"};
 inline constexpr db::Template<1> kDeleteRow{"delete from  dxx_ts  where `id`='?' "};
 inline constexpr db::Template<2> kMarkRow{"update dxx_ts set `删除人员`=? where `id`='?'"};
 

@@ -92,8 +92,7 @@ TEST(AckLocking, AnOpenAcknowledgeAllHoldsUpNobodyElse) {
 
     // b acknowledges a row that is not a's, s posts to everybody, c acknowledges all of theirs:
     // each of them commits, and tells nobody anything, before a's transaction ends.
-    crowd::Group others({Worker{Action::kAck, "b", {}},
-                         Worker{Action::kPostAll, "s", {{"config.进销存是否提醒", "1"}}},
+    crowd::Group others({Worker{Action::kAck, "b", {}}, Worker{Action::kPostAll, "s", {{"config.进销存是否提醒", "1"}}},
                          Worker{Action::kAckAll, "c", {}}},
                         isolation);
     others.Release();

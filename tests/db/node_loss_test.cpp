@@ -126,8 +126,7 @@ Outcome Work(const Node& node, int worker, const std::string& database) {
       if (open) {
         ++o.ackFailed;
         o.untold += ToldWhy() ? 0 : 1;
-      }
-      else if (!messaged)
+      } else if (!messaged)
         ++o.acknowledged;
       else {  // closed as if done, yet told of a failure
         ++o.inconsistent;
@@ -145,8 +144,7 @@ Outcome Work(const Node& node, int worker, const std::string& database) {
 
 void Write(const std::string& path, const Outcome& o) {
   std::ofstream out(path);
-  out << o.acknowledged << ' ' << o.ackFailed << ' ' << o.inconsistent << ' ' << o.untold << ' ' << o.longestMs
-      << '\n';
+  out << o.acknowledged << ' ' << o.ackFailed << ' ' << o.inconsistent << ' ' << o.untold << ' ' << o.longestMs << '\n';
   for (const std::string& c : o.posted) out << "posted " << c << '\n';
   for (const std::string& c : o.notPosted) out << "failed " << c << '\n';
   for (const std::string& line : o.seen) out << "seen " << line << '\n';

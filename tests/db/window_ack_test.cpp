@@ -188,7 +188,8 @@ std::string Id(int id) { return "'" + std::to_string(id) + "'"; }
 std::string RowQuery(int id) { return "select `收件人`,`删除人员`,`id` from dxx_ts where `id`=" + Id(id); }
 // The first try's wait: the click's budget in whole seconds.
 std::string LockedRowQuery(int id) { return RowQuery(id) + " for update wait 4"; }
-const char kMembersA[] = "LOCATE(',a,', CONCAT(',', `收件人`, ','))>0 and LOCATE(',a,', CONCAT(',', `删除人员`, ','))=0";
+const char kMembersA[] =
+    "LOCATE(',a,', CONCAT(',', `收件人`, ','))>0 and LOCATE(',a,', CONCAT(',', `删除人员`, ','))=0";
 const std::string kUnreadOfA = std::string("select `id` from dxx_ts where ") + kMembersA + " order by `id`";
 std::string LockedOfA(const std::string& ids) {
   return "select `id`,`收件人`,`删除人员` from dxx_ts where `id` in (" + ids + ") and " + kMembersA +
@@ -418,8 +419,8 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
   auto logged = [this](int id) {
     return Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)});
   };
-  const std::string ids = std::to_string(shared) + "," + std::to_string(alone) + "," + std::to_string(last) + "," +
-                          std::to_string(later);
+  const std::string ids =
+      std::to_string(shared) + "," + std::to_string(alone) + "," + std::to_string(last) + "," + std::to_string(later);
   const std::vector<std::string> expected = {
       Line({"外部接口_多项查询", Conn(), kUnreadOfA}),
       Line({"外部接口_开始事务", Conn(), "dxx_ts"}),

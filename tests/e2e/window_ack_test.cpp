@@ -131,7 +131,8 @@ TEST_F(WindowAckE2e, AFailingStatementInAcknowledgingAllRollsEverythingBack) {
   Click(window, window::kAckButton);
   hostsim_set("fail_match", "");
   EXPECT_TRUE(IsWindow(window));
-  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t" + kInjected});
+  EXPECT_EQ(JournalOf("外部接口_信息框"),
+            std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t" + kInjected});
   EXPECT_EQ(JournalOf("外部接口_回滚事务").size(), 1u);
   EXPECT_TRUE(JournalOf("外部接口_保存事务").empty());
   EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ""}, {Id(2), ""}, {Id(3), ""}}));
@@ -182,7 +183,8 @@ TEST_F(WindowAckE2e, TheHostsMessageOpensAboveTheTopmostWindow) {
   Click(window, window::kAckButton);  // returns once the box is closed
   KillTimer(nullptr, timer);
   hostsim_set("fail_match", "");
-  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t" + kInjected});
+  EXPECT_EQ(JournalOf("外部接口_信息框"),
+            std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t" + kInjected});
   EXPECT_TRUE(g_box.found);
   EXPECT_TRUE(g_box.aboveTheWindow);
   EXPECT_TRUE(IsWindow(window));
@@ -217,7 +219,8 @@ TEST_F(WindowAckE2e, ACommitTheServerRefusesIsNoAcknowledgement) {
   Click(window, window::kAckButton);
   hostsim_set("fail_match", "");
   EXPECT_TRUE(IsWindow(window));
-  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t" + kInjected});
+  EXPECT_EQ(JournalOf("外部接口_信息框"),
+            std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t" + kInjected});
   EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{id, ""}}));
 
   Click(window, window::kAckButton);

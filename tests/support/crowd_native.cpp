@@ -52,7 +52,7 @@ int PostAll(Handle connection, const std::string& employee, int ready, int go) {
   if (!Released(ready, go)) return kNotReleased;
   constexpr std::int32_t kPosted = 3;
   return ExportNotify(connection, employee.c_str(), "*", "s", "to everybody", "006", "M1", 1) == kPosted ? kClosed
-                                                                                                          : kMessage;
+                                                                                                         : kMessage;
 }
 
 // directId: the row a kDirect worker writes, read by the parent, whose checker connection a
