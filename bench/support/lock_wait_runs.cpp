@@ -1,6 +1,6 @@
 // The cases of lock_wait_bench: 知道了, 全知道了 and the content click on a row another connection
 // holds, at innodb_lock_wait_timeout 50 (the server's default) and 5, each beside the floor: the
-// same locking read sent straight to the server with the bound the module gives it, refused.
+// same locking read sent straight to the server as the module sends it, refused at once.
 #include "support/lock_wait_runs.h"
 
 #include <chrono>
@@ -52,15 +52,15 @@ class Runs {
     return ms;
   }
 
-  // The module's first locking read of the row, sent straight on the host's connection while
-  // the row is held: the server's own refusal after the wait the module asks for.
+  // The module's locking read of the row, sent straight on the host's connection while the row is
+  // held: the server's own refusal, at once.
   double Floor() {
     const std::string id = t_.value("select max(`id`) from dxx_ts");
     t_.exec("START TRANSACTION");
     t_.exec("select `id` from dxx_ts where `id`=" + id + " for update");
     const double ms = Timed([&] {
       try {
-        t_.hostExec("select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + id + "' for update wait 4");
+        t_.hostExec("select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + id + "' for update nowait");
       } catch (const std::exception&) {
       }
     });
@@ -86,8 +86,8 @@ int RunLockWaitBench(const LockWaitTarget& target) {
       const bool met = told && ms <= kBoundMs;
       missed = missed || !met;
       std::printf(
-          u8"%s, row held, innodb_lock_wait_timeout %2d: %7.1f ms, %s | floor (its bounded locking read sent "
-          u8"directly, refused) %7.1f ms | goal <= %.0f ms: %s\n",
+          u8"%s, row held, innodb_lock_wait_timeout %2d: %7.1f ms, %s | floor (its locking read sent directly, "
+          u8"refused) %7.2f ms | goal <= %.0f ms: %s\n",
           NameOf(click), timeout, ms, told ? u8"told another user holds it" : u8"NOT told", floor, kBoundMs,
           met ? "met" : "NOT met");
     }

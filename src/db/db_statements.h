@@ -14,9 +14,7 @@ inline constexpr Template<2> kMemberOf{"LOCATE(?, CONCAT(',', `?`, ','))"};
 // The session question, straight to the client library.
 inline constexpr char kSessionQuestion[] = "select @@character_set_client, @@sql_mode, @@max_allowed_packet, @@version";
 
-// A locking read's own bound on its lock wait, appended after "for update": whole seconds on
-// MariaDB, none at all on MySQL.
-inline constexpr Template<1> kLockWaitSeconds{" wait ?"};
+// Appended after "for update": the locking read does not wait for a row another session holds.
 inline constexpr char kLockNoWait[] = " nowait";
 
 // WriteBytesField: table, column, the hex literal, the condition.

@@ -72,19 +72,13 @@ LockWait LockWaitOf(const std::string& version) {
   char* rest = nullptr;
   const long major = std::strtol(version.c_str(), &rest, 10);
   const long minor = *rest == '.' ? std::strtol(rest + 1, nullptr, 10) : 0;
-  if (version.find("MariaDB") != std::string::npos)
-    return major > 10 || (major == 10 && minor >= 3) ? LockWait::kSeconds : LockWait::kSessionTimeout;
-  return major >= 8 ? LockWait::kNoWait : LockWait::kSessionTimeout;
+  const bool taken =
+      version.find("MariaDB") != std::string::npos ? major > 10 || (major == 10 && minor >= 3) : major >= 8;
+  return taken ? LockWait::kNoWait : LockWait::kSessionTimeout;
 }
 
-std::string LockWaitClause(const Session& session, int seconds) {
-  switch (session.lockWait) {
-    case LockWait::kSeconds:
-      return seconds > 0 ? Fill(sql::kLockWaitSeconds, {std::to_string(seconds)}) : sql::kLockNoWait;
-    case LockWait::kNoWait: return sql::kLockNoWait;
-    case LockWait::kSessionTimeout: break;
-  }
-  return std::string();
+std::string LockWaitClause(const Session& session) {
+  return session.lockWait == LockWait::kNoWait ? sql::kLockNoWait : std::string();
 }
 
 bool FitsInPacket(const Session& session, std::size_t statementLength) {

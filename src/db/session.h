@@ -21,9 +21,9 @@ enum class Charset {
 };
 
 // How a locking read can bound its own lock wait without touching the session: MariaDB 10.3 and
-// later take FOR UPDATE WAIT n, MySQL 8.0 only NOWAIT; older servers wait the session's
+// later and MySQL 8.0 take FOR UPDATE NOWAIT; older servers wait the session's
 // innodb_lock_wait_timeout.
-enum class LockWait { kSeconds, kNoWait, kSessionTimeout };
+enum class LockWait { kNoWait, kSessionTimeout };
 
 struct Session {
   // False when the question failed: literals then take the form that is safe on gbk under
@@ -43,9 +43,9 @@ Session AskSession(ConnectionHandle connection);
 
 // The lock-wait form a server of this @@version takes.
 LockWait LockWaitOf(const std::string& version);
-// What follows "for update" so that its wait lasts at most seconds (0: not at all), in the form
-// the server takes; empty where it takes none.
-std::string LockWaitClause(const Session& session, int seconds);
+// What follows "for update" so that it does not wait, in the form the server takes; empty where it
+// takes none.
+std::string LockWaitClause(const Session& session);
 
 // The set's class by the server's name for it.
 Charset CharsetNamed(const std::string& name);

@@ -21,16 +21,18 @@ using Clock = std::chrono::steady_clock;
 // round trip and the message call.
 constexpr std::chrono::milliseconds kLockBudget{4500};
 
-// On a cluster a row's acknowledgements from different nodes meet only at commit, where all but
-// one fail with a deadlock and go again at once: short pauses, spread at random so that two
-// victims do not meet again in step, a little longer the more often one lost.
+// A crowd on one row takes turns by trying again rather than by queueing in the server, whose
+// deadlock check grows with every waiter on the row (200 waiters took 14 s where 200 retrying took
+// 0.2 s); on a cluster the losers at commit go again the same way. Short pauses first, spread at
+// random so that two victims do not meet again in step, then longer ones, so that a row held for
+// the whole budget costs a few dozen tries, not hundreds.
 class Jitter {
  public:
   explicit Jitter(const ModuleState& state)
       : random_(static_cast<std::uint32_t>(static_cast<std::uintptr_t>(state.connection.raw()) ^
                                            static_cast<std::uintptr_t>(Clock::now().time_since_epoch().count()))) {}
   int Next(int tried) {
-    const int spread = 10 << std::min(tried, 2);
+    const int spread = std::min(10 << std::min(tried, 5), 250);
     return 5 + std::uniform_int_distribution<int>(0, spread)(random_);
   }
 
@@ -81,11 +83,7 @@ int LockBudget::RemainingMilliseconds() const {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-int LockBudget::WaitSeconds() const { return RemainingMilliseconds() / 1000; }
-
-std::string LockClause(const ModuleState& state, const LockBudget& budget) {
-  return db::LockWaitClause(state.session, budget.WaitSeconds());
-}
+std::string LockClause(const ModuleState& state) { return db::LockWaitClause(state.session); }
 
 AckOutcome StatementFailed(const ModuleState& state, bool message, const char* reportAfter) {
   const unsigned error = db::LastServerError(state.connection);
@@ -93,14 +91,13 @@ AckOutcome StatementFailed(const ModuleState& state, bool message, const char* r
                     db::LastServerErrorText(state.connection)};
 }
 
-AckOutcome InAckTransaction(ModuleState& state, const LockBudget& budget,
-                            const std::function<AckOutcome(const LockBudget&)>& attempt) {
+AckOutcome InAckTransaction(ModuleState& state, const LockBudget& budget, const std::function<AckOutcome()>& attempt) {
   Jitter jitter(state);
   for (int tried = 0;; ++tried) {
     AckOutcome outcome;
     {
       AckTransaction transaction(state);
-      outcome = attempt(budget);
+      outcome = attempt();
       if (outcome.kind == AckOutcome::kDone) outcome = transaction.Commit();
       transaction.Rollback();
     }

@@ -57,8 +57,8 @@ void AcknowledgeClicked(ModuleState& state) {
   const AckOutcome outcome =
       all && !UnreadIds(state, ids)
           ? AckOutcome{AckOutcome::kFailed, true, nullptr, db::LastServerErrorText(state.connection)}
-          : InAckTransaction(state, budget, [&state, id, all, &ids](const LockBudget& left) {
-              return all ? AcknowledgeAll(state, ids, left) : AcknowledgeReminder(state, id, left);
+          : InAckTransaction(state, budget, [&state, id, all, &ids] {
+              return all ? AcknowledgeAll(state, ids) : AcknowledgeReminder(state, id);
             });
   if (outcome.kind != AckOutcome::kDone) {
     // The window is left alone because the message may have let the countdown destroy it.
@@ -79,12 +79,12 @@ void OnAckClicked(ModuleState& state) {
   AcknowledgeClicked(state);
 }
 
-AckOutcome AcknowledgeReminder(ModuleState& state, std::int32_t id, const LockBudget& budget) {
+AckOutcome AcknowledgeReminder(ModuleState& state, std::int32_t id) {
   Report(state, kAcknowledge);
   host::LogReport(state.host, state.connection, state.employeeNo,
                   std::string(db::kReminderTable) + "|" + db::Fill(sql::kAckRow, {Id(id)}));
-  db::ResultsOwner row(host::MultiQuery(state.host, state.connection,
-                                        db::Fill(sql::kAckRowLocked, {Id(id), LockClause(state, budget)})));
+  db::ResultsOwner row(
+      host::MultiQuery(state.host, state.connection, db::Fill(sql::kAckRowLocked, {Id(id), LockClause(state)})));
   Report(state, kAcknowledge);
   // A read that failed for good, the connection lost included, is told with the client's reason.
   if (!row.get()) return StatementFailed(state, true, nullptr);

@@ -109,13 +109,12 @@ AckOutcome Execute(const ModuleState& state, const std::string& statement) {
 
 // A row that has gone, or that the employee acknowledged elsewhere since the ids were read, is
 // not among the locked rows and is left alone.
-AckOutcome LockAndDecide(const ModuleState& state, const std::vector<std::int32_t>& ids, const LockBudget& budget,
-                         Changes& changes) {
-  const auto fill = [&state, &budget](const std::string&, const std::string& batch) {
+AckOutcome LockAndDecide(const ModuleState& state, const std::vector<std::int32_t>& ids, Changes& changes) {
+  const auto fill = [&state](const std::string&, const std::string& batch) {
     return db::Fill(
         sql::kUnreadLocked,
         {db::kReminderTable, batch, db::MemberCondition(state.session, db::col::kRecipients, state.employeeNo),
-         db::MemberCondition(state.session, db::col::kAcknowledged, state.employeeNo), LockClause(state, budget)});
+         db::MemberCondition(state.session, db::col::kAcknowledged, state.employeeNo), LockClause(state)});
   };
   return InBatches(state, ids, IdPiece, fill, [&state, &changes](const std::string& query) {
     db::ResultsOwner locked(host::MultiQuery(state.host, state.connection, query));
@@ -148,9 +147,9 @@ AckOutcome Apply(const ModuleState& state, const Changes& changes) {
 
 }  // namespace
 
-AckOutcome AcknowledgeAll(ModuleState& state, const std::vector<std::int32_t>& ids, const LockBudget& budget) {
+AckOutcome AcknowledgeAll(ModuleState& state, const std::vector<std::int32_t>& ids) {
   Changes changes;
-  const AckOutcome locked = LockAndDecide(state, ids, budget, changes);
+  const AckOutcome locked = LockAndDecide(state, ids, changes);
   if (locked.kind != AckOutcome::kDone) return locked;
   return Apply(state, changes);
 }

@@ -23,43 +23,41 @@ struct AckOutcome {
   std::string extra;
 };
 
-// A click answers within a few seconds whatever the server's innodb_lock_wait_timeout: every read,
-// lock wait, retry and pause of it comes out of this budget, made when the click begins.
+// A click answers within a few seconds whatever the server's innodb_lock_wait_timeout: its
+// statements, retries and pauses all come out of this budget, made when the click begins.
 class LockBudget {
  public:
   LockBudget();
-  // The whole seconds a locking read may wait and still end inside the budget; 0: not at all.
-  int WaitSeconds() const;
   int RemainingMilliseconds() const;
 
  private:
   std::chrono::steady_clock::time_point deadline_;
 };
 
-// What follows "for update" in a locking read sent now: its wait bounded by the budget.
-std::string LockClause(const ModuleState& state, const LockBudget& budget);
+// What follows "for update" in a locking read: it does not wait for a row held elsewhere, where
+// the server can say so. A try that finds its row held is run again after a pause instead.
+std::string LockClause(const ModuleState& state);
 
 // The outcome of a statement or query of the host that answered failure: transient when the
 // server chose it as a deadlock victim or its lock wait timed out.
 AckOutcome StatementFailed(const ModuleState& state, bool message, const char* reportAfter);
 
 // Runs attempt inside a host transaction on "dxx_ts" until it commits or fails for good; after a
-// deadlock or a lock wait it runs again, after a short jittered pause, while the budget lasts,
-// and then fails as a row another user holds. A commit the server refused is a failure like a
+// deadlock or a row found held it runs again, after a jittered pause, while the budget lasts, and
+// then fails as a row another user holds. A commit the server refused is a failure like a
 // statement's. Every failure is rolled back before the answer; the answer is never kTransient.
-AckOutcome InAckTransaction(ModuleState& state, const LockBudget& budget,
-                            const std::function<AckOutcome(const LockBudget&)>& attempt);
+AckOutcome InAckTransaction(ModuleState& state, const LockBudget& budget, const std::function<AckOutcome()>& attempt);
 
 // Shows what a failure owes the user, then its report.
 void TellFailure(const ModuleState& state, const AckOutcome& outcome);
 
 // One row: marks the employee in 删除人员, or deletes the row once everyone has acknowledged it.
 // Acts on id, whatever the window shows by the time the host answers.
-AckOutcome AcknowledgeReminder(ModuleState& state, std::int32_t id, const LockBudget& budget);
+AckOutcome AcknowledgeReminder(ModuleState& state, std::int32_t id);
 
 // The rows of ids that are still the employee's unread reminders, locked by id in ascending
 // order and changed in a few statements. ids come from a read outside the transaction, which
 // locks nothing.
-AckOutcome AcknowledgeAll(ModuleState& state, const std::vector<std::int32_t>& ids, const LockBudget& budget);
+AckOutcome AcknowledgeAll(ModuleState& state, const std::vector<std::int32_t>& ids);
 
 }  // namespace window

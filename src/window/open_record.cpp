@@ -127,8 +127,7 @@ bool AcknowledgeForOpening(ModuleState& state, std::int32_t id, std::string& typ
   }
   // In a transaction of its own, so that it queues behind other acknowledgements of the row; it
   // is committed before the sibling is called and stands whatever the jump does.
-  const AckOutcome outcome = InAckTransaction(
-      state, budget, [&state, id](const LockBudget& left) { return AcknowledgeReminder(state, id, left); });
+  const AckOutcome outcome = InAckTransaction(state, budget, [&state, id] { return AcknowledgeReminder(state, id); });
   if (outcome.kind == AckOutcome::kDone) return true;
   TellFailure(state, outcome);
   Report(state, kOpen);

@@ -21,8 +21,8 @@ inline constexpr db::Template<3> kUnreadRow{
 // as the host's trail has always had them), or mark it with E(删除人员's new list).
 inline constexpr db::Template<1> kAckRow{"select `收件人`,`删除人员`,`id` from dxx_ts where `id`='?'"};
 // The same read, holding the row until the transaction ends, so that concurrent acknowledgements
-// queue up and each sees the list the one before it wrote; then the bound on its lock wait
-// (db::LockWaitClause). The host's log keeps kAckRow.
+// take turns and each sees the list the one before it wrote; then "nowait" where the server takes
+// it (db::LockWaitClause). The host's log keeps kAckRow.
 inline constexpr db::Template<2> kAckRowLocked{
     "select `收件人`,`删除人员`,`id` from dxx_ts where `id`='?' for update?"};
 inline constexpr db::Template<1> kDeleteRow{"delete from  dxx_ts  where `id`='?' "};
@@ -30,7 +30,7 @@ inline constexpr db::Template<2> kMarkRow{"update dxx_ts set `删除人员`=? wh
 
 // "全知道了": a batch of the ids kUnread found, held by primary key in ascending order while they
 // are still the employee's unread rows (dxx_ts, the ids, the membership tests of 收件人 and
-// 删除人员, the bound on the lock wait); then the deletes and the new lists, a batch of rows each:
+// 删除人员, db::LockWaitClause); then the deletes and the new lists, a batch of rows each:
 // the ids, and for the lists `id`/E(list) pairs then the ids.
 inline constexpr db::Template<5> kUnreadLocked{
     "select `id`,`收件人`,`删除人员` from ? where `id` in (?) and ?>0 and ?=0 order by `id` for update?"};

@@ -186,14 +186,13 @@ int CountOf(const std::string& routine) { return static_cast<int>(LinesOf(routin
 
 std::string Id(int id) { return "'" + std::to_string(id) + "'"; }
 std::string RowQuery(int id) { return "select `收件人`,`删除人员`,`id` from dxx_ts where `id`=" + Id(id); }
-// The first try's wait: the click's budget in whole seconds.
-std::string LockedRowQuery(int id) { return RowQuery(id) + " for update wait 4"; }
+std::string LockedRowQuery(int id) { return RowQuery(id) + " for update nowait"; }
 const char kMembersA[] =
     "LOCATE(',a,', CONCAT(',', `收件人`, ','))>0 and LOCATE(',a,', CONCAT(',', `删除人员`, ','))=0";
 const std::string kUnreadOfA = std::string("select `id` from dxx_ts where ") + kMembersA + " order by `id`";
 std::string LockedOfA(const std::string& ids) {
   return "select `id`,`收件人`,`删除人员` from dxx_ts where `id` in (" + ids + ") and " + kMembersA +
-         " order by `id` for update wait 4";
+         " order by `id` for update nowait";
 }
 // The client's text for the failure the stand-in host injects, which a message carries.
 const char kInjected[] = "Unknown column 'hostsim_injected_failure' in 'SELECT'";
