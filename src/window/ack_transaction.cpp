@@ -1,6 +1,6 @@
-// The host transaction around an acknowledgement. Concurrent acknowledgements queue on their rows'
-// locks; when the server breaks a deadlock or a lock wait times out, the victim's work is undone
-// whole and run again after a short pause, so the user sees a message only when the row stays
+// The host transaction around an acknowledgement. Concurrent acknowledgements take turns on their
+// rows' locks: one that finds its row held, or that the server picks as a deadlock victim, is
+// undone whole and run again after a pause, so the user sees a message only when the row stays
 // held past the click's budget.
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // What the acknowledgement paths share ("知道了", "全知道了", the content click): the outcome of
 // one attempt, the click's time budget, and the host transaction that runs an attempt again after
-// a deadlock or a lock wait for as long as the budget lasts.
+// a deadlock or a row found held for as long as the budget lasts.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -39,7 +39,7 @@ class LockBudget {
 std::string LockClause(const ModuleState& state);
 
 // The outcome of a statement or query of the host that answered failure: transient when the
-// server chose it as a deadlock victim or its lock wait timed out.
+// server chose it as a deadlock victim, or found its row held.
 AckOutcome StatementFailed(const ModuleState& state, bool message, const char* reportAfter);
 
 // Runs attempt inside a host transaction on "dxx_ts" until it commits or fails for good; after a
