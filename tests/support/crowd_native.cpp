@@ -36,9 +36,19 @@ int MessagesShown() {
   return shown;
 }
 
+// In a child: whether it has told the parent it is ready. One that ends before (no connection, no
+// window, an exception) tells it on its way out, or the parent would wait for it for ever.
+bool readied = false;
+
+bool Ready(int ready) {
+  char byte = 1;
+  readied = true;
+  return write(ready, &byte, 1) == 1;
+}
+
 bool Released(int ready, int go) {
   char byte = 1;
-  return write(ready, &byte, 1) == 1 && read(go, &byte, 1) == 0;
+  return Ready(ready) && read(go, &byte, 1) == 0;
 }
 
 int Direct(Handle connection, const std::string& id, const std::string& employee, int ready, int go) {
@@ -98,6 +108,7 @@ Group::Group(const std::vector<Worker>& workers, const std::string& isolation) {
         ending = Work(workers[i], static_cast<int>(i), directIds[i], isolation, ready[1], go[0]);
       } catch (...) {
       }
+      if (!readied) Ready(ready[1]);
       _exit(ending);
     }
     children_.push_back(child);
@@ -105,7 +116,7 @@ Group::Group(const std::vector<Worker>& workers, const std::string& isolation) {
   close(ready[1]);
   close(go[0]);
   go_ = go[1];
-  // Every window open before anyone acts; a worker that died early ends the wait with EOF.
+  // Every window open before anyone acts.
   char byte;
   std::size_t opened = 0;
   while (opened < children_.size() && read(ready[0], &byte, 1) == 1) ++opened;
