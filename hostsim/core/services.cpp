@@ -4,6 +4,7 @@
 
 #include <mysql.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -83,6 +84,22 @@ void Transaction(Handle connection, const char* statement) {
   if (Send(connection, statement, false)) DiscardResults(Connection(connection));
 }
 
+bool Exists(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file) std::fclose(file);
+  return file != nullptr;
+}
+
+// Setting log.hold: the first log call writes <path>.held and waits until <path> exists, so that
+// a test can act while the caller's transaction is open. A minute at most, so no run hangs.
+void HoldInLog() {
+  const std::string path = Setting("log.hold");
+  if (path.empty()) return;
+  SetSetting("log.hold", "");
+  if (std::FILE* held = std::fopen((path + ".held").c_str(), "wb")) std::fclose(held);
+  for (int waited = 0; waited < 60000 && !Exists(path); waited += 10) PauseMilliseconds(10);
+}
+
 std::string ThemePicture(int index) {
   const std::string configured = Setting("theme.picture" + std::to_string(index));
   if (!configured.empty()) return configured;
@@ -122,6 +139,7 @@ void RM_STDCALL HostLogReport(Handle connection, const char* employee, const cha
                               const char* text) {
   Journal(contract::hostName::logReport,
           {JournalArg(connection), JournalArg(employee), JournalArg(system), JournalArg(message), JournalArg(text)});
+  hostsim::HoldInLog();
 }
 
 void RM_STDCALL HostMessageBox(Handle connection, const char* code, const char* extra) {

@@ -11,6 +11,7 @@
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
+#include "db/session.h"
 #include "db/statement.h"
 #include "window/acknowledging.h"
 #include "window/window_codes.h"
@@ -99,10 +100,15 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
 // False when nothing is to be opened.
 bool AcknowledgeForOpening(ModuleState& state, std::int32_t id, std::string& type, std::string& targetId,
                            std::string& menuNumber) {
+  const LockBudget budget;
   const std::string query = db::Fill(sql::kOpenRow, {std::to_string(id)});
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, query));
   Report(state, kOpen);
-  if (!row.get()) return false;
+  // The user clicked: a read that failed, the connection lost included, is told with its reason.
+  if (!row.get()) {
+    host::Message(state.host, state.connection, message::kRowUnusable, db::LastServerErrorText(state.connection));
+    return false;
+  }
   const bool read = db::ReadField(row.get(), db::col::kType, type) &&
                     db::ReadField(row.get(), db::col::kTargetId, targetId) &&
                     db::ReadField(row.get(), db::col::kMenuNumber, menuNumber);
@@ -114,7 +120,7 @@ bool AcknowledgeForOpening(ModuleState& state, std::int32_t id, std::string& typ
   }
   // In a transaction of its own, so that it queues behind other acknowledgements of the row; it
   // is committed before the sibling is called and stands whatever the jump does.
-  const AckOutcome outcome = InAckTransaction(state, [&state, id] { return AcknowledgeReminder(state, id); });
+  const AckOutcome outcome = InAckTransaction(state, budget, [&state, id] { return AcknowledgeReminder(state, id); });
   if (outcome.kind == AckOutcome::kDone) return true;
   TellFailure(state, outcome);
   Report(state, kOpen);

@@ -38,19 +38,24 @@ void TellUnreadable(const ModuleState& state) {
 
 }  // namespace
 
-bool LoadUnreadIds(ModuleState& state) {
-  state.records.Reset();
+bool UnreadIds(const ModuleState& state, std::vector<std::int32_t>& ids) {
   const db::ResultsOwner unread(
       host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
   if (!unread.get()) return false;
   const std::int32_t rows = db::RowCount(unread.get());
-  state.records.ids.reserve(static_cast<std::size_t>(rows));
+  ids.reserve(static_cast<std::size_t>(rows));
   std::int32_t id = 0;
   for (std::int32_t row = 0; row < rows && db::ReadField(unread.get(), db::col::kId, id); ++row) {
-    state.records.ids.push_back(id);
+    ids.push_back(id);
     db::NextRow(unread.get());
   }
   return true;
+}
+
+// Not told: a host may poll the opening on a timer, and an outage must not put up a box at every poll.
+bool LoadUnreadIds(ModuleState& state) {
+  state.records.Reset();
+  return UnreadIds(state, state.records.ids);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/module_state.h"
 
@@ -27,6 +28,8 @@ std::string UnreadRemindersQuery(const db::Session& session, const std::string& 
 // employee's unread reminder (an empty answer otherwise).
 std::string UnreadRowQuery(const db::Session& session, const std::string& employeeNo, std::int32_t id);
 
+// The unread reminders' ids, ascending, appended to ids; false when the query failed.
+bool UnreadIds(const ModuleState& state, std::vector<std::int32_t>& ids);
 // The unread reminders' ids into records. False when the query failed, which is not told: a host
 // may poll the opening on a timer, and an outage must not put up a box at every poll.
 bool LoadUnreadIds(ModuleState& state);

@@ -20,16 +20,19 @@ inline constexpr db::Template<12> kUnreadRow{"select `?`,`?`,`?`,`?`,`?`,`?`,`?`
 // as the host's trail has always had them), or mark it with E(删除人员's new list).
 inline constexpr db::Template<1> kAckRow{"select `收件人`,`删除人员`,`id` from dxx_ts where `id`='?'"};
 // The same read, holding the row until the transaction ends, so that concurrent acknowledgements
-// queue up and each sees the list the one before it wrote. The host's log keeps kAckRow.
-inline constexpr db::Template<1> kAckRowLocked{"select `收件人`,`删除人员`,`id` from dxx_ts where `id`='?' for update"};
+// take turns and each sees the list the one before it wrote; then "nowait" where the server takes
+// it (db::LockWaitClause). The host's log keeps kAckRow.
+inline constexpr db::Template<2> kAckRowLocked{
+    "select `收件人`,`删除人员`,`id` from dxx_ts where `id`='?' for update?"};
 inline constexpr db::Template<1> kDeleteRow{"delete from  dxx_ts  where `id`='?' "};
 inline constexpr db::Template<2> kMarkRow{"update dxx_ts set `删除人员`=? where `id`='?'"};
 
-// "全知道了": every unread row of the employee, held in ascending id order (dxx_ts, then the
-// membership tests of 收件人 and 删除人员); then the deletes and the new lists, a batch of rows
-// each: the ids, and for the lists `id`/E(list) pairs then the ids.
-inline constexpr db::Template<3> kUnreadLocked{
-    "select `id`,`收件人`,`删除人员` from ? where ?>0 and ?=0 order by `id` for update"};
+// "全知道了": a batch of the ids kUnread found, held by primary key in ascending order while they
+// are still the employee's unread rows (dxx_ts, the ids, the membership tests of 收件人 and
+// 删除人员, db::LockWaitClause); then the deletes and the new lists, a batch of rows each:
+// the ids, and for the lists `id`/E(list) pairs then the ids.
+inline constexpr db::Template<5> kUnreadLocked{
+    "select `id`,`收件人`,`删除人员` from ? where `id` in (?) and ?>0 and ?=0 order by `id` for update?"};
 inline constexpr db::Template<1> kDeleteRows{"delete from dxx_ts where `id` in (?)"};
 inline constexpr db::Template<2> kMarkRows{"update dxx_ts set `删除人员`=case `id`? end where `id` in (?)"};
 inline constexpr db::Template<2> kMarkRowsCase{" when ? then ?"};
