@@ -17,7 +17,11 @@ extern "C" {
 //   theme.background, theme.border   colours (decimal); theme.picture<N> paths (N = 0..5)
 //   journal             file that receives every journal line as well
 //   connect.charset, connect.init   the session HostsimConnect opens (hostsim/README.md)
-void hostsim_set(const char* key, const char* value);
+// Answers 1; 0 for a key not listed above, which is refused (nothing stored) with a message on
+// standard error and kept for hostsim_take_refused.
+int hostsim_set(const char* key, const char* value);
+// The keys refused since the last call, one per line ("" when none); valid until the next call.
+const char* hostsim_take_refused();
 const char* hostsim_get(const char* key);  // "" when unset; valid until the next call
 
 void hostsim_journal_clear();

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "support/reminder_rows.h"
+
 namespace bench {
 
 namespace {
@@ -142,19 +144,22 @@ class Runs {
       if (i < n - 1) acknowledged += "e" + std::to_string(i) + ",";
     }
     t_.exec("delete from dxx_ts");
-    t_.exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values ('s','" +
-            recipients + "','003','2024-05-06 07:08:09','1','M1','" + acknowledged + "','x')");
+    testrows::Reminder row = testrows::To(recipients, acknowledged);
+    row.type = "003";
+    row.time = "2024-05-06 07:08:09";
+    row.target = "1";
+    row.content = "x";
+    t_.exec(testrows::InsertReminder(row));
     return t_.value("select max(`id`) from dxx_ts");
   }
 
   // n unread rows for "all": every second one theirs alone (deleted), the others shared (marked).
   void SeedUnread(int n) {
     t_.exec("delete from dxx_ts");
-    t_.exec(
-        "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) select 's', "
-        "IF(seq % 2 = 0, ',all,', CONCAT(',all,o', seq, ',')), '003', '2024-05-06 07:08:09', seq, 'M1', '', 'x' "
-        "from seq_1_to_" +
-        std::to_string(n));
+    t_.exec(testrows::InsertSelect(
+        "select 's', IF(seq % 2 = 0, ',all,', CONCAT(',all,o', seq, ',')), '003', '2024-05-06 07:08:09', seq, 'M1', "
+        "'', 'x' from seq_1_to_" +
+        std::to_string(n)));
   }
 
   const AckTarget& t_;

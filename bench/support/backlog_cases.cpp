@@ -21,6 +21,7 @@
 #include "hostsim_control.h"
 #include "support/backlog_reference.h"
 #include "support/db_fixture.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 #include "window/window_routines.h"
@@ -47,11 +48,9 @@ void Seed(int rows, const std::string& recipients, const std::string& content) {
   constexpr int kChunk = 50000;
   for (int from = 1; from <= rows; from += kChunk) {
     const int to = std::min(rows, from + kChunk - 1);
-    testdb::Exec(
-        "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-        "SELECT CONCAT('s', seq % 300), " +
-        recipients + ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " + content + " FROM seq_" + std::to_string(from) +
-        "_to_" + std::to_string(to));
+    testdb::Exec(testrows::InsertSelect("SELECT CONCAT('s', seq % 300), " + recipients +
+                                        ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " + content + " FROM seq_" +
+                                        std::to_string(from) + "_to_" + std::to_string(to)));
   }
   testdb::Exec(
       "INSERT IGNORE INTO personnel_file (`员工编号`,`姓名`) SELECT CONCAT('s', seq), CONCAT('name', seq) "

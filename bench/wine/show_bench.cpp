@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "support/reminder_rows.h"
 #include "wine/backlog_cases.h"
 
 namespace {
@@ -23,9 +24,9 @@ constexpr long kFloorBytes = 1024;
 
 // One unread reminder for employee of about bytes GBK bytes (two-byte characters, no line break).
 void OneReminder(const char* employee, long bytes) {
-  e2e::Exec(std::string("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-                        "VALUES ('s1',',") +
-            employee + ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," + std::to_string(bytes / 2) + "))");
+  e2e::Exec(testrows::InsertSelect(std::string("VALUES ('s1',',") + employee +
+                                   ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," +
+                                   std::to_string(bytes / 2) + "))"));
 }
 
 double OpenMs(const char* employee) {

@@ -29,6 +29,7 @@
 #include "hostsim_control.h"
 #include "posting/post_reminder.h"
 #include "support/db_fixture.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 
@@ -220,12 +221,8 @@ TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
   const int workers = kWorkersPerNode * static_cast<int>(nodes.size());
   for (int k = 0; k < workers; ++k) {
     testdb::Exec("insert into gxsz values ('" + Employee('p', k) + "','1')");
-    std::string rows;
-    for (int round = 0; round < kRounds; ++round)
-      rows += std::string(round ? "," : "") + "('s',',x," + Employee('w', k) +
-              ",','006','2007-01-16 09:00:00','42','M1','','hello')";
-    testdb::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values " +
-                 rows);
+    testdb::Exec(testrows::InsertReminders(
+        std::vector<testrows::Reminder>(kRounds, testrows::To(",x," + Employee('w', k) + ","))));
   }
 
   int ready[2], release[2];

@@ -13,7 +13,7 @@
 
 #include "e2e/e2e_support.h"
 #include "hostsim_control.h"
-#include "support/hex.h"
+#include "support/reminder_rows.h"
 #include "win32/code_page.h"
 #include "window/layout.h"
 
@@ -21,22 +21,20 @@ namespace {
 
 using Buttons = std::vector<bool>;  // 首条, 上条, 下条, 尾条 enabled
 
-std::string Lit(const std::string& bytes) { return bytes.empty() ? "''" : "X'" + HexOf(bytes) + "'"; }
+using testrows::Lit;
 
-struct Reminder {
-  std::string recipients = ",e1,";
-  std::string sender = "s1";
-  std::string type = "006";
-  std::string content = "内容";
-  std::string time = "2024-05-06 07:08:09";
-  const char* acknowledged = "";  // nullptr: NULL
+// This file's usual row: e1's, from s1.
+struct Reminder : testrows::Reminder {
+  Reminder() {
+    recipients = ",e1,";
+    sender = "s1";
+    content = "内容";
+    time = "2024-05-06 07:08:09";
+    target = "1";
+  }
 };
 
-void AddReminder(const Reminder& r) {
-  e2e::Exec("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) VALUES (" +
-            Lit(r.sender) + "," + Lit(r.recipients) + "," + Lit(r.type) + "," + Lit(r.time) + ",'1','M1'," +
-            (r.acknowledged ? Lit(r.acknowledged) : std::string("NULL")) + "," + Lit(r.content) + ")");
-}
+void AddReminder(const Reminder& r) { e2e::Exec(testrows::InsertReminder(r)); }
 
 std::vector<std::string> Reports() {
   std::vector<std::string> codes;
@@ -168,7 +166,11 @@ TEST_F(WindowOpenE2e, ShowsTheEmployeesUnreadRowsInIdOrder) {
   for (int i = 0; i < 8; ++i) {
     Reminder r;
     r.recipients = rows[i].recipients;
-    r.acknowledged = rows[i].acknowledged;
+    if (rows[i].acknowledged) {
+      r.acknowledged = rows[i].acknowledged;
+    } else {
+      r.acknowledged = std::nullopt;
+    }
     r.content = "第" + std::to_string(i + 1) + "行";
     AddReminder(r);
     if (rows[i].shown) expected.push_back("内容：" + r.content);
