@@ -22,6 +22,7 @@
 #include "hostsim_control.h"
 #include "support/backlog_cases.h"
 #include "support/db_fixture.h"
+#include "support/goals.h"
 #include "support/reminder_rows.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
@@ -137,5 +138,5 @@ int main() {
                                            {db::col::kName, db::col::kEmployeeNo, db::Quoted(db::Session(), "s10")})}));
   std::printf(u8"statements per opening: %d\n", statements);
   LongContent(state);
-  return BacklogCases(state) == 0 ? 0 : 1;
+  return bench::ExitCode(BacklogCases(state) == 0 ? 0 : 1);
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "support/goals.h"
 #include "support/reminder_rows.h"
 
 namespace bench {
@@ -122,9 +123,7 @@ class Runs {
         u8"全知道了 of %6d rows: %8.1f ms (%.1f ms beyond 关闭 alone), %d statements | floor (one scan, two set "
         u8"statements) %6.1f ms + the host's per-row calls %6.1f ms | goal <= 3 x floor + calls = %.1f ms: %s\n",
         n, Median(module), work, statements, Median(floor), Median(calls), goal,
-        Median(module) <= goal ? "met"
-        : work <= goal         ? u8"met beyond 关闭 alone"
-                               : "NOT met");
+        bench::Goal(Median(module) <= goal || work <= goal, Median(module) <= goal ? "met" : u8"met beyond 关闭 alone"));
   }
 
  private:
@@ -182,12 +181,12 @@ int RunAckBench(const AckTarget& target) {
     std::printf(
         u8"last acknowledgement of %6d recipients: %7.2f ms | floor (row read + delete) %6.2f ms | goal <= "
         u8"two-recipient + 3 x floor + 20 ms = %.2f ms: %s\n",
-        n, last.module, last.floor, goal, last.module <= goal ? "met" : "NOT met");
+        n, last.module, last.floor, goal, Goal(last.module <= goal));
   }
   runs.Crowd(50, 5);
   for (const int n : {1000, 10000}) runs.AcknowledgeAll(n, n == 10000 ? 3 : 5);
   if (runs.lost()) std::printf(u8"an acknowledgement was lost\n");
-  return runs.lost() ? 1 : 0;
+  return ExitCode(runs.lost() ? 1 : 0);
 }
 
 }  // namespace bench

@@ -20,6 +20,7 @@
 #include "headless_ui.h"
 #include "hostsim_control.h"
 #include "support/backlog_reference.h"
+#include "support/goals.h"
 #include "support/db_fixture.h"
 #include "support/reminder_rows.h"
 #include "window/layout.h"
@@ -150,10 +151,12 @@ int Openings(ModuleState& state, const std::string& employee, int runs, const ch
     if (run % 2 == 0) queries();
   }
   std::printf(
-      u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms (goal <= +40); fastest %.2f, floor %.2f\n",
-      label, Median(open), Median(floor), Median(open) - Median(floor), Min(open), Min(floor));
-  std::printf(u8"%-44s memory held %zu bytes (goal <= 1 MB + 16 x %d = %ld); reading the ids %.2f ms\n", "", held,
-              unread, 1048576L + 16L * unread, ReadIdsMs(employee));
+      u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms (goal <= +40: %s); fastest %.2f, floor %.2f\n",
+      label, Median(open), Median(floor), Median(open) - Median(floor), bench::Goal(Median(open) - Median(floor) <= 40),
+      Min(open), Min(floor));
+  const long heldGoal = 1048576L + 16L * unread;
+  std::printf(u8"%-44s memory held %zu bytes (goal <= 1 MB + 16 x %d = %ld: %s); reading the ids %.2f ms\n", "", held,
+              unread, heldGoal, bench::Goal(held <= static_cast<std::size_t>(heldGoal)), ReadIdsMs(employee));
   return differences;
 }
 

@@ -17,6 +17,7 @@
 
 #include "e2e/backlog.h"
 #include "e2e/e2e_support.h"
+#include "support/goals.h"
 #include "support/reminder_rows.h"
 
 namespace {
@@ -166,11 +167,12 @@ int Openings(const std::string& employee, int runs, const char* label) {
   }
   std::printf(
       "%-44s median %8.1f ms   floor %8.1f ms + the window alone %6.1f ms   over both %+7.1f ms "
-      "(goal <= +40); fastest %.1f, floor %.1f + %.1f\n",
-      label, Median(open), Median(floor), Median(alone), Median(open) - Median(floor) - Median(alone), Min(open),
-      Min(floor), Min(alone));
-  std::printf("%-44s committed private bytes grown %lu (goal <= 1 MB + 16 x %d = %ld)\n", "",
-              static_cast<unsigned long>(held), unread, 1048576L + 16L * unread);
+      "(goal <= +40: %s); fastest %.1f, floor %.1f + %.1f\n",
+      label, Median(open), Median(floor), Median(alone), Median(open) - Median(floor) - Median(alone),
+      bench::Goal(Median(open) - Median(floor) - Median(alone) <= 40), Min(open), Min(floor), Min(alone));
+  const long heldGoal = 1048576L + 16L * unread;
+  std::printf("%-44s committed private bytes grown %lu (goal <= 1 MB + 16 x %d = %ld: %s)\n", "",
+              static_cast<unsigned long>(held), unread, heldGoal, bench::Goal(held <= static_cast<SIZE_T>(heldGoal)));
   return differences;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "support/goals.h"
 #include "support/reminder_rows.h"
 #include "wine/backlog_cases.h"
 
@@ -60,8 +61,8 @@ void Measure(long bytes) {
     floor.push_back(OpenMs("floor"));
     ms.push_back(OpenMs("long"));
   }
-  std::printf("open, content %8ld bytes: median %7.1f ms   floor (1 KB) %7.1f ms   over floor %+7.1f ms\n", bytes,
-              Median(ms), Median(floor), Median(ms) - Median(floor));
+  std::printf("open, content %8ld bytes: median %7.1f ms   floor (1 KB) %7.1f ms   over floor %+7.1f ms (goal <= +40: %s)\n",
+              bytes, Median(ms), Median(floor), Median(ms) - Median(floor), bench::Goal(Median(ms) - Median(floor) <= 40));
 }
 
 // The lengths the content box is held to, from a short notice to the longest one.
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   try {
     e2e::Dll();
     for (long bytes : sizes) Measure(bytes);
-    return backlog && BacklogCases() != 0 ? 1 : 0;
+    return bench::ExitCode(backlog && BacklogCases() != 0 ? 1 : 0);
   } catch (const std::exception& e) {
     std::printf("%s\n", e.what());
     return 1;
