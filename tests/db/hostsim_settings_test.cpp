@@ -11,6 +11,7 @@
 #include "hostsim_native.h"
 #include "posix_platform.h"
 #include "support/db_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST(HostsimSettings, AMisspeltFaultInjectsNothing) {
 class HostFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/remind-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = testdb::TempFolder() + "/remind-files-XXXXXX";
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     dir_ = pattern;
     std::FILE* f = std::fopen((dir_ + "/plain.txt").c_str(), "wb");
     ASSERT_NE(f, nullptr);

@@ -30,6 +30,7 @@
 #include "posting/post_reminder.h"
 #include "support/db_fixture.h"
 #include "support/reminder_rows.h"
+#include "support/temp_folder.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 
@@ -228,7 +229,7 @@ TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
   int ready[2], release[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(release), 0);
-  const std::string dir = "/tmp/remind-node-loss-" + std::to_string(getpid());
+  const std::string dir = testdb::TempFolder() + "/remind-node-loss-" + std::to_string(getpid());
   ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
   std::vector<pid_t> children;
   std::fflush(nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hostsim_native.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ TEST(TempFolder, DISABLED_AProcessWithForkedChildren) {
 }
 
 TEST(TempFolder, AProcessAndItsForkedChildrenLeaveNothing) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/remind-temp-test-XXXXXX";
+  std::string folder = testdb::TempFolder() + "/remind-temp-test-XXXXXX";
   ASSERT_NE(mkdtemp(&folder[0]), nullptr);
   for (const char* end : {"exit", "SIGTERM", "abort"}) {
     SCOPED_TRACE(end);
