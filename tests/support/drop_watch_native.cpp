@@ -52,6 +52,8 @@ Watch& TheWatch() {
 
 }  // namespace
 
+std::string ProcessNumber() { return std::to_string(getpid()); }
+
 void WatchDatabase(const Settings& settings, const std::string& name) {
   const char* keep = std::getenv("REMIND_DB_KEEP");
   if (TheWatch().pipe >= 0 || (keep && std::string(keep) == "1")) return;
