@@ -31,15 +31,8 @@ const char* const kThemeSettings[] = {"theme.background", "theme.border",   "the
 
 using testrows::Lit;
 
-// This file's usual row: e1's, from s1.
-struct Reminder : testrows::Reminder {
-  Reminder() {
-    recipients = ",e1,";
-    sender = "s1";
-    content = "内容文字";
-    time = "2024-05-06 07:08:09";
-    target = "1";
-  }
+struct Reminder : testrows::OfE1 {
+  Reminder() : OfE1("内容文字") {}
 };
 
 int AddReminder(const Reminder& r) {

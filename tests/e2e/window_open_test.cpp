@@ -24,15 +24,8 @@ using Buttons = std::vector<bool>;  // 首条, 上条, 下条, 尾条 enabled
 
 using testrows::Lit;
 
-// This file's usual row: e1's, from s1.
-struct Reminder : testrows::Reminder {
-  Reminder() {
-    recipients = ",e1,";
-    sender = "s1";
-    content = "内容";
-    time = "2024-05-06 07:08:09";
-    target = "1";
-  }
+struct Reminder : testrows::OfE1 {
+  Reminder() : OfE1("内容") {}
 };
 
 void AddReminder(const Reminder& r) { e2e::Exec(testrows::InsertReminder(r)); }
@@ -330,11 +323,14 @@ TEST_F(WindowOpenE2e, At144DpiTheWindowAndItsControlsAreOneAndAHalfTimesAsLarge)
   }
 }
 
-// The screen's pixels under the window, as a PNG file named for what it shows and the display's
-// DPI in the folder REMIND_SCREENSHOTS names (scripts/screenshots keeps the README's pictures so).
+// The screen's pixels under the window, painted afresh, as a PNG file named for what it shows and
+// the display's DPI in the folder REMIND_SCREENSHOTS names (scripts/screenshots keeps the README's
+// pictures so).
 bool SaveScreenshot(HWND window, const char* name) {
   const char* folder = std::getenv("REMIND_SCREENSHOTS");
   if (!folder || !*folder) return false;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpUntil(500, [] { return false; });
   RECT r;
   GetWindowRect(window, &r);
   const int width = r.right - r.left, height = r.bottom - r.top;
@@ -373,8 +369,6 @@ TEST_F(WindowOpenE2e, TheFirstOfFiveRemindersScreenshot) {
   for (int i = 0; i < 5; ++i) AddReminder(r);
   hostsim_set("config.提醒窗口位置", "{50,50}");
   ASSERT_NE(Open(), nullptr);
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpUntil(500, [] { return false; });
   EXPECT_TRUE(SaveScreenshot(window_, "window"));
 }
 
@@ -394,8 +388,6 @@ TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
   ASSERT_NE(Open(), nullptr);
   Click(window::kNextButton);
   Click(window::kFirstButton);
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpUntil(500, [] { return false; });
   EXPECT_TRUE(SaveScreenshot(window_, "window-long"));
 }
 
@@ -729,8 +721,6 @@ TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
     SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
     e2e::PumpMessages();
   }
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpUntil(500, [] { return false; });
   EXPECT_TRUE(SaveScreenshot(window_, "window-scrolled"));
 }
 

@@ -33,6 +33,17 @@ struct Reminder {
   int id = 0;  // 0: the next one the table gives
 };
 
+// The window tests' row: e1's, from s1, of a later time, its content given.
+struct OfE1 : Reminder {
+  explicit OfE1(std::string text) {
+    recipients = ",e1,";
+    sender = "s1";
+    content = std::move(text);
+    time = "2024-05-06 07:08:09";
+    target = "1";
+  }
+};
+
 // The usual row for recipients, with the others at their defaults: To(",a,b,"), To(",a,", ",a,").
 inline Reminder To(std::string recipients, std::string acknowledged = "") {
   Reminder row;
