@@ -192,6 +192,7 @@ void Relaunch(const std::vector<std::string>& args) {
       std::vector<char*> argv;
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
+      unsetenv("TMPDIR");  // the server's own temporary folder, not the one scripts/test gives the tests
       freopen("/dev/null", "r", stdin);
       freopen("/dev/null", "w", stdout);
       freopen("/dev/null", "w", stderr);
