@@ -19,7 +19,9 @@
 #include "headless_ui.h"
 #include "hostsim_control.h"
 #include "support/backlog_reference.h"
+#include "support/goals.h"
 #include "support/db_fixture.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 #include "window/window_routines.h"
@@ -46,11 +48,9 @@ void Seed(int rows, const std::string& recipients, const std::string& content) {
   constexpr int kChunk = 50000;
   for (int from = 1; from <= rows; from += kChunk) {
     const int to = std::min(rows, from + kChunk - 1);
-    testdb::Exec(
-        "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-        "SELECT CONCAT('s', seq % 300), " +
-        recipients + ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " + content + " FROM seq_" + std::to_string(from) +
-        "_to_" + std::to_string(to));
+    testdb::Exec(testrows::InsertSelect("SELECT CONCAT('s', seq % 300), " + recipients +
+                                        ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " + content + " FROM seq_" +
+                                        std::to_string(from) + "_to_" + std::to_string(to)));
   }
   testdb::Exec(
       "INSERT IGNORE INTO personnel_file (`员工编号`,`姓名`) SELECT CONCAT('s', seq), CONCAT('name', seq) "
@@ -144,10 +144,12 @@ int Openings(ModuleState& state, const std::string& employee, int runs, const ch
     if (run % 2 == 0) queries();
   }
   std::printf(
-      u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms (goal <= +40); fastest %.2f, floor %.2f\n",
-      label, Median(open), Median(floor), Median(open) - Median(floor), Min(open), Min(floor));
-  std::printf(u8"%-44s memory held %zu bytes (goal <= 1 MB + 16 x %d = %ld); reading the ids %.2f ms\n", "", held,
-              unread, 1048576L + 16L * unread, ReadIdsMs(employee));
+      u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms (goal <= +40: %s); fastest %.2f, floor %.2f\n",
+      label, Median(open), Median(floor), Median(open) - Median(floor), bench::Goal(Median(open) - Median(floor) <= 40),
+      Min(open), Min(floor));
+  const long heldGoal = 1048576L + 16L * unread;
+  std::printf(u8"%-44s memory held %zu bytes (goal <= 1 MB + 16 x %d = %ld: %s); reading the ids %.2f ms\n", "", held,
+              unread, heldGoal, bench::Goal(held <= static_cast<std::size_t>(heldGoal)), ReadIdsMs(employee));
   return differences;
 }
 

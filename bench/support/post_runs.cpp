@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostsim_control.h"
+#include "support/goals.h"
 #include "posting/posting_statements.h"
 
 namespace bench {
@@ -94,7 +95,7 @@ bool Measure(const PostTarget& target, const char* title, const std::string& rec
   // The session question goes on the connection itself, outside the host's statement count.
   std::printf("%-50s statements %2d + 1 session question  median %7.1f ms  floor %6.1f ms  ratio %5.1f  %s\n", title,
               statements, median, floor, median / floor,
-              statements <= 10 && median <= 3 * floor + 50 ? "goal met" : "GOAL MISSED");
+              Goal(statements <= 10 && median <= 3 * floor + 50, "goal met"));
   std::fflush(stdout);
   return true;
 }
@@ -114,7 +115,7 @@ int RunPostBench(const PostTarget& target) {
     posted = Measure(target, ("everybody, 10,000 employees" + key).c_str(), "*", kEmployees, 5) && posted;
   }
   target.exec("alter table gxsz add primary key (`员工编号`)");
-  return posted ? 0 : 1;
+  return ExitCode(posted ? 0 : 1);
 }
 
 }  // namespace bench

@@ -22,6 +22,8 @@
 #include "e2e/backlog.h"
 #include "e2e/e2e_support.h"
 #include "support/gbk_session.h"
+#include "support/goals.h"
+#include "support/reminder_rows.h"
 #include "window/window_routines.h"
 #include "window/window_statements.h"
 
@@ -113,9 +115,9 @@ class WindowAlone {
     for (const char* table : {"dxx_ts", "personnel_file", "gxsz", "zg_rc"})
       e2e::Exec("CREATE TABLE `" + name_ + "`." + table + " LIKE " + main + table);
     e2e::Exec("INSERT INTO `" + name_ + "`.personnel_file (`员工编号`,`姓名`) VALUES ('s1', 'name')");
-    e2e::Exec("INSERT INTO `" + name_ +
-              "`.dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-              "VALUES ('s1', ',solo,', '006', '2024-05-06 07:08:09', '1', 'M1', '', REPEAT('y', 200))");
+    e2e::Exec(testrows::InsertSelect("VALUES ('s1', ',solo,', '006', '2024-05-06 07:08:09', '1', 'M1', '', "
+                                     "REPEAT('y', 200))",
+                                     "`" + name_ + "`.dxx_ts"));
   }
   ~WindowAlone() { e2e::Exec("DROP DATABASE IF EXISTS `" + name_ + "`"); }
   WindowAlone(const WindowAlone&) = delete;
@@ -171,11 +173,12 @@ int Openings(const std::string& employee, int runs, const char* label) {
   }
   std::printf(
       "%-44s median %8.1f ms   floor %8.1f ms + the window alone %6.1f ms   over both %+7.1f ms "
-      "(goal <= +40); fastest %.1f, floor %.1f + %.1f\n",
-      label, Median(open), Median(floor), Median(alone), Median(open) - Median(floor) - Median(alone), Min(open),
-      Min(floor), Min(alone));
-  std::printf("%-44s committed private bytes grown %lu (goal <= 1 MB + 16 x %d = %ld)\n", "",
-              static_cast<unsigned long>(held), unread, 1048576L + 16L * unread);
+      "(goal <= +40: %s); fastest %.1f, floor %.1f + %.1f\n",
+      label, Median(open), Median(floor), Median(alone), Median(open) - Median(floor) - Median(alone),
+      bench::Goal(Median(open) - Median(floor) - Median(alone) <= 40), Min(open), Min(floor), Min(alone));
+  const long heldGoal = 1048576L + 16L * unread;
+  std::printf("%-44s committed private bytes grown %lu (goal <= 1 MB + 16 x %d = %ld: %s)\n", "",
+              static_cast<unsigned long>(held), unread, heldGoal, bench::Goal(held <= static_cast<SIZE_T>(heldGoal)));
   return differences;
 }
 
@@ -184,11 +187,8 @@ void Seed(int rows, const std::string& recipients, const std::string& content) {
   constexpr int kChunk = 50000;
   for (int from = 1; from <= rows; from += kChunk) {
     const int to = std::min(rows, from + kChunk - 1);
-    e2e::Exec(
-        "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-        "SELECT 's1', " +
-        recipients + ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " + content + " FROM seq_" + std::to_string(from) +
-        "_to_" + std::to_string(to));
+    e2e::Exec(testrows::InsertSelect("SELECT 's1', " + recipients + ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " +
+                                     content + " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to)));
   }
 }
 

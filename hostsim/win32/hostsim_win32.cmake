@@ -5,7 +5,7 @@ set(HOSTSIM_BIN "${CMAKE_BINARY_DIR}/bin")
 
 # hostsim.dll exports every stand-in routine under its own symbol, and the control routines.
 set(HOSTSIM_DEF "${CMAKE_CURRENT_BINARY_DIR}/hostsim.def")
-remind_def(hostsim.dll "${HOSTSIM_DEF}" hostsim_set hostsim_get hostsim_journal_clear hostsim_journal_count
+remind_def(hostsim.dll "${HOSTSIM_DEF}" hostsim_set hostsim_take_refused hostsim_get hostsim_journal_clear hostsim_journal_count
   hostsim_journal_line hostsim_statement_count HostsimConnect HostsimConnectError HostsimDisconnect)
 add_custom_target(hostsim_def DEPENDS "${HOSTSIM_DEF}")
 add_library(hostsim SHARED ${HOSTSIM_CORE_SOURCES} win32/system_win32.cpp)

@@ -29,6 +29,8 @@
 #include "hostsim_control.h"
 #include "posting/post_reminder.h"
 #include "support/db_fixture.h"
+#include "support/reminder_rows.h"
+#include "support/temp_folder.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 
@@ -202,6 +204,7 @@ void Relaunch(const std::vector<std::string>& args) {
       std::vector<char*> argv;
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
+      unsetenv("TMPDIR");  // the server's own temporary folder, not the one scripts/test gives the tests
       freopen("/dev/null", "r", stdin);
       freopen("/dev/null", "w", stdout);
       freopen("/dev/null", "w", stderr);
@@ -232,18 +235,14 @@ TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
   const int workers = kWorkersPerNode * static_cast<int>(nodes.size());
   for (int k = 0; k < workers; ++k) {
     testdb::Exec("insert into gxsz values ('" + Employee('p', k) + "','1')");
-    std::string rows;
-    for (int round = 0; round < kRounds; ++round)
-      rows += std::string(round ? "," : "") + "('s',',x," + Employee('w', k) +
-              ",','006','2007-01-16 09:00:00','42','M1','','hello')";
-    testdb::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values " +
-                 rows);
+    testdb::Exec(testrows::InsertReminders(
+        std::vector<testrows::Reminder>(kRounds, testrows::To(",x," + Employee('w', k) + ","))));
   }
 
   int ready[2], release[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(release), 0);
-  const std::string dir = "/tmp/remind-node-loss-" + std::to_string(getpid());
+  const std::string dir = testdb::TempFolder() + "/remind-node-loss-" + std::to_string(getpid());
   ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
   std::vector<pid_t> children;
   std::fflush(nullptr);

@@ -20,6 +20,7 @@
 #include "hostsim_native.h"
 #include "support/db_fixture.h"
 #include "support/packet_limit.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 #include "window/window_routines.h"
@@ -232,18 +233,12 @@ class WindowAckTest : public ::testing::Test {
 
   int Insert(const std::string& recipients, const std::string& acknowledged, const std::string& type = "006",
              const std::string& menu = "M1", const std::string& target = "42") {
-    testdb::Exec(
-        "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
-        "('s'," +
-        Lit(recipients) + "," + Lit(type) + ",'2007-01-16 09:00:00'," + Lit(target) + "," + Lit(menu) + "," +
-        Lit(acknowledged) + ",'hello')");
+    testrows::Reminder row = testrows::To(recipients, acknowledged);
+    row.type = type;
+    row.menu = menu;
+    row.target = target;
+    testdb::Exec(testrows::InsertReminder(row));
     return std::stoi(testdb::Value("select LAST_INSERT_ID()"));
-  }
-
-  static std::string Lit(const std::string& text) {
-    std::string quoted = "'";
-    for (char ch : text) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
-    return quoted + "'";
   }
 
   // 删除人员 of the row, or nullopt once it is deleted.

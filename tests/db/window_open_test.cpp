@@ -16,7 +16,7 @@
 #include "hostsim_control.h"
 #include "hostsim_native.h"
 #include "support/db_fixture.h"
-#include "support/hex.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 #include "window/window_routines.h"
@@ -29,25 +29,14 @@ const char kReport[] = "外部接口_错误报告";
 const char* const kThemeSettings[] = {"theme.background", "theme.border",   "theme.picture0", "theme.picture1",
                                       "theme.picture2",   "theme.picture3", "theme.picture4", "theme.picture5"};
 
-// Any bytes as a literal the server takes as they are.
-std::string Lit(const std::string& bytes) { return bytes.empty() ? "''" : "X'" + HexOf(bytes) + "'"; }
-std::string Lit(const std::optional<std::string>& bytes) { return bytes ? Lit(*bytes) : "NULL"; }
+using testrows::Lit;
 
-struct Reminder {
-  std::string recipients = ",e1,";
-  std::optional<std::string> acknowledged = std::string();
-  std::string sender = "s1";
-  std::string type = "006";
-  std::string content = "内容文字";
-  std::string time = "2024-05-06 07:08:09";
-  int id = 0;  // 0: the next one the table gives
+struct Reminder : testrows::OfE1 {
+  Reminder() : OfE1("内容文字") {}
 };
 
 int AddReminder(const Reminder& r) {
-  testdb::Exec("INSERT INTO dxx_ts (" + std::string(r.id ? "`id`," : "") +
-               "`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) VALUES (" +
-               (r.id ? std::to_string(r.id) + "," : std::string()) + Lit(r.sender) + "," + Lit(r.recipients) + "," +
-               Lit(r.type) + "," + Lit(r.time) + ",'1','M1'," + Lit(r.acknowledged) + "," + Lit(r.content) + ")");
+  testdb::Exec(testrows::InsertReminder(r));
   return r.id ? r.id : std::stoi(testdb::Value("SELECT LAST_INSERT_ID()"));
 }
 

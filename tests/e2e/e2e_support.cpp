@@ -8,6 +8,7 @@
 
 #include "hostsim_connect.h"
 #include "hostsim_control.h"
+#include "support/drop_watch.h"
 #include "win32/code_page.h"
 
 namespace e2e {
@@ -29,7 +30,10 @@ std::vector<std::string> SchemaPaths() {
 // The shared database and the connection the host hands the module, opened by hostsim.dll.
 class WineDatabase {
  public:
-  WineDatabase() : db_("e2e_", SchemaPaths()) { Connect(); }
+  WineDatabase() : db_("e2e_", SchemaPaths()) {
+    testdb::WatchDatabase(db_.settings(), db_.name());
+    Connect();
+  }
 
   const TestDatabase& db() const { return db_; }
   Handle host() const { return host_; }
@@ -44,6 +48,7 @@ class WineDatabase {
 
   void Drop() {
     db_.Drop();
+    testdb::EndWatch();
     HostsimDisconnect(host_);
   }
 

@@ -9,6 +9,7 @@
 #include "contract/contract.h"
 #include "e2e/e2e_support.h"
 #include "hostsim_control.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 
 namespace {
@@ -24,8 +25,10 @@ const char kInjected[] = "Unknown column 'hostsim_injected_failure' in 'SELECT'"
 class WindowAckE2e : public e2e::E2eTest {
  protected:
   int Insert(const std::string& recipients, const std::string& type = "006", const std::string& target = "42") {
-    Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values ('s','" +
-         recipients + "','" + type + "','2007-01-16 09:00:00','" + target + "','M1','','hello')");
+    testrows::Reminder row = testrows::To(recipients);
+    row.type = type;
+    row.target = target;
+    Exec(testrows::InsertReminder(row));
     ids_.push_back(e2e::Value("select LAST_INSERT_ID()"));
     return std::stoi(ids_.back());
   }

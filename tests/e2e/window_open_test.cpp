@@ -12,8 +12,9 @@
 #include <commctrl.h>
 
 #include "e2e/e2e_support.h"
+#include "e2e/png_file.h"
 #include "hostsim_control.h"
-#include "support/hex.h"
+#include "support/reminder_rows.h"
 #include "win32/code_page.h"
 #include "window/layout.h"
 
@@ -21,22 +22,13 @@ namespace {
 
 using Buttons = std::vector<bool>;  // 首条, 上条, 下条, 尾条 enabled
 
-std::string Lit(const std::string& bytes) { return bytes.empty() ? "''" : "X'" + HexOf(bytes) + "'"; }
+using testrows::Lit;
 
-struct Reminder {
-  std::string recipients = ",e1,";
-  std::string sender = "s1";
-  std::string type = "006";
-  std::string content = "内容";
-  std::string time = "2024-05-06 07:08:09";
-  const char* acknowledged = "";  // nullptr: NULL
+struct Reminder : testrows::OfE1 {
+  Reminder() : OfE1("内容") {}
 };
 
-void AddReminder(const Reminder& r) {
-  e2e::Exec("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) VALUES (" +
-            Lit(r.sender) + "," + Lit(r.recipients) + "," + Lit(r.type) + "," + Lit(r.time) + ",'1','M1'," +
-            (r.acknowledged ? Lit(r.acknowledged) : std::string("NULL")) + "," + Lit(r.content) + ")");
-}
+void AddReminder(const Reminder& r) { e2e::Exec(testrows::InsertReminder(r)); }
 
 std::vector<std::string> Reports() {
   std::vector<std::string> codes;
@@ -168,7 +160,11 @@ TEST_F(WindowOpenE2e, ShowsTheEmployeesUnreadRowsInIdOrder) {
   for (int i = 0; i < 8; ++i) {
     Reminder r;
     r.recipients = rows[i].recipients;
-    r.acknowledged = rows[i].acknowledged;
+    if (rows[i].acknowledged) {
+      r.acknowledged = rows[i].acknowledged;
+    } else {
+      r.acknowledged = std::nullopt;
+    }
     r.content = "第" + std::to_string(i + 1) + "行";
     AddReminder(r);
     if (rows[i].shown) expected.push_back("内容：" + r.content);
@@ -317,8 +313,14 @@ TEST_F(WindowOpenE2e, At144DpiTheWindowAndItsControlsAreOneAndAHalfTimesAsLarge)
   }
 }
 
-// The screen's pixels under the window, written as a 24-bit BMP.
-bool SaveWindowBitmap(HWND window, const std::string& path) {
+// The screen's pixels under the window, painted afresh, as a PNG file named for what it shows and
+// the display's DPI in the folder REMIND_SCREENSHOTS names (scripts/screenshots keeps the README's
+// pictures so).
+bool SaveScreenshot(HWND window, const char* name) {
+  const char* folder = std::getenv("REMIND_SCREENSHOTS");
+  if (!folder || !*folder) return false;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpUntil(500, [] { return false; });
   RECT r;
   GetWindowRect(window, &r);
   const int width = r.right - r.left, height = r.bottom - r.top;
@@ -331,39 +333,39 @@ bool SaveWindowBitmap(HWND window, const std::string& path) {
   BITMAPINFOHEADER info{};
   info.biSize = sizeof(info);
   info.biWidth = width;
-  info.biHeight = height;
+  info.biHeight = -height;  // top down, as PNG has its rows
   info.biPlanes = 1;
-  info.biBitCount = 24;
-  const int stride = (width * 3 + 3) & ~3;
-  std::string pixels(static_cast<size_t>(stride) * height, '\0');
+  info.biBitCount = 32;
+  std::string pixels(static_cast<size_t>(width) * height * 4, '\0');
   GetDIBits(memory, bitmap, 0, height, &pixels[0], reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof(file) + sizeof(info);
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  std::fwrite(&file, sizeof(file), 1, out);
-  std::fwrite(&info, sizeof(info), 1, out);
-  std::fwrite(pixels.data(), 1, pixels.size(), out);
-  return std::fclose(out) == 0;
+  std::string rgb;
+  rgb.reserve(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < pixels.size(); i += 4) rgb += {pixels[i + 2], pixels[i + 1], pixels[i]};  // from BGRX
+  return e2e::WritePng(std::string(folder) + "\\" + name + "-" + std::to_string(dpi) + "dpi.png", width, height,
+                       rgb);
 }
 
-// The window as it stands once every control has painted again.
-bool SaveRepainted(HWND window, const std::string& path) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpUntil(500, [] { return false; });
-  return SaveWindowBitmap(window, path);
+// The window as the demo shows it: the first of five reminders, from a sender with a short name.
+TEST_F(WindowOpenE2e, TheFirstOfFiveRemindersScreenshot) {
+  if (!std::getenv("REMIND_SCREENSHOTS")) GTEST_SKIP() << "set REMIND_SCREENSHOTS to save one";
+  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("张伟") + ")");
+  Reminder r;
+  r.content = "王芳、李娜：三季度销售报表已发到你们的邮箱，请在周五前核对。";
+  r.time = "2007-01-16 09:30:00";
+  for (int i = 0; i < 5; ++i) AddReminder(r);
+  hostsim_set("config.提醒窗口位置", "{50,50}");
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(SaveScreenshot(window_, "window"));
 }
 
-// With REMIND_SCREENSHOT set to a file name, the themed window showing Chinese text is saved there:
-// a sender's name too long for its label and a content longer than its box.
+// The themed window showing Chinese text: a sender's name too long for its label and a content
+// longer than its box.
 TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
-  const char* path = std::getenv("REMIND_SCREENSHOT");
-  if (!path || !*path) GTEST_SKIP() << "set REMIND_SCREENSHOT to save one";
+  if (!std::getenv("REMIND_SCREENSHOTS")) GTEST_SKIP() << "set REMIND_SCREENSHOTS to save one";
   e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("欧阳司马长名字") + ")");
   Reminder r;
   r.type = "006";
@@ -376,7 +378,7 @@ TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
   ASSERT_NE(Open(), nullptr);
   Click(window::kNextButton);
   Click(window::kFirstButton);
-  EXPECT_TRUE(SaveRepainted(window_, path));
+  EXPECT_TRUE(SaveScreenshot(window_, "window-long"));
 }
 
 // ---- Reading long texts, and the keyboard ----
@@ -686,11 +688,9 @@ TEST_F(WindowOpenE2e, AMegabyteIsShownWholeAndReadToItsLastLine) {
   }
 }
 
-// With REMIND_SCROLLED_SCREENSHOT set to a file name, a long notice scrolled by the wheel to its
-// middle is saved there, so the thumb's place can be seen; in build/wineprefix-144 at 144 DPI.
+// A long notice scrolled by the wheel to its middle, so the thumb's place can be seen.
 TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
-  const char* path = std::getenv("REMIND_SCROLLED_SCREENSHOT");
-  if (!path || !*path) GTEST_SKIP() << "set REMIND_SCROLLED_SCREENSHOT to save one";
+  if (!std::getenv("REMIND_SCREENSHOTS")) GTEST_SKIP() << "set REMIND_SCREENSHOTS to save one";
   e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("行政部") + ")");
   Reminder r;
   r.type = "009";
@@ -712,15 +712,13 @@ TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
     SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
     e2e::PumpMessages();
   }
-  EXPECT_TRUE(SaveRepainted(window_, path));
+  EXPECT_TRUE(SaveScreenshot(window_, "window-scrolled"));
 }
 
 // Nothing to read further: the countdown goes on.
-// With REMIND_SELECTION_SCREENSHOT set to a file name, a phone number selected with the keyboard
-// in a short notice is saved there, the box focused.
+// A phone number selected with the keyboard in a short notice, the box focused.
 TEST_F(WindowOpenE2e, APhoneNumberSelectedScreenshot) {
-  const char* path = std::getenv("REMIND_SELECTION_SCREENSHOT");
-  if (!path || !*path) GTEST_SKIP() << "set REMIND_SELECTION_SCREENSHOT to save one";
+  if (!std::getenv("REMIND_SCREENSHOTS")) GTEST_SKIP() << "set REMIND_SCREENSHOTS to save one";
   e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("王芳") + ")");
   Reminder r;
   r.type = "012";
@@ -734,7 +732,7 @@ TEST_F(WindowOpenE2e, APhoneNumberSelectedScreenshot) {
   Key(box, VK_DOWN);
   Key(box, VK_HOME);
   for (int i = 0; i < 12; ++i) e2e::PressKey(box, VK_RIGHT, {VK_SHIFT});
-  EXPECT_TRUE(SaveRepainted(window_, path));
+  EXPECT_TRUE(SaveScreenshot(window_, "window-selection"));
 }
 
 TEST_F(WindowOpenE2e, AWheelOverAContentThatFitsLeavesTheCountdownRunning) {
