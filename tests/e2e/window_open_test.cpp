@@ -732,6 +732,7 @@ TEST_F(WindowOpenE2e, APhoneNumberSelectedScreenshot) {
   Key(box, VK_DOWN);
   Key(box, VK_HOME);
   for (int i = 0; i < 12; ++i) e2e::PressKey(box, VK_RIGHT, {VK_SHIFT});
+  HideCaret(box);  // it blinks, and the picture must come out the same at every run
   EXPECT_TRUE(SaveScreenshot(window_, "window-selection"));
 }
 
