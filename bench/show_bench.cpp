@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "boundary/exports.h"
-#include "db/comma_list.h"
 #include "db/escape.h"
 #include "db/schema.h"
 #include "db/statement.h"
@@ -22,6 +21,8 @@
 #include "hostsim_control.h"
 #include "support/backlog_cases.h"
 #include "support/db_fixture.h"
+#include "support/goals.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 #include "window/window_routines.h"
@@ -39,12 +40,11 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // 100,000 rows for 1,000 other employees, two recipients each, some acknowledged; the benched
 // employee is a recipient of three of them, spread over the table.
 void Fill() {
-  testdb::Exec(
-      "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
+  testdb::Exec(testrows::InsertSelect(
       "SELECT CONCAT('s', seq % 300), CONCAT(',e', seq % 1000, ',e', (seq + 7) % 1000, ','), '006', "
       "'2024-05-06 07:08:09', seq, 'M1', IF(seq % 3 = 0, CONCAT(',e', seq % 1000, ','), ''), "
       "REPEAT('x', 200) FROM seq_1_to_" +
-      std::to_string(kRows));
+      std::to_string(kRows)));
   for (int id : {10, kRows / 2, kRows - 10})
     testdb::Exec("UPDATE dxx_ts SET `收件人`=CONCAT(`收件人`, 'bench,') WHERE `id`=" + std::to_string(id));
   testdb::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s10', 'name')");
@@ -74,10 +74,9 @@ void OneContentLength(ModuleState& state, int bytes) {
   testdb::Reset();
   headless::Reset();
   for (const auto& [employee, length] : {std::pair<const char*, int>{"floor", 1024}, {"long", bytes}})
-    testdb::Exec(
-        std::string("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-                    "VALUES ('s10',',") +
-        employee + ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," + std::to_string(length / 2) + "))");
+    testdb::Exec(testrows::InsertSelect(std::string("VALUES ('s10',',") + employee +
+                                        ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," +
+                                        std::to_string(length / 2) + "))"));
   std::vector<double> floor, long_;
   for (int run = 0; run < kRuns; ++run) {
     for (const auto& [employee, times] :
@@ -127,16 +126,13 @@ int main() {
     window::Destroy(state);
   }
   Summary(u8"外部接口_提醒 to shown window", show);
-  const std::string page2 =
-      db::Fill(window::sql::kUnreadRow,
-               {std::to_string(kRows / 2), db::MemberCondition(db::Session(), db::col::kRecipients, "bench"),
-                db::MemberCondition(db::Session(), db::col::kAcknowledged, "bench")});
-  Summary(u8"floor: its id query alone", StatementsAlone({window::UnreadRemindersQuery(db::Session(), "bench")}));
+  const std::string page2 = window::UnreadRowQuery(testdb::kGbkSession, "bench", kRows / 2);
+  Summary(u8"floor: its id query alone", StatementsAlone({window::UnreadRemindersQuery(testdb::kGbkSession, "bench")}));
   Summary(u8"下条 click", page);
   Summary(u8"floor: its row, name lookup",
-          StatementsAlone({page2, db::Fill(window::sql::kSenderName,
-                                           {db::col::kName, db::col::kEmployeeNo, db::Quoted(db::Session(), "s10")})}));
+          StatementsAlone({page2, db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo,
+                                                                      db::Quoted(testdb::kGbkSession, "s10")})}));
   std::printf(u8"statements per opening: %d\n", statements);
   LongContent(state);
-  return BacklogCases(state) == 0 ? 0 : 1;
+  return bench::ExitCode(BacklogCases(state) == 0 ? 0 : 1);
 }

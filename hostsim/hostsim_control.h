@@ -16,8 +16,14 @@ extern "C" {
 //                       the answer goes to remind_on_position.answer
 //   theme.background, theme.border   colours (decimal); theme.picture<N> paths (N = 0..5)
 //   journal             file that receives every journal line as well
+//   log.hold            a path: the next 外部接口_日志报告 writes <path>.held, then waits (a minute at
+//                       most) until <path> exists
 //   connect.charset, connect.init   the session HostsimConnect opens (hostsim/README.md)
-void hostsim_set(const char* key, const char* value);
+// Answers 1; 0 for a key not listed above, which is refused (nothing stored) with a message on
+// standard error and kept for hostsim_take_refused.
+int hostsim_set(const char* key, const char* value);
+// The keys refused since the last call, one per line ("" when none); valid until the next call.
+const char* hostsim_take_refused();
 const char* hostsim_get(const char* key);  // "" when unset; valid until the next call
 
 void hostsim_journal_clear();

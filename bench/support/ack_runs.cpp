@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "support/goals.h"
+#include "support/reminder_rows.h"
+
 namespace bench {
 
 namespace {
@@ -66,9 +69,11 @@ class Runs {
   }
 
   // workers at once on one row, through the module and then as the same statements sent directly.
+  // Past the click's bound the back of the server's queue on the row is told to try again: those
+  // are counted, not lost.
   void Crowd(int workers, int runs) {
     std::vector<double> module, floor;
-    int kept = 0, keptDirect = 0;
+    int kept = 0, keptDirect = 0, told = 0;
     for (int run = 0; run < runs; ++run) {
       for (const crowd::Action action : {crowd::Action::kAck, crowd::Action::kDirect}) {
         t_.exec("delete from dxx_ts");
@@ -79,13 +84,17 @@ class Runs {
         const bool whole = wrong.empty() && tally.closed == workers;
         (action == crowd::Action::kAck ? module : floor).push_back(tally.ms);
         (action == crowd::Action::kAck ? kept : keptDirect) += whole ? workers : 0;
-        if (!whole && action == crowd::Action::kAck) Lost(tally.Summary() + " " + wrong);
+        if (action != crowd::Action::kAck) continue;
+        told += tally.messages;
+        if (whole) continue;
+        if (tally.messages == 0 || tally.closed + tally.messages != workers) Lost(tally.Summary() + " " + wrong);
+        kept += tally.closed;
       }
     }
     std::printf(
-        u8"%d at once on one row, %d runs: median %.1f ms, kept %d of %d | floor (the same statements sent "
-        u8"directly by %d connections) %.1f ms, kept %d of %d\n",
-        workers, runs, Median(module), kept, workers * runs, workers, Median(floor), keptDirect, workers * runs);
+        u8"%d at once on one row, %d runs: median %.1f ms, kept %d of %d, %d told to try again | floor (the same "
+        u8"statements sent directly by %d connections) %.1f ms, kept %d of %d\n",
+        workers, runs, Median(module), kept, workers * runs, told, workers, Median(floor), keptDirect, workers * runs);
   }
 
   void AcknowledgeAll(int n, int runs) {
@@ -120,9 +129,7 @@ class Runs {
         u8"全知道了 of %6d rows: %8.1f ms (%.1f ms beyond 关闭 alone), %d statements | floor (one scan, two set "
         u8"statements) %6.1f ms + the host's per-row calls %6.1f ms | goal <= 3 x floor + calls = %.1f ms: %s\n",
         n, Median(module), work, statements, Median(floor), Median(calls), goal,
-        Median(module) <= goal ? "met"
-        : work <= goal         ? u8"met beyond 关闭 alone"
-                               : "NOT met");
+        bench::Goal(Median(module) <= goal || work <= goal, Median(module) <= goal ? "met" : u8"met beyond 关闭 alone"));
   }
 
  private:
@@ -142,19 +149,22 @@ class Runs {
       if (i < n - 1) acknowledged += "e" + std::to_string(i) + ",";
     }
     t_.exec("delete from dxx_ts");
-    t_.exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values ('s','" +
-            recipients + "','003','2024-05-06 07:08:09','1','M1','" + acknowledged + "','x')");
+    testrows::Reminder row = testrows::To(recipients, acknowledged);
+    row.type = "003";
+    row.time = "2024-05-06 07:08:09";
+    row.target = "1";
+    row.content = "x";
+    t_.exec(testrows::InsertReminder(row));
     return t_.value("select max(`id`) from dxx_ts");
   }
 
   // n unread rows for "all": every second one theirs alone (deleted), the others shared (marked).
   void SeedUnread(int n) {
     t_.exec("delete from dxx_ts");
-    t_.exec(
-        "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) select 's', "
-        "IF(seq % 2 = 0, ',all,', CONCAT(',all,o', seq, ',')), '003', '2024-05-06 07:08:09', seq, 'M1', '', 'x' "
-        "from seq_1_to_" +
-        std::to_string(n));
+    t_.exec(testrows::InsertSelect(
+        "select 's', IF(seq % 2 = 0, ',all,', CONCAT(',all,o', seq, ',')), '003', '2024-05-06 07:08:09', seq, 'M1', "
+        "'', 'x' from seq_1_to_" +
+        std::to_string(n)));
   }
 
   const AckTarget& t_;
@@ -177,12 +187,14 @@ int RunAckBench(const AckTarget& target) {
     std::printf(
         u8"last acknowledgement of %6d recipients: %7.2f ms | floor (row read + delete) %6.2f ms | goal <= "
         u8"two-recipient + 3 x floor + 20 ms = %.2f ms: %s\n",
-        n, last.module, last.floor, goal, last.module <= goal ? "met" : "NOT met");
+        n, last.module, last.floor, goal, Goal(last.module <= goal));
   }
   runs.Crowd(50, 5);
+  runs.Crowd(100, 3);
+  runs.Crowd(200, 3);
   for (const int n : {1000, 10000}) runs.AcknowledgeAll(n, n == 10000 ? 3 : 5);
   if (runs.lost()) std::printf(u8"an acknowledgement was lost\n");
-  return runs.lost() ? 1 : 0;
+  return ExitCode(runs.lost() ? 1 : 0);
 }
 
 }  // namespace bench

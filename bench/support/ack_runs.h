@@ -25,7 +25,7 @@ struct AckTarget {
   std::function<void(int rows)> perRowHostCalls;  // what "全知道了" calls the host for each row
 };
 
-// Prints every figure beside its floor; 1 when an acknowledgement was lost, else 0.
+// Prints every figure beside its floor; 1 when an acknowledgement was lost or a goal missed, else 0.
 int RunAckBench(const AckTarget& target);
 
 }  // namespace bench

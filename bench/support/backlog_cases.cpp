@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "boundary/exports.h"
-#include "db/comma_list.h"
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
@@ -20,7 +19,9 @@
 #include "headless_ui.h"
 #include "hostsim_control.h"
 #include "support/backlog_reference.h"
+#include "support/goals.h"
 #include "support/db_fixture.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 #include "window/window_routines.h"
@@ -47,11 +48,9 @@ void Seed(int rows, const std::string& recipients, const std::string& content) {
   constexpr int kChunk = 50000;
   for (int from = 1; from <= rows; from += kChunk) {
     const int to = std::min(rows, from + kChunk - 1);
-    testdb::Exec(
-        "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-        "SELECT CONCAT('s', seq % 300), " +
-        recipients + ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " + content + " FROM seq_" + std::to_string(from) +
-        "_to_" + std::to_string(to));
+    testdb::Exec(testrows::InsertSelect("SELECT CONCAT('s', seq % 300), " + recipients +
+                                        ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " + content + " FROM seq_" +
+                                        std::to_string(from) + "_to_" + std::to_string(to)));
   }
   testdb::Exec(
       "INSERT IGNORE INTO personnel_file (`员工编号`,`姓名`) SELECT CONCAT('s', seq), CONCAT('name', seq) "
@@ -59,12 +58,6 @@ void Seed(int rows, const std::string& recipients, const std::string& content) {
 }
 
 std::string LongContent() { return "CONCAT(LPAD(seq, 8, '0'), REPEAT('x', " + std::to_string(kLong - 8) + "))"; }
-
-std::string PageQuery(const std::string& employee, std::int32_t id) {
-  return db::Fill(window::sql::kUnreadRow,
-                  {std::to_string(id), db::MemberCondition(db::Session(), db::col::kRecipients, employee),
-                   db::MemberCondition(db::Session(), db::col::kAcknowledged, employee)});
-}
 
 std::string Text(WindowHandle window, int id) {
   const headless::ControlState* control = headless::Control(window, id);
@@ -100,7 +93,7 @@ void Direct(const std::string& sql) {
 // the window's list, as the opening does, timed apart from the scan that produced them.
 double ReadIdsMs(const std::string& employee) {
   MYSQL* mysql = reinterpret_cast<MYSQL*>(testdb::HostConnection());
-  const std::string sql = window::UnreadRemindersQuery(db::Session(), employee);
+  const std::string sql = window::UnreadRemindersQuery(testdb::kGbkSession, employee);
   if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) return 0;
   const db::ResultsOwner result(ResultsHandle(reinterpret_cast<Handle>(mysql_store_result(mysql))));
   const auto start = Clock::now();
@@ -140,8 +133,8 @@ int Openings(ModuleState& state, const std::string& employee, int runs, const ch
   };
   const auto queries = [&] {
     const auto start = Clock::now();
-    Direct(window::UnreadRemindersQuery(db::Session(), employee));
-    Direct(PageQuery(employee, first.id));
+    Direct(window::UnreadRemindersQuery(testdb::kGbkSession, employee));
+    Direct(window::UnreadRowQuery(testdb::kGbkSession, employee, first.id));
     floor.push_back(Ms(Clock::now() - start));
   };
   // Each goes first every other run, so that neither inherits a cache the other warmed.
@@ -151,10 +144,12 @@ int Openings(ModuleState& state, const std::string& employee, int runs, const ch
     if (run % 2 == 0) queries();
   }
   std::printf(
-      u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms (goal <= +40); fastest %.2f, floor %.2f\n",
-      label, Median(open), Median(floor), Median(open) - Median(floor), Min(open), Min(floor));
-  std::printf(u8"%-44s memory held %zu bytes (goal <= 1 MB + 16 x %d = %ld); reading the ids %.2f ms\n", "", held,
-              unread, 1048576L + 16L * unread, ReadIdsMs(employee));
+      u8"%-44s median %8.2f ms   floor %8.2f ms   over floor %+8.2f ms (goal <= +40: %s); fastest %.2f, floor %.2f\n",
+      label, Median(open), Median(floor), Median(open) - Median(floor), bench::Goal(Median(open) - Median(floor) <= 40),
+      Min(open), Min(floor));
+  const long heldGoal = 1048576L + 16L * unread;
+  std::printf(u8"%-44s memory held %zu bytes (goal <= 1 MB + 16 x %d = %ld: %s); reading the ids %.2f ms\n", "", held,
+              unread, heldGoal, bench::Goal(held <= static_cast<std::size_t>(heldGoal)), ReadIdsMs(employee));
   return differences;
 }
 
@@ -179,9 +174,9 @@ int Paging(ModuleState& state, const std::string& employee) {
     differences += Differs(window, page);
     if (row % 50 == 0) {
       const auto floorStart = Clock::now();
-      Direct(PageQuery(employee, page.id));
+      Direct(window::UnreadRowQuery(testdb::kGbkSession, employee, page.id));
       Direct(db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo,
-                                                 db::Quoted(db::Session(), "s" + std::to_string(page.id % 300))}));
+                                                 db::Quoted(testdb::kGbkSession, "s" + std::to_string(page.id % 300))}));
       floor.push_back(Ms(Clock::now() - floorStart));
     }
     if (row == reference.total() - 1) previous = page;

@@ -1,9 +1,9 @@
 // show_bench.exe's cases of long backlogs, in the real DLL and window under Wine, each figure
-// beside its floor measured in the same run (the id query alone and one page's row by id, sent
-// directly on the host's connection, and the window alone on a table of one row): other people's
-// long rows, an employee's own 10,000 and 50,000 long unread rows in a table of 1,000,000, and the
-// walk through 30,000 of 64 KB. The first page of each opening is compared with what the load of
-// all columns showed.
+// beside its floor measured in the same run (the id query alone and one page's row by id, as the
+// module composes them, sent directly on the host's connection, and the window alone on a table
+// of one row): other people's long rows, an employee's own 10,000 and 50,000 long unread rows in
+// a table of 1,000,000, and the walk through 30,000 of 64 KB. The first page of each opening is
+// compared with what the load of all columns showed.
 #include "wine/backlog_cases.h"
 
 #include <windows.h>
@@ -15,8 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "db/escape.h"
+#include "db/schema.h"
+#include "db/session.h"
+#include "db/statement.h"
 #include "e2e/backlog.h"
 #include "e2e/e2e_support.h"
+#include "support/gbk_session.h"
+#include "support/goals.h"
+#include "support/reminder_rows.h"
+#include "window/window_routines.h"
+#include "window/window_statements.h"
 
 namespace {
 
@@ -106,9 +115,9 @@ class WindowAlone {
     for (const char* table : {"dxx_ts", "personnel_file", "gxsz", "zg_rc"})
       e2e::Exec("CREATE TABLE `" + name_ + "`." + table + " LIKE " + main + table);
     e2e::Exec("INSERT INTO `" + name_ + "`.personnel_file (`员工编号`,`姓名`) VALUES ('s1', 'name')");
-    e2e::Exec("INSERT INTO `" + name_ +
-              "`.dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-              "VALUES ('s1', ',solo,', '006', '2024-05-06 07:08:09', '1', 'M1', '', REPEAT('y', 200))");
+    e2e::Exec(testrows::InsertSelect("VALUES ('s1', ',solo,', '006', '2024-05-06 07:08:09', '1', 'M1', '', "
+                                     "REPEAT('y', 200))",
+                                     "`" + name_ + "`.dxx_ts"));
   }
   ~WindowAlone() { e2e::Exec("DROP DATABASE IF EXISTS `" + name_ + "`"); }
   WindowAlone(const WindowAlone&) = delete;
@@ -151,9 +160,8 @@ int Openings(const std::string& employee, int runs, const char* label) {
   };
   const auto queries = [&] {
     const double start = Now();
-    Direct("select `id` from dxx_ts where " + Membership(employee) + " order by `id`");
-    Direct("select `收件人`,`发送人`,`删除人员`,`类型`,`id`,`内容`,`时间` from dxx_ts where `id`='" + first.id +
-           "' and " + Membership(employee));
+    Direct(window::UnreadRemindersQuery(testdb::kGbkSession, employee));
+    Direct(window::UnreadRowQuery(testdb::kGbkSession, employee, std::stoi(first.id)));
     floor.push_back(Now() - start);
   };
   // Each goes first every other run, so that neither inherits a cache the other warmed.
@@ -165,11 +173,12 @@ int Openings(const std::string& employee, int runs, const char* label) {
   }
   std::printf(
       "%-44s median %8.1f ms   floor %8.1f ms + the window alone %6.1f ms   over both %+7.1f ms "
-      "(goal <= +40); fastest %.1f, floor %.1f + %.1f\n",
-      label, Median(open), Median(floor), Median(alone), Median(open) - Median(floor) - Median(alone), Min(open),
-      Min(floor), Min(alone));
-  std::printf("%-44s committed private bytes grown %lu (goal <= 1 MB + 16 x %d = %ld)\n", "",
-              static_cast<unsigned long>(held), unread, 1048576L + 16L * unread);
+      "(goal <= +40: %s); fastest %.1f, floor %.1f + %.1f\n",
+      label, Median(open), Median(floor), Median(alone), Median(open) - Median(floor) - Median(alone),
+      bench::Goal(Median(open) - Median(floor) - Median(alone) <= 40), Min(open), Min(floor), Min(alone));
+  const long heldGoal = 1048576L + 16L * unread;
+  std::printf("%-44s committed private bytes grown %lu (goal <= 1 MB + 16 x %d = %ld: %s)\n", "",
+              static_cast<unsigned long>(held), unread, heldGoal, bench::Goal(held <= static_cast<SIZE_T>(heldGoal)));
   return differences;
 }
 
@@ -178,11 +187,8 @@ void Seed(int rows, const std::string& recipients, const std::string& content) {
   constexpr int kChunk = 50000;
   for (int from = 1; from <= rows; from += kChunk) {
     const int to = std::min(rows, from + kChunk - 1);
-    e2e::Exec(
-        "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-        "SELECT 's1', " +
-        recipients + ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " + content + " FROM seq_" + std::to_string(from) +
-        "_to_" + std::to_string(to));
+    e2e::Exec(testrows::InsertSelect("SELECT 's1', " + recipients + ", '006', '2024-05-06 07:08:09', seq, 'M1', '', " +
+                                     content + " FROM seq_" + std::to_string(from) + "_to_" + std::to_string(to)));
   }
 }
 
@@ -215,9 +221,8 @@ int BacklogCases() {
   std::vector<double> floor;
   for (int run = 0; run < 15; ++run) {
     const double start = Now();
-    Direct("select `收件人`,`发送人`,`删除人员`,`类型`,`id`,`内容`,`时间` from dxx_ts where `id`='30000' and " +
-           Membership("u30k"));
-    Direct("select `姓名` from personnel_file where `员工编号`='s1'");
+    Direct(window::UnreadRowQuery(testdb::kGbkSession, "u30k", 30000));
+    Direct(db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo, db::Quoted(testdb::kGbkSession, "s1")}));
     floor.push_back(Now() - start);
   }
   std::printf(

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "support/goals.h"
+#include "support/reminder_rows.h"
 #include "wine/backlog_cases.h"
 
 namespace {
@@ -23,9 +25,9 @@ constexpr long kFloorBytes = 1024;
 
 // One unread reminder for employee of about bytes GBK bytes (two-byte characters, no line break).
 void OneReminder(const char* employee, long bytes) {
-  e2e::Exec(std::string("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-                        "VALUES ('s1',',") +
-            employee + ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," + std::to_string(bytes / 2) + "))");
+  e2e::Exec(testrows::InsertSelect(std::string("VALUES ('s1',',") + employee +
+                                   ",','006','2024-05-06 07:08:09','1','M1','',REPEAT('汉'," +
+                                   std::to_string(bytes / 2) + "))"));
 }
 
 double OpenMs(const char* employee) {
@@ -59,8 +61,8 @@ void Measure(long bytes) {
     floor.push_back(OpenMs("floor"));
     ms.push_back(OpenMs("long"));
   }
-  std::printf("open, content %8ld bytes: median %7.1f ms   floor (1 KB) %7.1f ms   over floor %+7.1f ms\n", bytes,
-              Median(ms), Median(floor), Median(ms) - Median(floor));
+  std::printf("open, content %8ld bytes: median %7.1f ms   floor (1 KB) %7.1f ms   over floor %+7.1f ms (goal <= +40: %s)\n",
+              bytes, Median(ms), Median(floor), Median(ms) - Median(floor), bench::Goal(Median(ms) - Median(floor) <= 40));
 }
 
 // The lengths the content box is held to, from a short notice to the longest one.
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
   try {
     e2e::Dll();
     for (long bytes : sizes) Measure(bytes);
-    return backlog && BacklogCases() != 0 ? 1 : 0;
+    return bench::ExitCode(backlog && BacklogCases() != 0 ? 1 : 0);
   } catch (const std::exception& e) {
     std::printf("%s\n", e.what());
     return 1;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 
+#include "core/setting_keys.h"
 #include "core/system.h"
 #include "hostsim_control.h"
 
@@ -51,9 +52,10 @@ struct State {
   JournalFile journalFile;
   int statements = 0;
   Counter failAt, disconnectAt;
+  std::string refused;  // keys refused since hostsim_take_refused, one per line
 };
 
-void Apply(State& s, const std::string& key, const std::string& value);
+bool Apply(State& s, const std::string& key, const std::string& value);
 
 void LoadSettingsFile(State& s, const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -87,11 +89,19 @@ State& Get() {
   return *state;
 }
 
-void Apply(State& s, const std::string& key, const std::string& value) {
+// A key nobody reads would make a test that sets it pass without testing anything: it is refused
+// aloud, on standard error, and kept for hostsim_take_refused.
+bool Apply(State& s, const std::string& key, const std::string& value) {
+  if (!KnownSetting(key)) {
+    std::fprintf(stderr, "hostsim: unknown setting key '%s' refused (hostsim/README.md lists the keys)\n", key.c_str());
+    s.refused += key + "\n";
+    return false;
+  }
   s.settings[key] = value;
   if (key == "journal") s.journalFile.Open(value);
   if (key == "fail_at") s.failAt = Counter{std::atol(value.c_str()), 0};
   if (key == "disconnect_at") s.disconnectAt = Counter{std::atol(value.c_str()), 0};
+  return true;
 }
 
 const std::string kEmpty;
@@ -104,9 +114,16 @@ std::string Setting(const std::string& key) {
   return it == s.settings.end() ? std::string() : it->second;
 }
 
-void SetSetting(const std::string& key, const std::string& value) {
+bool SetSetting(const std::string& key, const std::string& value) {
   State& s = Get();
-  Apply(s, key, value);
+  return Apply(s, key, value);
+}
+
+std::string TakeRefused() {
+  State& s = Get();
+  std::string refused;
+  refused.swap(s.refused);
+  return refused;
 }
 
 long long SettingNumber(const std::string& key, long long fallback) {
@@ -192,7 +209,15 @@ std::string RunDirectory() {
 
 extern "C" {
 
-void hostsim_set(const char* key, const char* value) { hostsim::SetSetting(key ? key : "", value ? value : ""); }
+int hostsim_set(const char* key, const char* value) {
+  return hostsim::SetSetting(key ? key : "", value ? value : "") ? 1 : 0;
+}
+
+const char* hostsim_take_refused() {
+  static std::string answer;
+  answer = hostsim::TakeRefused();
+  return answer.c_str();
+}
 
 const char* hostsim_get(const char* key) {
   // Valid until the next call, like the host's own returned texts.

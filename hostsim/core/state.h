@@ -10,7 +10,10 @@ namespace hostsim {
 
 // Reads a setting; "" when unset.
 std::string Setting(const std::string& key);
-void SetSetting(const std::string& key, const std::string& value);
+// false, and nothing stored, for a key the stand-in host does not know.
+bool SetSetting(const std::string& key, const std::string& value);
+// The keys refused since the last call, one per line; forgets them.
+std::string TakeRefused();
 // Setting parsed as a decimal integer; fallback when unset or empty.
 long long SettingNumber(const std::string& key, long long fallback);
 

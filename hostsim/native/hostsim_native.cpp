@@ -2,9 +2,6 @@
 // answered in-process by file name, routines by their GBK export names.
 #include "hostsim_native.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,6 +9,7 @@
 #include "core/services.h"
 #include "core/siblings.h"
 #include "core/state.h"
+#include "posix_platform.h"
 
 namespace {
 
@@ -22,12 +20,6 @@ constexpr Handle kSiblingBase = 101;  // sibling modules are 101..108
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string UnixPath(std::string path) {
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
 }
 
 bool SiblingPresent(const hostsim::SiblingModule& m) {
@@ -71,20 +63,10 @@ void Close(LibraryHandle) {}
 
 std::string RunDirectory() { return hostsim::RunDirectory(); }
 
+// Sibling modules exist as the test says; every other file is the system's own.
 bool Exists(const std::string& path) {
   if (const hostsim::SiblingModule* m = hostsim::FindSiblingModule(FileNameOf(path).c_str())) return SiblingPresent(*m);
-  struct stat info;
-  return stat(UnixPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string ReadAll(const std::string& path) {
-  std::string bytes;
-  std::FILE* f = std::fopen(UnixPath(path).c_str(), "rb");
-  if (!f) return bytes;
-  char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
+  return posix::PosixFiles().exists(path);
 }
 
 }  // namespace
@@ -106,7 +88,7 @@ const Files& HostsimFiles() {
     Files t{};
     t.runDirectory = RunDirectory;
     t.exists = Exists;
-    t.readAll = ReadAll;
+    t.readAll = posix::PosixFiles().readAll;
     return t;
   }();
   return files;

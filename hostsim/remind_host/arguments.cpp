@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/setting_keys.h"
 #include "remind_host/console.h"
 
 const char kShortUsage[] =
@@ -71,23 +72,11 @@ void CheckOption(const Command& command, const std::string& name) {
       RefuseArgument("--" + name + ": " + command.name + " does not take it (" + other.name + " does)");
 }
 
-// The stand-in host's settings; a key it does not know would be taken without effect.
-bool KnownSetting(const std::string& key) {
-  static const char* const kKeys[] = {
-      "version_check",      "fail_at",          "fail_match",  "disconnect_at", "close_on_position",
-      "remind_on_position", "interactive",      "run_dir",     "journal",       "connect.charset",
-      "connect.init",       "theme.background", "theme.border"};
-  for (const char* k : kKeys)
-    if (key == k) return true;
-  if (key.rfind("config.", 0) == 0 && key.size() > 7) return true;
-  return key.size() == 14 && key.rfind("theme.picture", 0) == 0 && key[13] >= '0' && key[13] <= '5';
-}
-
 void CheckSetting(const std::wstring& setting) {
   const std::string text = ToUtf8(setting);
   const size_t eq = text.find('=');
   if (eq == std::string::npos) RefuseArgument("--setting: not key=value: " + text);
-  if (!KnownSetting(text.substr(0, eq)))
+  if (!hostsim::KnownSetting(text.substr(0, eq)))
     RefuseArgument("--setting: unknown key " + text.substr(0, eq) + " (hostsim/README.md lists the keys)");
 }
 

@@ -12,7 +12,10 @@ namespace db::sql {
 inline constexpr Template<2> kMemberOf{"LOCATE(?, CONCAT(',', `?`, ','))"};
 
 // The session question, straight to the client library.
-inline constexpr char kSessionQuestion[] = "select @@character_set_client, @@sql_mode, @@max_allowed_packet";
+inline constexpr char kSessionQuestion[] = "select @@character_set_client, @@sql_mode, @@max_allowed_packet, @@version";
+
+// Appended after "for update": the locking read does not wait for a row another session holds.
+inline constexpr char kLockNoWait[] = " nowait";
 
 // WriteBytesField: table, column, the hex literal, the condition.
 inline constexpr Template<4> kWriteBytes{"UPDATE `?` SET `?`=? WHERE ?"};

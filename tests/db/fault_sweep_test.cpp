@@ -17,6 +17,7 @@
 #include "hostsim_control.h"
 #include "posting/post_reminder.h"
 #include "support/db_fixture.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 
@@ -41,10 +42,10 @@ int CountedStatements() {
 }
 
 void AddReminder(const std::string& recipients, const std::string& acknowledged, const std::string& type) {
-  testdb::Exec(
-      "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
-      "('s','" +
-      recipients + "','" + type + "','2007-01-16 09:00:00','1','M1','" + acknowledged + "','hello')");
+  testrows::Reminder row = testrows::To(recipients, acknowledged);
+  row.type = type;
+  row.target = "1";
+  testdb::Exec(testrows::InsertReminder(row));
 }
 
 struct Job {

@@ -15,6 +15,7 @@
 #include "posting/post_reminder.h"
 #include "support/db_fixture.h"
 #include "support/hex.h"
+#include "support/posting_argument_checks.h"
 
 namespace {
 
@@ -92,24 +93,7 @@ class PostingTest : public ::testing::Test {
 };
 
 TEST_F(PostingTest, ArgumentChecksInOrder) {
-  struct Case {
-    bool connected;
-    const char* recipients;
-    const char* program;
-    const char* menu;
-    std::int32_t id;
-    const char* code;
-    // clang-format off
-  } const cases[] = {
-      {false, "", "", "", 0, "001_002_00001"},
-      {false, "a", "006", "0601", 7, "001_002_00001"},
-      {true, "", "", "", 0, "001_006_00047"},
-      {true, "a", "", "", 0, "001_006_00048"},
-      {true, "a", "006", "", 0, "001_006_00049"},
-      {true, "a", "006", "0601", 0, "001_006_00050"},
-  };
-  // clang-format on
-  for (const Case& c : cases) {
+  for (const testposting::ArgumentCheck& c : testposting::kArgumentChecks) {
     testdb::Reset();
     Employee("a", "1");
     Args args = Defaults();

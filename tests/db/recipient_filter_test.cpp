@@ -28,7 +28,7 @@ std::string PerItemRule(const std::string& list) {
   std::string kept;
   for (const std::string& item : db::SplitCommaList(list))
     if (!item.empty() &&
-        testdb::Value("select `短消息方式` from gxsz where `员工编号`=" + db::Quoted(db::Session(), item)) == "1")
+        testdb::Value("select `短消息方式` from gxsz where `员工编号`=" + db::Quoted(testdb::kGbkSession, item)) == "1")
       kept.append(",").append(item);
   return kept;
 }
@@ -98,8 +98,8 @@ class RecipientFilterTest : public ::testing::Test {
   static bool Insert(const Rows& rows) {
     for (const auto& row : rows) {
       try {
-        testdb::Exec("insert into gxsz values (" + db::Quoted(db::Session(), row.first) + "," +
-                     db::Quoted(db::Session(), row.second) + ")");
+        testdb::Exec("insert into gxsz values (" + db::Quoted(testdb::kGbkSession, row.first) + "," +
+                     db::Quoted(testdb::kGbkSession, row.second) + ")");
       } catch (const testdb::SqlError&) {
         return false;
       }
@@ -108,7 +108,8 @@ class RecipientFilterTest : public ::testing::Test {
   }
   static bool Filter(const std::string& list, std::string& kept,
                      std::size_t maxBytes = std::numeric_limits<std::size_t>::max(),
-                     posting::RowsFrom from = posting::RowsFrom::Items, const db::Session& session = db::Session()) {
+                     posting::RowsFrom from = posting::RowsFrom::Items,
+                     const db::Session& session = testdb::kGbkSession) {
     hostsim_journal_clear();
     return posting::AcceptingRecipients(testdb::Routines(), testdb::Connection(), session, list, kept, from,
                                         maxBytes);
@@ -266,7 +267,7 @@ TEST_F(RecipientFilterTest, EverybodyGetsWhatThePerItemRuleKeepsOfTheStaff) {
     Make(table);
     testdb::Reset();
     for (const char* number : {"a1", "b", "c ", " ", "d", "e", "é1", "s"})
-      testdb::Exec("insert into personnel_file (`员工编号`) values (" + db::Quoted(db::Session(), number) + ")");
+      testdb::Exec("insert into personnel_file (`员工编号`) values (" + db::Quoted(testdb::kGbkSession, number) + ")");
     const Rows rows = {{"A1", "1"}, {"b ", "1"}, {"c", "0"}, {"", "1"}, {"e", "1"}, {"e1", "1"}, {"s", "1"}, {"z", "0"}};
     Insert(rows);  // under the key, as many as it takes
     hostsim_set("config.进销存是否提醒", "1");

@@ -11,12 +11,12 @@
 #include "hostsim_control.h"
 #include "hostsim_native.h"
 #include "support/db_fixture.h"
-#include "support/hex.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 
 namespace {
 
-std::string Lit(const std::string& bytes) { return "X'" + HexOf(bytes) + "'"; }
+using testrows::Lit;
 
 class SessionChangeTest : public ::testing::Test {
  protected:
@@ -28,8 +28,12 @@ class SessionChangeTest : public ::testing::Test {
   void TearDown() override { fresh_.reset(); }
 
   static void AddReminder(const std::string& sender, const std::string& recipients) {
-    testdb::Exec("insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values (" +
-                 Lit(sender) + "," + Lit(recipients) + ",'006',now(),'1','M1','','x')");
+    testrows::Reminder row = testrows::To(recipients);
+    row.sender = sender;
+    row.time = testrows::kNow;
+    row.target = "1";
+    row.content = "x";
+    testdb::Exec(testrows::InsertReminder(row));
   }
   std::string Text(WindowHandle window, int id) const {
     const headless::ControlState* c = headless::Control(window, id);

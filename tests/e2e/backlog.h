@@ -10,6 +10,7 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 
 namespace e2e::backlog {
@@ -21,13 +22,11 @@ inline void Seed(const std::string& employee, int rows, long bytes) {
   constexpr int kChunk = 2000;
   for (int from = 0; from < rows; from += kChunk) {
     const int to = from + kChunk < rows ? from + kChunk : rows;
-    Exec(
-        "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
-        "SELECT 's1', ',' '" +
-        employee +
-        "' ',', '006', '2024-05-06 07:08:09', seq, 'M1', '', "
-        "CONCAT(LPAD(seq, 8, '0'), REPEAT('x', " +
-        std::to_string(bytes - 8) + ")) FROM seq_" + std::to_string(from + 1) + "_to_" + std::to_string(to));
+    Exec(testrows::InsertSelect("SELECT 's1', ',' '" + employee +
+                                "' ',', '006', '2024-05-06 07:08:09', seq, 'M1', '', "
+                                "CONCAT(LPAD(seq, 8, '0'), REPEAT('x', " +
+                                std::to_string(bytes - 8) + ")) FROM seq_" + std::to_string(from + 1) + "_to_" +
+                                std::to_string(to)));
   }
 }
 

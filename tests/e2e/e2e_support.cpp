@@ -8,6 +8,7 @@
 
 #include "hostsim_connect.h"
 #include "hostsim_control.h"
+#include "support/drop_watch.h"
 #include "win32/code_page.h"
 
 namespace e2e {
@@ -29,7 +30,10 @@ std::vector<std::string> SchemaPaths() {
 // The shared database and the connection the host hands the module, opened by hostsim.dll.
 class WineDatabase {
  public:
-  WineDatabase() : db_("e2e_", SchemaPaths()) { Connect(); }
+  WineDatabase() : db_("e2e_", SchemaPaths()) {
+    testdb::WatchDatabase(db_.settings(), db_.name());
+    Connect();
+  }
 
   const TestDatabase& db() const { return db_; }
   Handle host() const { return host_; }
@@ -44,6 +48,7 @@ class WineDatabase {
 
   void Drop() {
     db_.Drop();
+    testdb::EndWatch();
     HostsimDisconnect(host_);
   }
 
@@ -130,7 +135,10 @@ void ClearSettings() {
                                       "theme.picture3",
                                       "theme.picture4",
                                       "theme.picture5",
-                                      "run_dir"};
+                                      "run_dir",
+                                      "prefetch_row",
+                                      "swallow_commit_error",
+                                      "null_as_wrong"};
   for (const char* key : kKeys) hostsim_set(key, "");
   hostsim_set("version_check", "1");
 }
@@ -167,6 +175,28 @@ void PumpMessages() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+}
+
+INPUT MouseInput(LONG x, LONG y, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return input;
+}
+
+void PressKey(HWND control, WPARAM key, const std::vector<int>& held) {
+  BYTE before[256] = {}, state[256] = {};
+  GetKeyboardState(before);
+  std::copy(std::begin(before), std::end(before), std::begin(state));
+  for (int modifier : held) state[modifier] |= 0x80;
+  SetKeyboardState(state);
+  const bool system = key == VK_F10;
+  SendMessageW(control, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1);
+  SendMessageW(control, system ? WM_SYSKEYUP : WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  SetKeyboardState(before);
+  PumpMessages();
 }
 
 HWND ReminderWindow() {

@@ -9,6 +9,7 @@
 
 #include "e2e/e2e_support.h"
 #include "hostsim_control.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 
 namespace {
@@ -16,10 +17,7 @@ namespace {
 class LifecycleE2e : public e2e::E2eTest {
  protected:
   void AddReminder(const char* recipients) {
-    e2e::Exec(
-        "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
-        "('s','" +
-        std::string(recipients) + "','006','2007-01-16 09:00:00','42','M1','','hello')");
+    e2e::Exec(testrows::InsertReminder(testrows::To(recipients)));
   }
 };
 

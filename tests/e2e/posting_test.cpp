@@ -7,6 +7,7 @@
 #include "e2e/e2e_support.h"
 #include "hostsim_control.h"
 #include "support/hex.h"
+#include "support/posting_argument_checks.h"
 
 namespace {
 
@@ -47,21 +48,7 @@ class PostingE2e : public e2e::E2eTest {
 };
 
 TEST_F(PostingE2e, ArgumentChecksShowTheirMessage) {
-  struct Case {
-    bool connected;
-    const char* recipients;
-    const char* program;
-    const char* menu;
-    std::int32_t id;
-    const char* code;
-    // clang-format off
-  } const cases[] = {
-      {false, "a", "006", "0601", 7, "001_002_00001"}, {true, "", "006", "0601", 7, "001_006_00047"},
-      {true, "a", "", "0601", 7, "001_006_00048"},     {true, "a", "006", "", 7, "001_006_00049"},
-      {true, "a", "006", "0601", 0, "001_006_00050"},
-  };
-  // clang-format on
-  for (const Case& c : cases) {
+  for (const testposting::ArgumentCheck& c : testposting::kArgumentChecks) {
     e2e::ClearJournal();
     const Handle connection = c.connected ? conn : 0;
     EXPECT_EQ(Notify(connection, "s", c.recipients, "x", c.program, c.menu, c.id), 1) << c.code;

@@ -16,7 +16,7 @@
 #include "e2e/e2e_support.h"
 #include "hostsim_connect.h"
 #include "hostsim_control.h"
-#include "support/hex.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 
 namespace {
@@ -164,7 +164,17 @@ class PendingResult {
 };
 
 std::string H(const std::string& bytes) { return HexOf(bytes); }
-std::string Lit(const std::string& bytes) { return "X'" + HexOf(bytes) + "'"; }
+using testrows::Lit;
+
+// A row of v's for recipients, stamped by the server's clock.
+testrows::Reminder FromNow(const std::string& v, const std::string& recipients, const std::string& content) {
+  testrows::Reminder row = testrows::To(recipients);
+  row.sender = v;
+  row.time = testrows::kNow;
+  row.target = "1";
+  row.content = content;
+  return row;
+}
 
 class SessionE2e : public e2e::E2eTest {
  protected:
@@ -226,11 +236,7 @@ TEST_F(SessionE2e, EveryTextOnEverySessionIsStoredByteForByteOrFailsUnchanged) {
 
       // Opening the window: the text as the employee and the sender; a row for somebody else besides.
       Seed(v);
-      Exec(
-          "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
-          "(" +
-          Lit(v) + ",',z,','006',now(),'1','M1','',''),(" + Lit(v) + "," + Lit(list + "z,") +
-          ",'006',now(),'1','M1',''," + Lit(text.bytes) + ")");
+      Exec(testrows::InsertReminders({FromNow(v, ",z,", ""), FromNow(v, list + "z,", text.bytes)}));
       const Rows before = Stored();
       e2e::ClearJournal();
       HWND window;

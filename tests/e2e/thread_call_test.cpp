@@ -7,6 +7,7 @@
 
 #include "e2e/e2e_support.h"
 #include "hostsim_connect.h"
+#include "support/reminder_rows.h"
 #include "window/layout.h"
 
 namespace {
@@ -40,10 +41,7 @@ class ThreadCallE2e : public e2e::E2eTest {};
 
 TEST_F(ThreadCallE2e, ACallFromAnotherThreadLeavesTheOpenWindowAsItWas) {
   for (const char* recipients : {",e1,", ",e2,"})
-    e2e::Exec(
-        "insert into dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) values "
-        "('s','" +
-        std::string(recipients) + "','006','2007-01-16 09:00:00','42','M1','','hello')");
+    e2e::Exec(testrows::InsertReminder(testrows::To(recipients)));
   HWND window = reinterpret_cast<HWND>(dll().remind(conn, "e1"));
   ASSERT_NE(window, nullptr);
 

@@ -12,8 +12,9 @@
 #include <commctrl.h>
 
 #include "e2e/e2e_support.h"
+#include "e2e/png_file.h"
 #include "hostsim_control.h"
-#include "support/hex.h"
+#include "support/reminder_rows.h"
 #include "win32/code_page.h"
 #include "window/layout.h"
 
@@ -21,22 +22,13 @@ namespace {
 
 using Buttons = std::vector<bool>;  // 首条, 上条, 下条, 尾条 enabled
 
-std::string Lit(const std::string& bytes) { return bytes.empty() ? "''" : "X'" + HexOf(bytes) + "'"; }
+using testrows::Lit;
 
-struct Reminder {
-  std::string recipients = ",e1,";
-  std::string sender = "s1";
-  std::string type = "006";
-  std::string content = "内容";
-  std::string time = "2024-05-06 07:08:09";
-  const char* acknowledged = "";  // nullptr: NULL
+struct Reminder : testrows::OfE1 {
+  Reminder() : OfE1("内容") {}
 };
 
-void AddReminder(const Reminder& r) {
-  e2e::Exec("INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) VALUES (" +
-            Lit(r.sender) + "," + Lit(r.recipients) + "," + Lit(r.type) + "," + Lit(r.time) + ",'1','M1'," +
-            (r.acknowledged ? Lit(r.acknowledged) : std::string("NULL")) + "," + Lit(r.content) + ")");
-}
+void AddReminder(const Reminder& r) { e2e::Exec(testrows::InsertReminder(r)); }
 
 std::vector<std::string> Reports() {
   std::vector<std::string> codes;
@@ -168,7 +160,11 @@ TEST_F(WindowOpenE2e, ShowsTheEmployeesUnreadRowsInIdOrder) {
   for (int i = 0; i < 8; ++i) {
     Reminder r;
     r.recipients = rows[i].recipients;
-    r.acknowledged = rows[i].acknowledged;
+    if (rows[i].acknowledged) {
+      r.acknowledged = rows[i].acknowledged;
+    } else {
+      r.acknowledged = std::nullopt;
+    }
     r.content = "第" + std::to_string(i + 1) + "行";
     AddReminder(r);
     if (rows[i].shown) expected.push_back("内容：" + r.content);
@@ -191,17 +187,7 @@ TEST_F(WindowOpenE2e, OneReminderDisablesEveryPagingButton) {
   EXPECT_EQ(Text(window::kSenderLabel), "来自：查无此人");
 }
 
-// Waits on the message loop for at most ms, or until done() holds.
-template <typename Done>
-bool PumpUntil(DWORD ms, Done done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    e2e::PumpMessages();
-    Sleep(20);
-  }
-  return true;
-}
+using e2e::PumpUntil;
 
 TEST_F(WindowOpenE2e, PagingStopsTheCountdown) {
   for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
@@ -327,8 +313,14 @@ TEST_F(WindowOpenE2e, At144DpiTheWindowAndItsControlsAreOneAndAHalfTimesAsLarge)
   }
 }
 
-// The screen's pixels under the window, written as a 24-bit BMP.
-bool SaveWindowBitmap(HWND window, const std::string& path) {
+// The screen's pixels under the window, painted afresh, as a PNG file named for what it shows and
+// the display's DPI in the folder REMIND_SCREENSHOTS names (scripts/screenshots keeps the README's
+// pictures so).
+bool SaveScreenshot(HWND window, const char* name) {
+  const char* folder = std::getenv("REMIND_SCREENSHOTS");
+  if (!folder || !*folder) return false;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpUntil(500, [] { return false; });
   RECT r;
   GetWindowRect(window, &r);
   const int width = r.right - r.left, height = r.bottom - r.top;
@@ -341,32 +333,39 @@ bool SaveWindowBitmap(HWND window, const std::string& path) {
   BITMAPINFOHEADER info{};
   info.biSize = sizeof(info);
   info.biWidth = width;
-  info.biHeight = height;
+  info.biHeight = -height;  // top down, as PNG has its rows
   info.biPlanes = 1;
-  info.biBitCount = 24;
-  const int stride = (width * 3 + 3) & ~3;
-  std::string pixels(static_cast<size_t>(stride) * height, '\0');
+  info.biBitCount = 32;
+  std::string pixels(static_cast<size_t>(width) * height * 4, '\0');
   GetDIBits(memory, bitmap, 0, height, &pixels[0], reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof(file) + sizeof(info);
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  std::fwrite(&file, sizeof(file), 1, out);
-  std::fwrite(&info, sizeof(info), 1, out);
-  std::fwrite(pixels.data(), 1, pixels.size(), out);
-  return std::fclose(out) == 0;
+  std::string rgb;
+  rgb.reserve(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < pixels.size(); i += 4) rgb += {pixels[i + 2], pixels[i + 1], pixels[i]};  // from BGRX
+  return e2e::WritePng(std::string(folder) + "\\" + name + "-" + std::to_string(dpi) + "dpi.png", width, height,
+                       rgb);
 }
 
-// With REMIND_SCREENSHOT set to a file name, the themed window showing Chinese text is saved there:
-// a sender's name too long for its label and a content longer than its box.
+// The window as the demo shows it: the first of five reminders, from a sender with a short name.
+TEST_F(WindowOpenE2e, TheFirstOfFiveRemindersScreenshot) {
+  if (!std::getenv("REMIND_SCREENSHOTS")) GTEST_SKIP() << "set REMIND_SCREENSHOTS to save one";
+  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("张伟") + ")");
+  Reminder r;
+  r.content = "王芳、李娜：三季度销售报表已发到你们的邮箱，请在周五前核对。";
+  r.time = "2007-01-16 09:30:00";
+  for (int i = 0; i < 5; ++i) AddReminder(r);
+  hostsim_set("config.提醒窗口位置", "{50,50}");
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(SaveScreenshot(window_, "window"));
+}
+
+// The themed window showing Chinese text: a sender's name too long for its label and a content
+// longer than its box.
 TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
-  const char* path = std::getenv("REMIND_SCREENSHOT");
-  if (!path || !*path) GTEST_SKIP() << "set REMIND_SCREENSHOT to save one";
+  if (!std::getenv("REMIND_SCREENSHOTS")) GTEST_SKIP() << "set REMIND_SCREENSHOTS to save one";
   e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("欧阳司马长名字") + ")");
   Reminder r;
   r.type = "006";
@@ -379,9 +378,7 @@ TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
   ASSERT_NE(Open(), nullptr);
   Click(window::kNextButton);
   Click(window::kFirstButton);
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpUntil(500, [] { return false; });
-  EXPECT_TRUE(SaveWindowBitmap(window_, path));
+  EXPECT_TRUE(SaveScreenshot(window_, "window-long"));
 }
 
 // ---- Reading long texts, and the keyboard ----
@@ -503,14 +500,7 @@ void ExpectBarMatchesText(HWND box) {
   EXPECT_EQ(info.nPos, FirstLine(box));
 }
 
-INPUT MouseInput(LONG x, LONG y, DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  return input;
-}
+using e2e::MouseInput;
 
 // Drags the thumb with the real mouse until its middle lies at fraction of the bar's track. The
 // whole gesture is queued first: the bar's own tracking loop reads it while the press is handled.
@@ -607,23 +597,31 @@ void ContentBoxE2e::ReadAlongTheBar() {
   ExpectThumbFollows(box);
 
   SetFocus(box);
-  struct Press {
-    WPARAM key;
-    int lines;  // 0: a page
-  } const presses[] = {{VK_NEXT, 0}, {VK_DOWN, 1}, {VK_UP, -1}, {VK_PRIOR, 0}};
-  for (const Press& press : presses) {
-    SCOPED_TRACE(static_cast<int>(press.key));
+  for (const WPARAM key : {VK_NEXT, VK_PRIOR}) {
+    SCOPED_TRACE(static_cast<int>(key));
     const int before = FirstLine(box);
-    Key(box, press.key);
-    const int moved = press.lines ? press.lines : (press.key == VK_NEXT ? 1 : -1) * VisibleLines(box);
-    EXPECT_EQ(FirstLine(box), before + moved);
+    Key(box, key);
+    EXPECT_EQ(FirstLine(box), before + (key == VK_NEXT ? 1 : -1) * VisibleLines(box)) << "a page turns";
     ExpectBarMatchesText(box);
     ExpectThumbFollows(box);
   }
-  Key(box, VK_END);
+  // The caret walks the page; the text moves a line once the caret would leave it.
+  const int page = FirstLine(box);
+  for (const WPARAM key : {VK_DOWN, VK_UP}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    const int before = FirstLine(box);
+    for (int i = 1; i < VisibleLines(box); ++i) Key(box, key);
+    EXPECT_EQ(FirstLine(box), before);
+    Key(box, key);
+    EXPECT_EQ(FirstLine(box), before + (key == VK_DOWN ? 1 : -1));
+    ExpectBarMatchesText(box);
+    ExpectThumbFollows(box);
+  }
+  EXPECT_EQ(FirstLine(box), page);
+  e2e::PressKey(box, VK_END, {VK_CONTROL});
   EXPECT_EQ(FirstLine(box), travel);
   EXPECT_EQ(LineText(box, 199), Line(200));
-  Key(box, VK_HOME);
+  e2e::PressKey(box, VK_HOME, {VK_CONTROL});
   EXPECT_EQ(FirstLine(box), 0);
   EXPECT_EQ(e2e::Journal(), std::vector<std::string>{}) << "a press on the bar acts on nothing";
   EXPECT_TRUE(IsWindow(window_));
@@ -634,7 +632,7 @@ void ContentBoxE2e::ReadAlongTheBar() {
   EXPECT_EQ(FirstLine(box), 0);
   ExpectBarMatchesText(box);
   ExpectThumbFollows(box);
-  Key(box, VK_END);
+  e2e::PressKey(box, VK_END, {VK_CONTROL});
   Click(window::kPrevButton);
   EXPECT_EQ(FirstLine(box), 0) << "a reminder shown again starts at its top";
   ExpectBarMatchesText(box);
@@ -670,7 +668,7 @@ TEST_F(WindowOpenE2e, AMegabyteIsShownWholeAndReadToItsLastLine) {
   } const ways[] = {{"keyboard",
                      [](HWND box) {
                        SetFocus(box);
-                       Key(box, VK_END);
+                       e2e::PressKey(box, VK_END, {VK_CONTROL});
                      }},
                     {"thumb", [](HWND box) { DragThumb(box, 1.0); }}};
   for (const Way& way : ways) {
@@ -690,11 +688,9 @@ TEST_F(WindowOpenE2e, AMegabyteIsShownWholeAndReadToItsLastLine) {
   }
 }
 
-// With REMIND_SCROLLED_SCREENSHOT set to a file name, a long notice scrolled by the wheel to its
-// middle is saved there, so the thumb's place can be seen; in build/wineprefix-144 at 144 DPI.
+// A long notice scrolled by the wheel to its middle, so the thumb's place can be seen.
 TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
-  const char* path = std::getenv("REMIND_SCROLLED_SCREENSHOT");
-  if (!path || !*path) GTEST_SKIP() << "set REMIND_SCROLLED_SCREENSHOT to save one";
+  if (!std::getenv("REMIND_SCREENSHOTS")) GTEST_SKIP() << "set REMIND_SCREENSHOTS to save one";
   e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("行政部") + ")");
   Reminder r;
   r.type = "009";
@@ -716,12 +712,30 @@ TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
     SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
     e2e::PumpMessages();
   }
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpUntil(500, [] { return false; });
-  EXPECT_TRUE(SaveWindowBitmap(window_, path));
+  EXPECT_TRUE(SaveScreenshot(window_, "window-scrolled"));
 }
 
 // Nothing to read further: the countdown goes on.
+// A phone number selected with the keyboard in a short notice, the box focused.
+TEST_F(WindowOpenE2e, APhoneNumberSelectedScreenshot) {
+  if (!std::getenv("REMIND_SCREENSHOTS")) GTEST_SKIP() << "set REMIND_SCREENSHOTS to save one";
+  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("王芳") + ")");
+  Reminder r;
+  r.type = "012";
+  r.content = "订单 A-20070116-0042 已到货，请回电：\n010-62345678（仓库 李师傅）";
+  r.time = "2007-01-16 09:30:00";
+  AddReminder(r);
+  hostsim_set("config.提醒窗口位置", "{50,50}");
+  ASSERT_NE(Open(), nullptr);
+  HWND box = Child(window_, window::kContentEdit);
+  SetFocus(box);
+  Key(box, VK_DOWN);
+  Key(box, VK_HOME);
+  for (int i = 0; i < 12; ++i) e2e::PressKey(box, VK_RIGHT, {VK_SHIFT});
+  HideCaret(box);  // it blinks, and the picture must come out the same at every run
+  EXPECT_TRUE(SaveScreenshot(window_, "window-selection"));
+}
+
 TEST_F(WindowOpenE2e, AWheelOverAContentThatFitsLeavesTheCountdownRunning) {
   AddReminder(Reminder{});
   ASSERT_NE(Open(), nullptr);
@@ -824,8 +838,8 @@ TEST_F(WindowOpenE2e, TheKeyboardMovesAmongTheControlsClicksAndCloses) {
   SetFocus(Child(window_, window::kNextButton));
   Key(GetFocus(), VK_SPACE);
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：2\\2");
-  // 下条 and 尾条 went disabled; the focus went on to 知道了.
-  EXPECT_EQ(GetDlgCtrlID(GetFocus()), window::kAckButton);
+  // 下条 and 尾条 went disabled; the focus stays with paging, on 上条.
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), window::kPrevButton);
 
   e2e::ClearJournal();
   Key(GetFocus(), VK_ESCAPE);
@@ -837,6 +851,33 @@ TEST_F(WindowOpenE2e, TheKeyboardMovesAmongTheControlsClicksAndCloses) {
   SetFocus(Child(window_, window::kAckButton));
   Key(GetFocus(), VK_RETURN);
   EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts"), "1") << "知道了 deletes the row of its sole recipient";
+}
+
+// Enter on 尾条 or 首条 pages, and the button goes disabled under the focus: the focus stays with
+// paging, so a second Enter pages back instead of acknowledging and closing the window.
+TEST_F(WindowOpenE2e, EnterAfterTheLastOrFirstButtonKeepsPaging) {
+  for (int i = 0; i < 3; ++i) AddReminder(Reminder{});
+  ASSERT_NE(Open(), nullptr);
+  struct Step {
+    int button;
+    const char* after;  // the counter after the first Enter
+    int focused;
+    const char* afterSecond;
+  } const steps[] = {
+      {window::kLastButton, "当前\\总共：3\\3", window::kPrevButton, "当前\\总共：2\\3"},
+      {window::kFirstButton, "当前\\总共：1\\3", window::kNextButton, "当前\\总共：2\\3"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.after);
+    SetFocus(Child(window_, step.button));
+    Key(GetFocus(), VK_RETURN);
+    EXPECT_EQ(Text(window::kCountLabel), step.after);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), step.focused);
+    Key(GetFocus(), VK_RETURN);
+    ASSERT_TRUE(IsWindow(window_));
+    EXPECT_EQ(Text(window::kCountLabel), step.afterSecond);
+  }
+  EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts WHERE `删除人员`=''"), "3");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "headless_ui.h"
 #include "hostsim_control.h"
 #include "hostsim_native.h"
+#include "support/drop_watch.h"
 #include "window/reminder_window.h"
 
 namespace testdb {
@@ -16,7 +17,10 @@ namespace {
 // The shared database and, opened the host's way, the connection the host hands the module.
 class NativeDatabase {
  public:
-  NativeDatabase() : db_("", {REMIND_SCHEMA_SQL}) { Connect(); }
+  NativeDatabase() : db_("", {REMIND_SCHEMA_SQL}) {
+    WatchDatabase(db_.settings(), db_.name());
+    Connect();
+  }
 
   const TestDatabase& db() const { return db_; }
   Handle host() const { return host_; }
@@ -31,6 +35,7 @@ class NativeDatabase {
   // At exit the stand-in host may be gone already: the client library closes its connection.
   void Drop() {
     db_.Drop();
+    EndWatch();
     mysql_close(reinterpret_cast<MYSQL*>(host_));
   }
 

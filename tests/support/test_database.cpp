@@ -3,10 +3,11 @@
 #include "support/test_database.h"
 
 #include <mysql.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "support/drop_watch.h"
 
 namespace testdb {
 
@@ -78,7 +79,7 @@ void ExecOn(MYSQL* mysql, const std::string& sql) {
 }
 
 TestDatabase::TestDatabase(const std::string& tag, const std::vector<std::string>& schemaPaths)
-    : settings_(ReadSettings()), name_(settings_.name + "_" + tag + std::to_string(getpid())) {
+    : settings_(ReadSettings()), name_(settings_.name + "_" + tag + ProcessNumber()) {
   checker_ = mysql_init(nullptr);
   if (!mysql_real_connect(checker_, settings_.host.c_str(), settings_.user.c_str(), settings_.password.c_str(), nullptr,
                           settings_.port, nullptr, 0))

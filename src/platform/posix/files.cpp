@@ -32,7 +32,8 @@ std::string RunDirectory() {
 
 bool Exists(const std::string& path) {
   struct stat info {};
-  return stat(NativePath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  // Only a regular file: reading a FIFO or a device would wait or never end.
+  return stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string ReadAll(const std::string& path) {
