@@ -12,6 +12,9 @@ namespace window::sql {
 // the ids: the rows' contents are fetched one page at a time (kUnreadRow).
 inline constexpr db::Template<3> kUnread{"select `id` from ? where ?>0 and ?=0 order by `id`"};
 
+// The same ids from the unread index, when there is one: dxx_ts_unread, 员工编号, E(employee).
+inline constexpr db::Template<3> kUnreadIndexed{"select `id` from ? where `?`=? order by `id`"};
+
 // One page: row N with the columns the window shows, while it is still the employee's unread
 // reminder (the membership tests of 收件人 and 删除人员 as in kUnread).
 inline constexpr db::Template<3> kUnreadRow{

@@ -1,0 +1,298 @@
+// The unread index's statements. Triggers, not the module, keep it: other modules and old tools
+// write dxx_ts without the module, and a trigger runs inside every writer's own statement, so a
+// row is in the index exactly when its insert commits and leaves it in the commit that
+// acknowledges it. Lists are split as bytes (a comma is never a trail byte of the multi-byte sets)
+// and each item is tested with the window's own LOCATE test, in the lists' collation.
+#include "index/unread_index.h"
+
+#include <algorithm>
+#include <string>
+
+#include "db/schema.h"
+
+namespace unread_index {
+
+namespace {
+
+void Run(MYSQL* mysql, const std::string& sql, const char* purpose) {
+  if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0)
+    throw Failure(std::string(purpose) + ": " + mysql_error(mysql));
+  if (MYSQL_RES* res = mysql_store_result(mysql)) mysql_free_result(res);
+  while (mysql_more_results(mysql) && mysql_next_result(mysql) == 0)
+    if (MYSQL_RES* res = mysql_store_result(mysql)) mysql_free_result(res);
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows Select(MYSQL* mysql, const std::string& sql, const char* purpose) {
+  if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0)
+    throw Failure(std::string(purpose) + ": " + mysql_error(mysql));
+  MYSQL_RES* res = mysql_store_result(mysql);
+  Rows rows;
+  while (MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr) {
+    const unsigned long* lengths = mysql_fetch_lengths(res);
+    std::vector<std::string> cells;
+    for (unsigned i = 0; i < mysql_num_fields(res); ++i)
+      cells.emplace_back(row[i] ? std::string(row[i], lengths[i]) : std::string());
+    rows.push_back(std::move(cells));
+  }
+  if (res) mysql_free_result(res);
+  return rows;
+}
+
+std::string Replaced(std::string text, const std::string& hole, const std::string& value) {
+  for (std::size_t at = text.find(hole); at != std::string::npos; at = text.find(hole, at + value.size()))
+    text.replace(at, hole.size(), value);
+  return text;
+}
+
+// The lists' character set and collation, and the collation that compares items as LOCATE
+// does: its NO PAD twin, since LOCATE matches 'a' in ',a,' but not in ',a ,'.
+struct Collations {
+  std::string charset, lists, items;
+};
+
+Collations ListCollations(MYSQL* mysql) {
+  const Rows columns = Select(mysql,
+                              "select CHARACTER_SET_NAME, COLLATION_NAME from information_schema.COLUMNS "
+                              "where TABLE_SCHEMA=database() and TABLE_NAME='dxx_ts' and COLUMN_NAME in "
+                              "('收件人','删除人员') group by 1, 2",
+                              "reading the collation of 收件人 and 删除人员");
+  if (columns.size() != 1 || columns[0][0].empty())
+    throw Failure("收件人 and 删除人员 must be texts of one collation (they are compared with each other)");
+  Collations c{columns[0][0], columns[0][1], columns[0][1]};
+  const std::string name = c.lists;
+  if (name.find("_nopad_") != std::string::npos) return c;
+  const std::size_t suffix = name.rfind('_');
+  const std::string twin = name.substr(0, suffix) + "_nopad" + name.substr(suffix);
+  if (!Select(mysql, "select 1 from information_schema.COLLATIONS where COLLATION_NAME='" + twin + "'",
+              "looking for a NO PAD collation")
+           .empty())
+    c.items = twin;
+  return c;
+}
+
+std::string Filled(const std::string& sql, const Collations& c) {
+  return Replaced(Replaced(Replaced(Replaced(sql, "{cs}", c.charset), "{co}", c.lists), "{nc}", c.items), "{width}",
+                  std::to_string(db::kUnreadIndexWidth));
+}
+
+// clang-format off
+const char kTable[] =
+    "CREATE TABLE dxx_ts_unread ("
+    " `员工编号` VARCHAR({width}) CHARACTER SET {cs} COLLATE {nc} NOT NULL,"
+    " `id` INT NOT NULL,"
+    " PRIMARY KEY (`员工编号`, `id`),"
+    " KEY (`id`)"
+    ") ENGINE=InnoDB DEFAULT CHARSET={cs} COMMENT='being filled'";
+
+// Items of r that d does not name, as the window's test decides for each; a NULL list names
+// nobody and matches nothing, as in the window's query.
+const char kAdd[] =
+    "CREATE PROCEDURE dxx_ts_unread_add(IN row_id INT, IN r LONGTEXT CHARACTER SET {cs} COLLATE {co},"
+    " IN d LONGTEXT CHARACTER SET {cs} COLLATE {co}) MODIFIES SQL DATA "
+    "BEGIN"
+    "  DECLARE rb LONGBLOB;"
+    "  DECLARE dl, item LONGTEXT CHARACTER SET {cs} COLLATE {co};"
+    "  DECLARE len, b, e INT;"
+    "  IF r IS NOT NULL AND d IS NOT NULL THEN"
+    // One item per statement copied out first: an INSERT that reads the whole list copies it.
+    "    SET rb = CONCAT(CAST(r AS BINARY), ','), len = LENGTH(rb), b = 1, dl = CONCAT(',', d, ',');"
+    "    WHILE b <= len DO"
+    "      SET e = LOCATE(',', rb, b);"
+    "      SET item = CONVERT(SUBSTRING(rb, b, e - b) USING {cs});"
+    "      IF CHAR_LENGTH(item) <= {width} AND LOCATE(CONCAT(',', item, ','), dl) = 0 THEN"
+    "        INSERT IGNORE INTO dxx_ts_unread VALUES (item, row_id);"
+    "      END IF;"
+    "      SET b = e + 1;"
+    "    END WHILE;"
+    "  END IF;"
+    "END";
+
+// 删除人员 grew at its end, as every acknowledgement writes it: only the items from old_d's last
+// one on can have changed. Each of them is now acknowledged; the old last item, when the new
+// text ran on into it ("a" + "b," is "ab,"), may be acknowledged no longer.
+const char kMark[] =
+    "CREATE PROCEDURE dxx_ts_unread_mark(IN row_id INT, IN r LONGTEXT CHARACTER SET {cs} COLLATE {co},"
+    " IN old_d LONGTEXT CHARACTER SET {cs} COLLATE {co}, IN new_d LONGTEXT CHARACTER SET {cs} COLLATE {co})"
+    " MODIFIES SQL DATA "
+    "BEGIN"
+    "  DECLARE ob, nb, tail LONGBLOB;"
+    "  DECLARE item LONGTEXT CHARACTER SET {cs} COLLATE {co};"
+    "  DECLARE start, len, b, e INT;"
+    "  SET ob = CAST(old_d AS BINARY), nb = CAST(new_d AS BINARY);"
+    "  SET start = IF(LOCATE(',', REVERSE(ob)) = 0, 1, LENGTH(ob) - LOCATE(',', REVERSE(ob)) + 2);"
+    "  SET tail = CONCAT(SUBSTRING(nb, start), ','), len = LENGTH(tail), b = 1;"
+    "  WHILE b <= len DO"
+    "    SET e = LOCATE(',', tail, b);"
+    "    SET item = CONVERT(SUBSTRING(tail, b, e - b) USING {cs});"
+    "    IF CHAR_LENGTH(item) <= {width} THEN"
+    "      DELETE FROM dxx_ts_unread WHERE `员工编号` = item COLLATE {nc} AND `id` = row_id;"
+    "    END IF;"
+    "    SET b = e + 1;"
+    "  END WHILE;"
+    "  IF LENGTH(nb) > LENGTH(ob) AND SUBSTRING(nb, LENGTH(ob) + 1, 1) <> ',' THEN"
+    "    SET item = CONVERT(SUBSTRING(ob, start) USING {cs});"
+    "    IF CHAR_LENGTH(item) <= {width} AND LOCATE(CONCAT(',', item, ','), CONCAT(',', r, ',')) > 0"
+    "        AND LOCATE(CONCAT(',', item, ','), CONCAT(',', new_d, ',')) = 0 THEN"
+    "      INSERT IGNORE INTO dxx_ts_unread VALUES (item, row_id);"
+    "    END IF;"
+    "  END IF;"
+    "END";
+
+// The rows with ids in [from_id, to_id] anew. dxx_ts's rows are locked before the index's, the
+// order every writer's trigger takes them in.
+const char kRefill[] =
+    "CREATE PROCEDURE dxx_ts_unread_refill(IN from_id INT, IN to_id INT) MODIFIES SQL DATA "
+    "BEGIN"
+    "  DECLARE done INT DEFAULT 0;"
+    "  DECLARE row_id INT;"
+    "  DECLARE r, d LONGTEXT CHARACTER SET {cs} COLLATE {co};"
+    "  DECLARE cur CURSOR FOR SELECT `id`, `收件人`, `删除人员` FROM dxx_ts"
+    "    WHERE `id` BETWEEN from_id AND to_id LOCK IN SHARE MODE;"
+    "  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;"
+    "  OPEN cur;"
+    "  DELETE FROM dxx_ts_unread WHERE `id` BETWEEN from_id AND to_id;"
+    "  fetching: LOOP"
+    "    FETCH cur INTO row_id, r, d;"
+    "    IF done THEN LEAVE fetching; END IF;"
+    "    CALL dxx_ts_unread_add(row_id, r, d);"
+    "  END LOOP;"
+    "  CLOSE cur;"
+    "END";
+
+const char kOnInsert[] =
+    "CREATE TRIGGER dxx_ts_unread_ins AFTER INSERT ON dxx_ts FOR EACH ROW"
+    " CALL dxx_ts_unread_add(NEW.`id`, NEW.`收件人`, NEW.`删除人员`)";
+
+// Bytes, not the collation, decide "unchanged": 'a' and 'a ' are equal under PAD SPACE, and
+// LOCATE tells them apart.
+const char kOnUpdate[] =
+    "CREATE TRIGGER dxx_ts_unread_upd AFTER UPDATE ON dxx_ts FOR EACH ROW "
+    "IF NEW.`id` = OLD.`id` AND CAST(NEW.`收件人` AS BINARY) <=> CAST(OLD.`收件人` AS BINARY)"
+    "   AND OLD.`删除人员` IS NOT NULL AND NEW.`删除人员` IS NOT NULL"
+    "   AND LEFT(CAST(NEW.`删除人员` AS BINARY), LENGTH(OLD.`删除人员`)) = CAST(OLD.`删除人员` AS BINARY) THEN"
+    "  CALL dxx_ts_unread_mark(NEW.`id`, NEW.`收件人`, OLD.`删除人员`, NEW.`删除人员`);"
+    " ELSE"
+    "  DELETE FROM dxx_ts_unread WHERE `id` = OLD.`id`;"
+    "  CALL dxx_ts_unread_add(NEW.`id`, NEW.`收件人`, NEW.`删除人员`);"
+    " END IF";
+
+const char kOnDelete[] =
+    "CREATE TRIGGER dxx_ts_unread_del AFTER DELETE ON dxx_ts FOR EACH ROW"
+    " DELETE FROM dxx_ts_unread WHERE `id` = OLD.`id`";
+// clang-format on
+
+const char* const kRoutines[] = {"dxx_ts_unread_add", "dxx_ts_unread_mark", "dxx_ts_unread_refill"};
+const char* const kTriggerNames[] = {"dxx_ts_unread_ins", "dxx_ts_unread_upd", "dxx_ts_unread_del"};
+
+// The last id of the batch that starts after `after`, or "" when the rest fits in this one.
+std::string BatchEnd(MYSQL* mysql, const std::string& after, std::int64_t batchRows) {
+  const Rows rows = Select(mysql,
+                           "select `id` from dxx_ts where `id` > " + after + " order by `id` limit " +
+                               std::to_string(batchRows - 1) + ",1",
+                           "finding the next batch");
+  return rows.empty() ? std::string() : rows[0][0];
+}
+
+std::int64_t RowsOfDxxTs(MYSQL* mysql) {
+  return std::stoll(Select(mysql, "select count(*) from dxx_ts", "counting dxx_ts")[0][0]);
+}
+
+// Calls work(from, to) over consecutive id ranges of about batchRows rows that cover every id.
+template <typename Work>
+void InBatches(MYSQL* mysql, std::int64_t batchRows, std::int32_t fromId, std::int32_t toId, const Work& work) {
+  if (batchRows < 1) batchRows = 1;
+  std::string from = std::to_string(fromId);
+  for (;;) {
+    const std::string after = std::to_string(std::stoll(from) - 1);
+    std::string to = BatchEnd(mysql, after, batchRows);
+    const bool last = to.empty() || std::stoll(to) >= toId;
+    if (last) to = std::to_string(toId);
+    work(from, to);
+    if (last) return;
+    from = std::to_string(std::stoll(to) + 1);
+  }
+}
+
+}  // namespace
+
+void Create(MYSQL* mysql) {
+  const Collations c = ListCollations(mysql);
+  Run(mysql, "SET SESSION sql_mode=''", "setting the triggers' sql_mode");
+  Run(mysql, Filled(kTable, c), "creating dxx_ts_unread");
+  for (const char* sql : {kAdd, kMark, kRefill, kOnInsert, kOnUpdate, kOnDelete})
+    Run(mysql, Filled(sql, c), "creating the index's procedures and triggers");
+}
+
+void Drop(MYSQL* mysql) {
+  for (const char* name : kTriggerNames) Run(mysql, std::string("DROP TRIGGER IF EXISTS ") + name, "dropping");
+  for (const char* name : kRoutines) Run(mysql, std::string("DROP PROCEDURE IF EXISTS ") + name, "dropping");
+  Run(mysql, "DROP TABLE IF EXISTS dxx_ts_unread", "dropping dxx_ts_unread");
+}
+
+void Fill(MYSQL* mysql, std::int64_t batchRows, const Progress& progress) {
+  Run(mysql, std::string("ALTER TABLE dxx_ts_unread COMMENT='") + db::kUnreadIndexFilling + "'", "marking");
+  const std::int64_t total = RowsOfDxxTs(mysql);
+  std::int64_t done = 0;
+  InBatches(mysql, batchRows, INT32_MIN, INT32_MAX, [&](const std::string& from, const std::string& to) {
+    Run(mysql, "START TRANSACTION", "filling");
+    const std::int64_t rows = std::stoll(
+        Select(mysql, "select count(*) from dxx_ts where `id` between " + from + " and " + to, "filling")[0][0]);
+    Run(mysql, "CALL dxx_ts_unread_refill(" + from + ", " + to + ")", "filling");
+    Run(mysql, "COMMIT", "filling");
+    done += rows;
+    if (progress) progress(done, std::max(total, done));
+  });
+  Run(mysql, std::string("ALTER TABLE dxx_ts_unread COMMENT='") + db::kUnreadIndexComplete + "'",
+      "marking dxx_ts_unread complete");
+}
+
+std::vector<Difference> Check(MYSQL* mysql, std::int64_t batchRows, std::int32_t fromId, std::int32_t toId) {
+  const Collations c = ListCollations(mysql);
+  Run(mysql, "DROP TEMPORARY TABLE IF EXISTS dxx_ts_unread_was", "checking");
+  Run(mysql, Filled("CREATE TEMPORARY TABLE dxx_ts_unread_was (`员工编号` VARCHAR({width}) CHARACTER SET {cs} "
+                    "COLLATE {nc} NOT NULL, `id` INT NOT NULL, PRIMARY KEY (`员工编号`, `id`)) ENGINE=InnoDB",
+                    c),
+      "checking");
+  std::vector<Difference> differences;
+  InBatches(mysql, batchRows, fromId, toId, [&](const std::string& from, const std::string& to) {
+    const std::string range = " `id` between " + from + " and " + to;
+    Run(mysql, "START TRANSACTION", "checking");
+    Run(mysql, "DELETE FROM dxx_ts_unread_was", "checking");
+    // Locking reads: the rows as they are now, not as this transaction's snapshot had them.
+    Run(mysql, "select count(*) from dxx_ts where" + range + " lock in share mode", "checking");
+    Run(mysql, "INSERT INTO dxx_ts_unread_was SELECT * FROM dxx_ts_unread WHERE" + range + " LOCK IN SHARE MODE",
+        "checking");
+    Run(mysql, "CALL dxx_ts_unread_refill(" + from + ", " + to + ")", "checking");
+    const std::string sql =
+        "select w.`员工编号`, w.`id`, 1 from dxx_ts_unread_was w left join dxx_ts_unread u on u.`员工编号`=w.`员工编号` "
+        "and u.`id`=w.`id` where u.`id` is null union all "
+        "select u.`员工编号`, u.`id`, 0 from dxx_ts_unread u left join dxx_ts_unread_was w on w.`员工编号`=u.`员工编号` "
+        "and w.`id`=u.`id` where u.`id` between " +
+        from + " and " + to + " and w.`id` is null order by 2, 1";
+    for (const auto& row : Select(mysql, sql, "checking"))
+      differences.push_back({row[0], static_cast<std::int32_t>(std::stol(row[1])), row[2] == "1"});
+    Run(mysql, "ROLLBACK", "checking");
+  });
+  Run(mysql, "DROP TEMPORARY TABLE dxx_ts_unread_was", "checking");
+  return differences;
+}
+
+Status Inspect(MYSQL* mysql) {
+  Status s;
+  const Rows table = Select(mysql,
+                            "select TABLE_COMMENT from information_schema.TABLES where TABLE_SCHEMA=database() "
+                            "and TABLE_NAME='dxx_ts_unread'",
+                            "looking for dxx_ts_unread");
+  s.table = !table.empty();
+  s.complete = s.table && table[0][0] == db::kUnreadIndexComplete;
+  s.triggers = std::stoi(Select(mysql,
+                                "select count(*) from information_schema.TRIGGERS where TRIGGER_SCHEMA=database() "
+                                "and EVENT_OBJECT_TABLE='dxx_ts' and TRIGGER_NAME in "
+                                "('dxx_ts_unread_ins','dxx_ts_unread_upd','dxx_ts_unread_del')",
+                                "looking for the index's triggers")[0][0]);
+  return s;
+}
+
+}  // namespace unread_index
