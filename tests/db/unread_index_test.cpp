@@ -201,7 +201,7 @@ TEST_P(UnreadIndexDifferentialTest, WindowPagesAsTheScanWould) {
     return ids.empty() ? std::string("0") : ids[pick(static_cast<int>(ids.size()))];
   };
   const Handle host = testdb::HostConnection();
-  for (int step = 0; step < 60; ++step) {
+  for (int step = 0; step < 120; ++step) {
     const Writer& other = *writers[pick(3)];
     const std::string employee = staff[pick(4)];
     std::string what;
