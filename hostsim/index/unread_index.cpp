@@ -232,7 +232,6 @@ void Drop(MYSQL* mysql) {
 }
 
 void Fill(MYSQL* mysql, std::int64_t batchRows, const Progress& progress) {
-  Run(mysql, std::string("ALTER TABLE dxx_ts_unread COMMENT='") + db::kUnreadIndexFilling + "'", "marking");
   const std::int64_t total = RowsOfDxxTs(mysql);
   std::int64_t done = 0;
   InBatches(mysql, batchRows, INT32_MIN, INT32_MAX, [&](const std::string& from, const std::string& to) {

@@ -27,7 +27,8 @@ void Drop(MYSQL* mysql);
 // Called after each batch with the rows of dxx_ts done and the rows there are.
 using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
 // Rebuilds the index rows of every row of dxx_ts, batchRows rows a transaction, then marks the
-// table complete; run again after an interruption, it starts over and ends the same.
+// table complete; run again after an interruption, it starts over and ends the same. A table
+// marked complete stays in use meanwhile: each batch swaps exact rows for exact rows.
 void Fill(MYSQL* mysql, std::int64_t batchRows, const Progress& progress = {});
 
 // One difference between the index and what the scan decides.
