@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -52,15 +53,17 @@ const char* Goal(bool met) {
   return met ? "goal met" : "GOAL MISSED";
 }
 
-// A gbk connection of the benchmark's own to the test database.
-MYSQL* Connect() {
+// A gbk connection of the benchmark's own to the test database, closed when it goes (an open
+// transaction left by a failure would hold the database's drop at exit).
+using Connection = std::unique_ptr<MYSQL, decltype(&mysql_close)>;
+Connection Connect() {
   const testdb::Settings s = testdb::ReadSettings();
   MYSQL* mysql = mysql_init(nullptr);
   mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
   if (!mysql_real_connect(mysql, s.host.c_str(), s.user.c_str(), s.password.c_str(), testdb::DatabaseName().c_str(),
                           s.port, nullptr, 0))
     throw testdb::SqlError(mysql_error(mysql));
-  return mysql;
+  return Connection(mysql, mysql_close);
 }
 
 // The statement sent directly on the host's connection, its rows stored and freed.
@@ -79,7 +82,7 @@ void Seed(int rows) {
         "INSERT INTO dxx_ts (`发送人`,`收件人`,`类型`,`时间`,`目标id`,`菜单编号`,`删除人员`,`内容`) "
         "SELECT CONCAT('s', seq % 300), CASE WHEN seq = " +
         std::to_string(rows / 2 + 3) + " THEN ',u1,' WHEN seq % " + u1k + " = 1 THEN ',u1k,' WHEN seq % " + u50k +
-        " = 2 THEN ',u50k,' ELSE CONCAT(',o', seq % 1000, ',') END, '006', '2024-05-06 07:08:09', seq, 'M1', '', "
+        " = 0 THEN ',u50k,' ELSE CONCAT(',o', seq % 1000, ',') END, '006', '2024-05-06 07:08:09', seq, 'M1', '', "
         "REPEAT('y', 200) FROM seq_" +
         std::to_string(from) + "_to_" + std::to_string(std::min(rows, from + 99999)));
   testdb::Exec(
@@ -131,9 +134,13 @@ void FillWithOpenings(ModuleState& state, const char* what) {
   std::atomic<bool> done{false};
   double fillMs = 0;
   std::thread filler([&] {
-    MYSQL* mysql = Connect();
-    fillMs = Timed([&] { unread_index::Fill(mysql, 1000); });
-    mysql_close(mysql);
+    try {
+      const Connection mysql = Connect();
+      fillMs = Timed([&] { unread_index::Fill(mysql.get(), 1000); });
+    } catch (const std::exception& error) {
+      std::printf("index fill failed: %s\n", error.what());
+      missed = true;
+    }
     done = true;
   });
   std::vector<double> open;
@@ -155,8 +162,8 @@ void Table(ModuleState& state, int rows) {
     for (int run = 0; run < 3; ++run) open.push_back(Opening(state, employee));
     scans.push_back(Median(open));
   }
-  MYSQL* mysql = Connect();
-  unread_index::Create(mysql);
+  const Connection mysql = Connect();
+  unread_index::Create(mysql.get());
   if (rows == 1000000) {
     // The same rows by one statement: every list here holds one employee.
     testdb::Exec("CREATE TABLE fill_floor LIKE dxx_ts_unread");
@@ -169,9 +176,8 @@ void Table(ModuleState& state, int rows) {
     FillWithOpenings(state, "first, the module scanning meanwhile");
     FillWithOpenings(state, "again, over a complete index");
   } else {
-    unread_index::Fill(mysql, 1000);
+    unread_index::Fill(mysql.get(), 1000);
   }
-  mysql_close(mysql);
   Openings(state, rows, scans);
 }
 
@@ -199,19 +205,21 @@ void Posts(bool indexed) {
     std::string to = recipients;
     for (int i = 1; to.empty() || (recipients.empty() && i <= 1000); ++i) to += (i > 1 ? ",e" : "e") + std::to_string(i);
     if (indexed) {
-      MYSQL* mysql = Connect();
-      unread_index::Create(mysql);
-      unread_index::Fill(mysql, 1000);
-      mysql_close(mysql);
+      const Connection mysql = Connect();
+      unread_index::Create(mysql.get());
+      unread_index::Fill(mysql.get(), 1000);
     }
+    hostsim_set("config.进销存是否提醒", "1");  // the setting posting to everybody asks for
     std::vector<double> post, floor;
     for (int run = 0; run < 5; ++run) {
       testdb::Exec("DELETE FROM dxx_ts");
       hostsim_journal_clear();
+      std::int32_t answer = 0;
       post.push_back(Timed([&] {
-        posting::PostReminder(testdb::Routines(), testdb::Connection(), "e1", to, "", "benchmark content", "006",
-                              "0601", 1);
+        answer = posting::PostReminder(testdb::Routines(), testdb::Connection(), "e1", to, "", "benchmark content",
+                                       "006", "0601", 1);
       }));
+      if (answer != 3) throw testdb::SqlError("the post to " + std::string(what) + " answered " + std::to_string(answer));
       const std::vector<std::string> sent = PostStatements();
       testdb::Exec("DELETE FROM dxx_ts");
       floor.push_back(Timed([&] {
@@ -228,12 +236,17 @@ void Posts(bool indexed) {
 
 }  // namespace
 
-int main() {
+// index_bench open: the openings and the fill alone.
+int main(int argc, char** argv) {
+  const bool openingsOnly = argc > 1 && std::string(argv[1]) == "open";
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   try {
     testdb::FreshState fresh;
     ModuleState& state = fresh.get();
-    Posts(false);
-    Posts(true);
+    if (!openingsOnly) {
+      Posts(false);
+      Posts(true);
+    }
     Table(state, 100000);
     Table(state, 1000000);
     testdb::Reset();

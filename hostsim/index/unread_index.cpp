@@ -2,7 +2,7 @@
 // write dxx_ts without the module, and a trigger runs inside every writer's own statement, so a
 // row is in the index exactly when its insert commits and leaves it in the commit that
 // acknowledges it. Lists are split as bytes (a comma is never a trail byte of the multi-byte sets)
-// and each item is tested with the window's own LOCATE test, in the lists' collation.
+// and an item is unread exactly when the window's LOCATE tests say so, in the lists' collation.
 #include "index/unread_index.h"
 
 #include <algorithm>
@@ -72,7 +72,27 @@ Collations ListCollations(MYSQL* mysql) {
   return c;
 }
 
-std::string Filled(const std::string& sql, const Collations& c) {
+// A list in rb from b to len, ending in a comma, is taken a piece of up to 4 KB at a time, cut
+// after its last comma, and the piece's items are split by one set-based statement: a loop of
+// one statement an item costs ten times as much on a list of everybody. The statement between
+// {chunks} and {next} joins seq_1_to_4096 (the Sequence engine) and reads item number seq as
+// {item}; an item longer than a piece is longer than any employee number and is stepped over.
+// No derived table: the server would materialise one on disk for every piece.
+const char kChunks[] =
+    "    WHILE b <= len DO"
+    "      SET piece = SUBSTRING(rb, b, 4096), cut = LOCATE(',', REVERSE(piece));"
+    "      IF cut = 0 THEN"
+    "        SET b = LOCATE(',', rb, b) + 1;"
+    "      ELSE"
+    "      SET piece = LEFT(piece, LENGTH(piece) - cut), n = LENGTH(piece) - LENGTH(REPLACE(piece, ',', '')) + 1;";
+const char kItem[] = "CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(piece, ',', seq), ',', -1) USING {cs}) COLLATE {nc}";
+const char kNext[] =
+    "        SET b = b + LENGTH(piece) + 1;"
+    "      END IF;"
+    "    END WHILE;";
+
+std::string Filled(std::string sql, const Collations& c) {
+  sql = Replaced(Replaced(Replaced(sql, "{chunks}", kChunks), "{item}", kItem), "{next}", kNext);
   return Replaced(Replaced(Replaced(Replaced(sql, "{cs}", c.charset), "{co}", c.lists), "{nc}", c.items), "{width}",
                   std::to_string(db::kUnreadIndexWidth));
 }
@@ -86,26 +106,28 @@ const char kTable[] =
     " KEY (`id`)"
     ") ENGINE=InnoDB DEFAULT CHARSET={cs} COMMENT='being filled'";
 
-// Items of r that d does not name, as the window's test decides for each; a NULL list names
-// nobody and matches nothing, as in the window's query.
+// Items of r that d does not name, as the window's test decides for each: an item is unread when
+// no item of d equals it, which is what LOCATE(',E,', ',d,') = 0 says. Every item of r goes in,
+// then every item of d comes out, so a long d costs its length once, not once per recipient. A
+// NULL list names nobody and matches nothing, as in the window's query.
 const char kAdd[] =
     "CREATE PROCEDURE dxx_ts_unread_add(IN row_id INT, IN r LONGTEXT CHARACTER SET {cs} COLLATE {co},"
     " IN d LONGTEXT CHARACTER SET {cs} COLLATE {co}) MODIFIES SQL DATA "
     "BEGIN"
     "  DECLARE rb LONGBLOB;"
-    "  DECLARE dl, item LONGTEXT CHARACTER SET {cs} COLLATE {co};"
-    "  DECLARE len, b, e INT;"
+    "  DECLARE piece VARBINARY(4096);"
+    "  DECLARE len, b, cut, n INT;"
     "  IF r IS NOT NULL AND d IS NOT NULL THEN"
-    // One item per statement copied out first: an INSERT that reads the whole list copies it.
-    "    SET rb = CONCAT(CAST(r AS BINARY), ','), len = LENGTH(rb), b = 1, dl = CONCAT(',', d, ',');"
-    "    WHILE b <= len DO"
-    "      SET e = LOCATE(',', rb, b);"
-    "      SET item = CONVERT(SUBSTRING(rb, b, e - b) USING {cs});"
-    "      IF CHAR_LENGTH(item) <= {width} AND LOCATE(CONCAT(',', item, ','), dl) = 0 THEN"
-    "        INSERT IGNORE INTO dxx_ts_unread VALUES (item, row_id);"
-    "      END IF;"
-    "      SET b = e + 1;"
-    "    END WHILE;"
+    "    SET rb = CONCAT(CAST(r AS BINARY), ','), len = LENGTH(rb), b = 1;"
+    "{chunks}"
+    "      INSERT IGNORE INTO dxx_ts_unread SELECT {item}, row_id FROM seq_1_to_4096 WHERE seq <= n"
+    "        AND CHAR_LENGTH({item}) <= {width};"
+    "{next}"
+    "    SET rb = CONCAT(CAST(d AS BINARY), ','), len = LENGTH(rb), b = 1;"
+    "{chunks}"
+    "      DELETE u FROM seq_1_to_4096 s JOIN dxx_ts_unread u ON u.`id` = row_id AND u.`员工编号` = {item}"
+    "        WHERE s.seq <= n;"
+    "{next}"
     "  END IF;"
     "END";
 

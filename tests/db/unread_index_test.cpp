@@ -141,6 +141,20 @@ TEST_F(UnreadIndexTest, TriggersKeepWhatTheScanDecidesForOddLists) {
       Agree(std::string("删除人员 now ") + (d ? d : "NULL"));
     }
   }
+  // Lists longer than the pieces the triggers split them in, items longer than the index's column
+  // and than a piece, and 删除人员 as long.
+  std::string many = ",", half = ",";
+  for (int i = 0; i < 1500; ++i) {
+    many += "e" + std::to_string(i) + (i % 500 == 7 ? std::string(300, 'x') : "") + ",";
+    if (i % 2) half += "e" + std::to_string(i) + ",";
+  }
+  many += std::string(5000, 'y') + ",a,";
+  writer_.Exec(testrows::InsertReminder(testrows::To(many, half)));
+  for (const char* e : {"e0", "e1", "e1498", "e1499", "e7"}) EXPECT_EQ(IndexIds(e), ScanIds(e)) << e;
+  Agree("a list of 1,500");
+  writer_.Exec("update dxx_ts set `删除人员`=" + testrows::Lit(many) + " where `收件人`=" + testrows::Lit(many));
+  for (const char* e : {"e0", "e1", "e1498", "e1499"}) EXPECT_EQ(IndexIds(e), ScanIds(e)) << e;
+  Agree("every one of 1,500 acknowledged");
   writer_.Exec("update dxx_ts set `收件人`=concat(`收件人`, ',d')");  // every row at once, 收件人 changed
   Agree("d added to every list");
   writer_.Exec("delete from dxx_ts where `id` % 2 = 0");
