@@ -103,9 +103,8 @@ double IndexFloor(const std::string& employee) {
   const std::string first = testdb::Value(window::UnreadRemindersQuery(session, employee) + " limit 1");
   return Timed([&] {
     Direct(window::UnreadRemindersQuery(session, employee));
-    Direct(db::Fill(window::sql::kUnreadRow,
-                    {first, db::MemberCondition(db::Session(), db::col::kRecipients, employee),
-                     db::MemberCondition(db::Session(), db::col::kAcknowledged, employee)}));
+    Direct(db::Fill(window::sql::kUnreadRow, {first, db::MemberCondition(db::Session(), db::col::kRecipients, employee),
+                                              db::MemberCondition(db::Session(), db::col::kAcknowledged, employee)}));
   });
 }
 
@@ -169,7 +168,8 @@ void Table(ModuleState& state, int rows) {
     testdb::Exec("CREATE TABLE fill_floor LIKE dxx_ts_unread");
     const double floor = Timed([] {
       testdb::Exec(
-          "INSERT INTO fill_floor SELECT SUBSTRING_INDEX(SUBSTRING_INDEX(`收件人`, ',', 2), ',', -1), `id` FROM dxx_ts");
+          "INSERT INTO fill_floor SELECT SUBSTRING_INDEX(SUBSTRING_INDEX(`收件人`, ',', 2), ',', -1), `id` FROM "
+          "dxx_ts");
     });
     testdb::Exec("DROP TABLE fill_floor");
     std::printf("INSERT … SELECT of the same index rows, sent directly: %.0f ms\n", floor);
@@ -203,7 +203,8 @@ void Posts(bool indexed) {
     testdb::Exec("INSERT INTO gxsz (`员工编号`,`短消息方式`) SELECT CONCAT('e', seq), '1' FROM seq_1_to_" +
                  std::to_string(employees));
     std::string to = recipients;
-    for (int i = 1; to.empty() || (recipients.empty() && i <= 1000); ++i) to += (i > 1 ? ",e" : "e") + std::to_string(i);
+    for (int i = 1; to.empty() || (recipients.empty() && i <= 1000); ++i)
+      to += (i > 1 ? ",e" : "e") + std::to_string(i);
     if (indexed) {
       const Connection mysql = Connect();
       unread_index::Create(mysql.get());
@@ -219,7 +220,8 @@ void Posts(bool indexed) {
         answer = posting::PostReminder(testdb::Routines(), testdb::Connection(), "e1", to, "", "benchmark content",
                                        "006", "0601", 1);
       }));
-      if (answer != 3) throw testdb::SqlError("the post to " + std::string(what) + " answered " + std::to_string(answer));
+      if (answer != 3)
+        throw testdb::SqlError("the post to " + std::string(what) + " answered " + std::to_string(answer));
       const std::vector<std::string> sent = PostStatements();
       testdb::Exec("DELETE FROM dxx_ts");
       floor.push_back(Timed([&] {

@@ -163,24 +163,21 @@ const char kMark[] =
     "END";
 
 // The rows with ids in [from_id, to_id] anew. dxx_ts's rows are locked before the index's, the
-// order every writer's trigger takes them in.
+// order every writer's trigger takes them in. Row by row through the primary key rather than by
+// a cursor, which the server would copy into a temporary table of its own first.
 const char kRefill[] =
     "CREATE PROCEDURE dxx_ts_unread_refill(IN from_id INT, IN to_id INT) MODIFIES SQL DATA "
     "BEGIN"
-    "  DECLARE done INT DEFAULT 0;"
     "  DECLARE row_id INT;"
     "  DECLARE r, d LONGTEXT CHARACTER SET {cs} COLLATE {co};"
-    "  DECLARE cur CURSOR FOR SELECT `id`, `收件人`, `删除人员` FROM dxx_ts"
-    "    WHERE `id` BETWEEN from_id AND to_id LOCK IN SHARE MODE;"
-    "  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;"
-    "  OPEN cur;"
+    "  SELECT COUNT(*) INTO row_id FROM dxx_ts WHERE `id` BETWEEN from_id AND to_id LOCK IN SHARE MODE;"
     "  DELETE FROM dxx_ts_unread WHERE `id` BETWEEN from_id AND to_id;"
-    "  fetching: LOOP"
-    "    FETCH cur INTO row_id, r, d;"
-    "    IF done THEN LEAVE fetching; END IF;"
+    "  SELECT MIN(`id`) INTO row_id FROM dxx_ts WHERE `id` BETWEEN from_id AND to_id;"
+    "  WHILE row_id IS NOT NULL DO"
+    "    SELECT `收件人`, `删除人员` INTO r, d FROM dxx_ts WHERE `id` = row_id;"
     "    CALL dxx_ts_unread_add(row_id, r, d);"
-    "  END LOOP;"
-    "  CLOSE cur;"
+    "    SELECT MIN(`id`) INTO row_id FROM dxx_ts WHERE `id` > row_id AND `id` <= to_id;"
+    "  END WHILE;"
     "END";
 
 const char kOnInsert[] =
@@ -210,15 +207,30 @@ const char* const kTriggerNames[] = {"dxx_ts_unread_ins", "dxx_ts_unread_upd", "
 
 // The last id of the batch that starts after `after`, or "" when the rest fits in this one.
 std::string BatchEnd(MYSQL* mysql, const std::string& after, std::int64_t batchRows) {
-  const Rows rows = Select(mysql,
-                           "select `id` from dxx_ts where `id` > " + after + " order by `id` limit " +
-                               std::to_string(batchRows - 1) + ",1",
-                           "finding the next batch");
+  const Rows rows = Select(
+      mysql,
+      "select `id` from dxx_ts where `id` > " + after + " order by `id` limit " + std::to_string(batchRows - 1) + ",1",
+      "finding the next batch");
   return rows.empty() ? std::string() : rows[0][0];
 }
 
 std::int64_t RowsOfDxxTs(MYSQL* mysql) {
   return std::stoll(Select(mysql, "select count(*) from dxx_ts", "counting dxx_ts")[0][0]);
+}
+
+// A batch that met a writer's lock (or, on a cluster, lost to a writer on another node) is run
+// again: it is only a recomputation.
+template <typename Work>
+void Retried(MYSQL* mysql, const Work& work) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return work();
+    } catch (const Failure&) {
+      const unsigned error = mysql_errno(mysql);
+      mysql_query(mysql, "ROLLBACK");
+      if ((error != 1213 && error != 1205) || attempt == 10) throw;
+    }
+  }
 }
 
 // Calls work(from, to) over consecutive id ranges of about batchRows rows that cover every id.
@@ -257,11 +269,13 @@ void Fill(MYSQL* mysql, std::int64_t batchRows, const Progress& progress) {
   const std::int64_t total = RowsOfDxxTs(mysql);
   std::int64_t done = 0;
   InBatches(mysql, batchRows, INT32_MIN, INT32_MAX, [&](const std::string& from, const std::string& to) {
-    Run(mysql, "START TRANSACTION", "filling");
     const std::int64_t rows = std::stoll(
         Select(mysql, "select count(*) from dxx_ts where `id` between " + from + " and " + to, "filling")[0][0]);
-    Run(mysql, "CALL dxx_ts_unread_refill(" + from + ", " + to + ")", "filling");
-    Run(mysql, "COMMIT", "filling");
+    Retried(mysql, [&] {
+      Run(mysql, "START TRANSACTION", "filling");
+      Run(mysql, "CALL dxx_ts_unread_refill(" + from + ", " + to + ")", "filling");
+      Run(mysql, "COMMIT", "filling");
+    });
     done += rows;
     if (progress) progress(done, std::max(total, done));
   });
@@ -272,29 +286,34 @@ void Fill(MYSQL* mysql, std::int64_t batchRows, const Progress& progress) {
 std::vector<Difference> Check(MYSQL* mysql, std::int64_t batchRows, std::int32_t fromId, std::int32_t toId) {
   const Collations c = ListCollations(mysql);
   Run(mysql, "DROP TEMPORARY TABLE IF EXISTS dxx_ts_unread_was", "checking");
-  Run(mysql, Filled("CREATE TEMPORARY TABLE dxx_ts_unread_was (`员工编号` VARCHAR({width}) CHARACTER SET {cs} "
-                    "COLLATE {nc} NOT NULL, `id` INT NOT NULL, PRIMARY KEY (`员工编号`, `id`)) ENGINE=InnoDB",
-                    c),
+  Run(mysql,
+      Filled("CREATE TEMPORARY TABLE dxx_ts_unread_was (`员工编号` VARCHAR({width}) CHARACTER SET {cs} "
+             "COLLATE {nc} NOT NULL, `id` INT NOT NULL, PRIMARY KEY (`员工编号`, `id`)) ENGINE=InnoDB",
+             c),
       "checking");
   std::vector<Difference> differences;
   InBatches(mysql, batchRows, fromId, toId, [&](const std::string& from, const std::string& to) {
     const std::string range = " `id` between " + from + " and " + to;
-    Run(mysql, "START TRANSACTION", "checking");
-    Run(mysql, "DELETE FROM dxx_ts_unread_was", "checking");
-    // Locking reads: the rows as they are now, not as this transaction's snapshot had them.
-    Run(mysql, "select count(*) from dxx_ts where" + range + " lock in share mode", "checking");
-    Run(mysql, "INSERT INTO dxx_ts_unread_was SELECT * FROM dxx_ts_unread WHERE" + range + " LOCK IN SHARE MODE",
-        "checking");
-    Run(mysql, "CALL dxx_ts_unread_refill(" + from + ", " + to + ")", "checking");
-    const std::string sql =
-        "select w.`员工编号`, w.`id`, 1 from dxx_ts_unread_was w left join dxx_ts_unread u on u.`员工编号`=w.`员工编号` "
-        "and u.`id`=w.`id` where u.`id` is null union all "
-        "select u.`员工编号`, u.`id`, 0 from dxx_ts_unread u left join dxx_ts_unread_was w on w.`员工编号`=u.`员工编号` "
-        "and w.`id`=u.`id` where u.`id` between " +
-        from + " and " + to + " and w.`id` is null order by 2, 1";
-    for (const auto& row : Select(mysql, sql, "checking"))
-      differences.push_back({row[0], static_cast<std::int32_t>(std::stol(row[1])), row[2] == "1"});
-    Run(mysql, "ROLLBACK", "checking");
+    Retried(mysql, [&] {
+      Run(mysql, "START TRANSACTION", "checking");
+      Run(mysql, "DELETE FROM dxx_ts_unread_was", "checking");
+      // Locking reads: the rows as they are now, not as this transaction's snapshot had them.
+      Run(mysql, "select count(*) from dxx_ts where" + range + " lock in share mode", "checking");
+      Run(mysql, "INSERT INTO dxx_ts_unread_was SELECT * FROM dxx_ts_unread WHERE" + range + " LOCK IN SHARE MODE",
+          "checking");
+      Run(mysql, "CALL dxx_ts_unread_refill(" + from + ", " + to + ")", "checking");
+      const std::string sql =
+          "select w.`员工编号`, w.`id`, 1 from dxx_ts_unread_was w left join dxx_ts_unread u on "
+          "u.`员工编号`=w.`员工编号` "
+          "and u.`id`=w.`id` where u.`id` is null union all "
+          "select u.`员工编号`, u.`id`, 0 from dxx_ts_unread u left join dxx_ts_unread_was w on "
+          "w.`员工编号`=u.`员工编号` "
+          "and w.`id`=u.`id` where u.`id` between " +
+          from + " and " + to + " and w.`id` is null order by 2, 1";
+      for (const auto& row : Select(mysql, sql, "checking"))
+        differences.push_back({row[0], static_cast<std::int32_t>(std::stol(row[1])), row[2] == "1"});
+      Run(mysql, "ROLLBACK", "checking");
+    });
   });
   Run(mysql, "DROP TEMPORARY TABLE dxx_ts_unread_was", "checking");
   return differences;

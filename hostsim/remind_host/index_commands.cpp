@@ -55,8 +55,10 @@ int Check(MYSQL* mysql, std::int64_t batch) {
     Print(std::string(d.extra ? "extra: " : "missing: ") + GbkToUtf8(d.employee) + " row " + std::to_string(d.id) +
           (d.extra ? " is in the index, not unread by the scan\n" : " is unread by the scan, not in the index\n"));
   if (status.triggers != unread_index::kTriggers)
-    Print("warning: " + std::to_string(status.triggers) + " of the 3 triggers on dxx_ts; writers are not all followed\n");
-  if (!status.complete) Print(std::string("warning: not marked complete; the module does not use it yet (") + kFillNext + ")\n");
+    Print("warning: " + std::to_string(status.triggers) +
+          " of the 3 triggers on dxx_ts; writers are not all followed\n");
+  if (!status.complete)
+    Print(std::string("warning: not marked complete; the module does not use it yet (") + kFillNext + ")\n");
   Print(differences.empty() ? std::string("the index matches the scan\n")
                             : std::to_string(differences.size()) + " differences (" + kFillNext + " mends them)\n");
   return differences.empty() && status.triggers == unread_index::kTriggers ? 0 : 1;

@@ -137,7 +137,8 @@ TEST_F(UnreadIndexTest, TriggersKeepWhatTheScanDecidesForOddLists) {
     if (!c.acknowledged) writer_.Exec("update dxx_ts set `删除人员`=NULL where `id`=" + id);
     Agree(std::string("inserted ") + (c.recipients ? c.recipients : "NULL"));
     for (const char* d : c.later) {
-      writer_.Exec("update dxx_ts set `删除人员`=" + (d ? testrows::Lit(d) : std::string("NULL")) + " where `id`=" + id);
+      writer_.Exec("update dxx_ts set `删除人员`=" + (d ? testrows::Lit(d) : std::string("NULL")) +
+                   " where `id`=" + id);
       Agree(std::string("删除人员 now ") + (d ? d : "NULL"));
     }
   }
