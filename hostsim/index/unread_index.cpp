@@ -91,8 +91,27 @@ const char kNext[] =
     "      END IF;"
     "    END WHILE;";
 
+// For the refill's rows that fit in a piece: item number s.seq of a list of t, and how many.
+const char kShort[] =
+    "AND t.`收件人` IS NOT NULL AND t.`删除人员` IS NOT NULL AND LENGTH(t.`收件人`) < 4096 AND LENGTH(t.`删除人员`) < "
+    "4096";
+const char kLong[] =
+    "AND `收件人` IS NOT NULL AND `删除人员` IS NOT NULL AND (LENGTH(`收件人`) >= 4096 OR LENGTH(`删除人员`) >= 4096)";
+
+std::string ShortLists(std::string sql) {
+  for (const char* column : {"收件人", "删除人员"}) {
+    const std::string list = std::string("CAST(t.`") + column + "` AS BINARY)";
+    sql = Replaced(
+        sql, std::string("{short_item:") + column + "}",
+        "CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(" + list + ", ',', s.seq), ',', -1) USING {cs}) COLLATE {nc}");
+    sql = Replaced(sql, std::string("{items:") + column + "}",
+                   "LENGTH(" + list + ") - LENGTH(REPLACE(" + list + ", ',', '')) + 1");
+  }
+  return Replaced(Replaced(sql, "{short}", kShort), "{long}", kLong);
+}
+
 std::string Filled(std::string sql, const Collations& c) {
-  sql = Replaced(Replaced(Replaced(sql, "{chunks}", kChunks), "{item}", kItem), "{next}", kNext);
+  sql = ShortLists(Replaced(Replaced(Replaced(sql, "{chunks}", kChunks), "{item}", kItem), "{next}", kNext));
   return Replaced(Replaced(Replaced(Replaced(sql, "{cs}", c.charset), "{co}", c.lists), "{nc}", c.items), "{width}",
                   std::to_string(db::kUnreadIndexWidth));
 }
@@ -163,8 +182,9 @@ const char kMark[] =
     "END";
 
 // The rows with ids in [from_id, to_id] anew. dxx_ts's rows are locked before the index's, the
-// order every writer's trigger takes them in. Row by row through the primary key rather than by
-// a cursor, which the server would copy into a temporary table of its own first.
+// order every writer's trigger takes them in. Rows whose lists fit in a piece are split all at
+// once, as dxx_ts_unread_add splits a piece; the longer ones go through it row by row, by the
+// primary key rather than a cursor, which the server would copy into a temporary table first.
 const char kRefill[] =
     "CREATE PROCEDURE dxx_ts_unread_refill(IN from_id INT, IN to_id INT) MODIFIES SQL DATA "
     "BEGIN"
@@ -172,11 +192,17 @@ const char kRefill[] =
     "  DECLARE r, d LONGTEXT CHARACTER SET {cs} COLLATE {co};"
     "  SELECT COUNT(*) INTO row_id FROM dxx_ts WHERE `id` BETWEEN from_id AND to_id LOCK IN SHARE MODE;"
     "  DELETE FROM dxx_ts_unread WHERE `id` BETWEEN from_id AND to_id;"
-    "  SELECT MIN(`id`) INTO row_id FROM dxx_ts WHERE `id` BETWEEN from_id AND to_id;"
+    "  INSERT IGNORE INTO dxx_ts_unread SELECT {short_item:收件人}, t.`id` FROM dxx_ts t JOIN seq_1_to_4096 s"
+    "    ON s.seq <= {items:收件人} WHERE t.`id` BETWEEN from_id AND to_id {short}"
+    "    AND CHAR_LENGTH({short_item:收件人}) <= {width};"
+    "  DELETE u FROM dxx_ts t JOIN seq_1_to_4096 s ON s.seq <= {items:删除人员}"
+    "    JOIN dxx_ts_unread u ON u.`id` = t.`id` AND u.`员工编号` = {short_item:删除人员}"
+    "    WHERE t.`id` BETWEEN from_id AND to_id {short};"
+    "  SELECT MIN(`id`) INTO row_id FROM dxx_ts WHERE `id` BETWEEN from_id AND to_id {long};"
     "  WHILE row_id IS NOT NULL DO"
     "    SELECT `收件人`, `删除人员` INTO r, d FROM dxx_ts WHERE `id` = row_id;"
     "    CALL dxx_ts_unread_add(row_id, r, d);"
-    "    SELECT MIN(`id`) INTO row_id FROM dxx_ts WHERE `id` > row_id AND `id` <= to_id;"
+    "    SELECT MIN(`id`) INTO row_id FROM dxx_ts WHERE `id` > row_id AND `id` <= to_id {long};"
     "  END WHILE;"
     "END";
 
