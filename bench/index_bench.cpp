@@ -172,7 +172,7 @@ void Table(ModuleState& state, int rows) {
           "dxx_ts");
     });
     testdb::Exec("DROP TABLE fill_floor");
-    std::printf("INSERT … SELECT of the same index rows, sent directly: %.0f ms\n", floor);
+    std::printf(u8"INSERT … SELECT of the same index rows, sent directly: %.0f ms\n", floor);
     FillWithOpenings(state, "first, the module scanning meanwhile");
     FillWithOpenings(state, "again, over a complete index");
   } else {
