@@ -279,6 +279,9 @@ void InBatches(MYSQL* mysql, std::int64_t batchRows, std::int32_t fromId, std::i
 
 void Create(MYSQL* mysql) {
   const Collations c = ListCollations(mysql);
+  // A trigger that fails fails its writer's statement: refuse here rather than there.
+  Select(mysql, "select count(*) from seq_1_to_4096",
+         "the triggers need the Sequence engine's seq_1_to_4096 (MariaDB's; INSTALL SONAME 'ha_sequence')");
   Run(mysql, "SET SESSION sql_mode=''", "setting the triggers' sql_mode");
   Run(mysql, Filled(kTable, c), "creating dxx_ts_unread");
   for (const char* sql : {kAdd, kMark, kRefill, kOnInsert, kOnUpdate, kOnDelete})
