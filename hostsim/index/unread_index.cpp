@@ -91,31 +91,6 @@ const char kNext[] =
     "      END IF;"
     "    END WHILE;";
 
-// For the refill's rows that fit in a piece: item number s.seq of a list of t, and how many.
-const char kShort[] =
-    "AND t.`收件人` IS NOT NULL AND t.`删除人员` IS NOT NULL AND LENGTH(t.`收件人`) < 4096 AND LENGTH(t.`删除人员`) < "
-    "4096";
-const char kLong[] =
-    "AND `收件人` IS NOT NULL AND `删除人员` IS NOT NULL AND (LENGTH(`收件人`) >= 4096 OR LENGTH(`删除人员`) >= 4096)";
-
-std::string ShortLists(std::string sql) {
-  for (const char* column : {"收件人", "删除人员"}) {
-    const std::string list = std::string("CAST(t.`") + column + "` AS BINARY)";
-    sql = Replaced(
-        sql, std::string("{short_item:") + column + "}",
-        "CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(" + list + ", ',', s.seq), ',', -1) USING {cs}) COLLATE {nc}");
-    sql = Replaced(sql, std::string("{items:") + column + "}",
-                   "LENGTH(" + list + ") - LENGTH(REPLACE(" + list + ", ',', '')) + 1");
-  }
-  return Replaced(Replaced(sql, "{short}", kShort), "{long}", kLong);
-}
-
-std::string Filled(std::string sql, const Collations& c) {
-  sql = ShortLists(Replaced(Replaced(Replaced(sql, "{chunks}", kChunks), "{item}", kItem), "{next}", kNext));
-  return Replaced(Replaced(Replaced(Replaced(sql, "{cs}", c.charset), "{co}", c.lists), "{nc}", c.items), "{width}",
-                  std::to_string(db::kUnreadIndexWidth));
-}
-
 // clang-format off
 const char kTable[] =
     "CREATE TABLE dxx_ts_unread ("
@@ -125,17 +100,18 @@ const char kTable[] =
     " KEY (`id`)"
     ") ENGINE=InnoDB DEFAULT CHARSET={cs} COMMENT='being filled'";
 
+// What the procedure and the triggers work with: the row's id and lists, and the splitting's.
+const char kLocals[] =
+    "  DECLARE rb, ob, nb, tail LONGBLOB;"
+    "  DECLARE piece VARBINARY(4096);"
+    "  DECLARE item LONGTEXT CHARACTER SET {cs} COLLATE {co};"
+    "  DECLARE len, b, e, cut, n, start INT;";
+
 // Items of r that d does not name, as the window's test decides for each: an item is unread when
 // no item of d equals it, which is what LOCATE(',E,', ',d,') = 0 says. Every item of r goes in,
 // then every item of d comes out, so a long d costs its length once, not once per recipient. A
 // NULL list names nobody and matches nothing, as in the window's query.
-const char kAdd[] =
-    "CREATE PROCEDURE dxx_ts_unread_add(IN row_id INT, IN r LONGTEXT CHARACTER SET {cs} COLLATE {co},"
-    " IN d LONGTEXT CHARACTER SET {cs} COLLATE {co}) MODIFIES SQL DATA "
-    "BEGIN"
-    "  DECLARE rb LONGBLOB;"
-    "  DECLARE piece VARBINARY(4096);"
-    "  DECLARE len, b, cut, n INT;"
+const char kAddBody[] =
     "  IF r IS NOT NULL AND d IS NOT NULL THEN"
     "    SET rb = CONCAT(CAST(r AS BINARY), ','), len = LENGTH(rb), b = 1;"
     "{chunks}"
@@ -147,20 +123,12 @@ const char kAdd[] =
     "      DELETE u FROM seq_1_to_4096 s JOIN dxx_ts_unread u ON u.`id` = row_id AND u.`员工编号` = {item}"
     "        WHERE s.seq <= n;"
     "{next}"
-    "  END IF;"
-    "END";
+    "  END IF;";
 
 // 删除人员 grew at its end, as every acknowledgement writes it: only the items from old_d's last
 // one on can have changed. Each of them is now acknowledged; the old last item, when the new
 // text ran on into it ("a" + "b," is "ab,"), may be acknowledged no longer.
-const char kMark[] =
-    "CREATE PROCEDURE dxx_ts_unread_mark(IN row_id INT, IN r LONGTEXT CHARACTER SET {cs} COLLATE {co},"
-    " IN old_d LONGTEXT CHARACTER SET {cs} COLLATE {co}, IN new_d LONGTEXT CHARACTER SET {cs} COLLATE {co})"
-    " MODIFIES SQL DATA "
-    "BEGIN"
-    "  DECLARE ob, nb, tail LONGBLOB;"
-    "  DECLARE item LONGTEXT CHARACTER SET {cs} COLLATE {co};"
-    "  DECLARE start, len, b, e INT;"
+const char kMarkBody[] =
     "  SET ob = CAST(old_d AS BINARY), nb = CAST(new_d AS BINARY);"
     "  SET start = IF(LOCATE(',', REVERSE(ob)) = 0, 1, LENGTH(ob) - LOCATE(',', REVERSE(ob)) + 2);"
     "  SET tail = CONCAT(SUBSTRING(nb, start), ','), len = LENGTH(tail), b = 1;"
@@ -178,8 +146,13 @@ const char kMark[] =
     "        AND LOCATE(CONCAT(',', item, ','), CONCAT(',', new_d, ',')) = 0 THEN"
     "      INSERT IGNORE INTO dxx_ts_unread VALUES (item, row_id);"
     "    END IF;"
-    "  END IF;"
-    "END";
+    "  END IF;";
+
+// For the fill's rows with long lists.
+const char kAdd[] =
+    "CREATE PROCEDURE dxx_ts_unread_add(IN row_id INT, IN r LONGTEXT CHARACTER SET {cs} COLLATE {co},"
+    " IN d LONGTEXT CHARACTER SET {cs} COLLATE {co}) MODIFIES SQL DATA "
+    "BEGIN{locals}{add_body}END";
 
 // The rows with ids in [from_id, to_id] anew. dxx_ts's rows are locked before the index's, the
 // order every writer's trigger takes them in. Rows whose lists fit in a piece are split all at
@@ -206,29 +179,72 @@ const char kRefill[] =
     "  END WHILE;"
     "END";
 
+// The triggers hold their work rather than call procedures: a trigger is parsed once for the
+// table, a procedure once for every connection that calls it, which costs each new connection's
+// first write a millisecond while it holds the row's lock.
 const char kOnInsert[] =
-    "CREATE TRIGGER dxx_ts_unread_ins AFTER INSERT ON dxx_ts FOR EACH ROW"
-    " CALL dxx_ts_unread_add(NEW.`id`, NEW.`收件人`, NEW.`删除人员`)";
+    "CREATE TRIGGER dxx_ts_unread_ins AFTER INSERT ON dxx_ts FOR EACH ROW "
+    "BEGIN"
+    "  DECLARE row_id INT DEFAULT NEW.`id`;"
+    "  DECLARE r, d LONGTEXT CHARACTER SET {cs} COLLATE {co};"
+    "{locals}"
+    "  SET r = NEW.`收件人`, d = NEW.`删除人员`;"
+    "{add_body}"
+    "END";
 
 // Bytes, not the collation, decide "unchanged": 'a' and 'a ' are equal under PAD SPACE, and
 // LOCATE tells them apart.
 const char kOnUpdate[] =
     "CREATE TRIGGER dxx_ts_unread_upd AFTER UPDATE ON dxx_ts FOR EACH ROW "
-    "IF NEW.`id` = OLD.`id` AND CAST(NEW.`收件人` AS BINARY) <=> CAST(OLD.`收件人` AS BINARY)"
-    "   AND OLD.`删除人员` IS NOT NULL AND NEW.`删除人员` IS NOT NULL"
-    "   AND LEFT(CAST(NEW.`删除人员` AS BINARY), LENGTH(OLD.`删除人员`)) = CAST(OLD.`删除人员` AS BINARY) THEN"
-    "  CALL dxx_ts_unread_mark(NEW.`id`, NEW.`收件人`, OLD.`删除人员`, NEW.`删除人员`);"
-    " ELSE"
-    "  DELETE FROM dxx_ts_unread WHERE `id` = OLD.`id`;"
-    "  CALL dxx_ts_unread_add(NEW.`id`, NEW.`收件人`, NEW.`删除人员`);"
-    " END IF";
+    "BEGIN"
+    "  DECLARE row_id INT DEFAULT NEW.`id`;"
+    "  DECLARE r, d, old_d, new_d LONGTEXT CHARACTER SET {cs} COLLATE {co};"
+    "{locals}"
+    "  SET r = NEW.`收件人`;"
+    "  IF NEW.`id` = OLD.`id` AND CAST(NEW.`收件人` AS BINARY) <=> CAST(OLD.`收件人` AS BINARY)"
+    "     AND OLD.`删除人员` IS NOT NULL AND NEW.`删除人员` IS NOT NULL"
+    "     AND LEFT(CAST(NEW.`删除人员` AS BINARY), LENGTH(OLD.`删除人员`)) = CAST(OLD.`删除人员` AS BINARY) THEN"
+    "    SET old_d = OLD.`删除人员`, new_d = NEW.`删除人员`;"
+    "{mark_body}"
+    "  ELSE"
+    "    DELETE FROM dxx_ts_unread WHERE `id` = OLD.`id`;"
+    "    SET d = NEW.`删除人员`;"
+    "{add_body}"
+    "  END IF;"
+    "END";
 
 const char kOnDelete[] =
     "CREATE TRIGGER dxx_ts_unread_del AFTER DELETE ON dxx_ts FOR EACH ROW"
     " DELETE FROM dxx_ts_unread WHERE `id` = OLD.`id`";
 // clang-format on
 
-const char* const kRoutines[] = {"dxx_ts_unread_add", "dxx_ts_unread_mark", "dxx_ts_unread_refill"};
+// For the refill's rows that fit in a piece: item number s.seq of a list of t, and how many.
+const char kShort[] =
+    "AND t.`收件人` IS NOT NULL AND t.`删除人员` IS NOT NULL AND LENGTH(t.`收件人`) < 4096 AND LENGTH(t.`删除人员`) < "
+    "4096";
+const char kLong[] =
+    "AND `收件人` IS NOT NULL AND `删除人员` IS NOT NULL AND (LENGTH(`收件人`) >= 4096 OR LENGTH(`删除人员`) >= 4096)";
+
+std::string ShortLists(std::string sql) {
+  for (const char* column : {"收件人", "删除人员"}) {
+    const std::string list = std::string("CAST(t.`") + column + "` AS BINARY)";
+    sql = Replaced(
+        sql, std::string("{short_item:") + column + "}",
+        "CONVERT(SUBSTRING_INDEX(SUBSTRING_INDEX(" + list + ", ',', s.seq), ',', -1) USING {cs}) COLLATE {nc}");
+    sql = Replaced(sql, std::string("{items:") + column + "}",
+                   "LENGTH(" + list + ") - LENGTH(REPLACE(" + list + ", ',', '')) + 1");
+  }
+  return Replaced(Replaced(sql, "{short}", kShort), "{long}", kLong);
+}
+
+std::string Filled(std::string sql, const Collations& c) {
+  sql = Replaced(Replaced(Replaced(sql, "{add_body}", kAddBody), "{mark_body}", kMarkBody), "{locals}", kLocals);
+  sql = ShortLists(Replaced(Replaced(Replaced(sql, "{chunks}", kChunks), "{item}", kItem), "{next}", kNext));
+  return Replaced(Replaced(Replaced(Replaced(sql, "{cs}", c.charset), "{co}", c.lists), "{nc}", c.items), "{width}",
+                  std::to_string(db::kUnreadIndexWidth));
+}
+
+const char* const kRoutines[] = {"dxx_ts_unread_add", "dxx_ts_unread_refill"};
 const char* const kTriggerNames[] = {"dxx_ts_unread_ins", "dxx_ts_unread_upd", "dxx_ts_unread_del"};
 
 // The last id of the batch that starts after `after`, or "" when the rest fits in this one.
@@ -284,7 +300,7 @@ void Create(MYSQL* mysql) {
          "the triggers need the Sequence engine's seq_1_to_4096 (MariaDB's; INSTALL SONAME 'ha_sequence')");
   Run(mysql, "SET SESSION sql_mode=''", "setting the triggers' sql_mode");
   Run(mysql, Filled(kTable, c), "creating dxx_ts_unread");
-  for (const char* sql : {kAdd, kMark, kRefill, kOnInsert, kOnUpdate, kOnDelete})
+  for (const char* sql : {kAdd, kRefill, kOnInsert, kOnUpdate, kOnDelete})
     Run(mysql, Filled(sql, c), "creating the index's procedures and triggers");
 }
 
