@@ -18,7 +18,7 @@ struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The table (marked "being filled", which the module does not read yet), its procedures and the
+// The table (marked "being filled", which the module does not read yet), the fill's procedures and the
 // triggers that keep it. Refused when it exists already or 收件人 and 删除人员 differ in collation.
 void Create(MYSQL* mysql);
 // Everything Create made; nothing when there is nothing.
