@@ -25,6 +25,7 @@
 #include "index/unread_index.h"
 #include "posting/post_reminder.h"
 #include "support/db_fixture.h"
+#include "support/gbk_session.h"
 #include "window/reminder_window.h"
 #include "window/window_routines.h"
 #include "window/window_statements.h"
@@ -98,13 +99,12 @@ double Opening(ModuleState& state, const std::string& employee) {
 
 // The index's id query and the first page's row, sent directly.
 double IndexFloor(const std::string& employee) {
-  db::Session session;
+  db::Session session = testdb::kGbkSession;
   session.unreadIndex = true;
   const std::string first = testdb::Value(window::UnreadRemindersQuery(session, employee) + " limit 1");
   return Timed([&] {
     Direct(window::UnreadRemindersQuery(session, employee));
-    Direct(db::Fill(window::sql::kUnreadRow, {first, db::MemberCondition(db::Session(), db::col::kRecipients, employee),
-                                              db::MemberCondition(db::Session(), db::col::kAcknowledged, employee)}));
+    Direct(window::UnreadRowQuery(testdb::kGbkSession, employee, std::stoi(first)));
   });
 }
 

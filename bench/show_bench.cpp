@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "boundary/exports.h"
-#include "db/comma_list.h"
 #include "db/escape.h"
 #include "db/schema.h"
 #include "db/statement.h"
@@ -127,15 +126,12 @@ int main() {
     window::Destroy(state);
   }
   Summary(u8"外部接口_提醒 to shown window", show);
-  const std::string page2 =
-      db::Fill(window::sql::kUnreadRow,
-               {std::to_string(kRows / 2), db::MemberCondition(db::Session(), db::col::kRecipients, "bench"),
-                db::MemberCondition(db::Session(), db::col::kAcknowledged, "bench")});
-  Summary(u8"floor: its id query alone", StatementsAlone({window::UnreadRemindersQuery(db::Session(), "bench")}));
+  const std::string page2 = window::UnreadRowQuery(testdb::kGbkSession, "bench", kRows / 2);
+  Summary(u8"floor: its id query alone", StatementsAlone({window::UnreadRemindersQuery(testdb::kGbkSession, "bench")}));
   Summary(u8"下条 click", page);
   Summary(u8"floor: its row, name lookup",
-          StatementsAlone({page2, db::Fill(window::sql::kSenderName,
-                                           {db::col::kName, db::col::kEmployeeNo, db::Quoted(db::Session(), "s10")})}));
+          StatementsAlone({page2, db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo,
+                                                                      db::Quoted(testdb::kGbkSession, "s10")})}));
   std::printf(u8"statements per opening: %d\n", statements);
   LongContent(state);
   return BacklogCases(state) == 0 ? 0 : 1;

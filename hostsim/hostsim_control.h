@@ -16,6 +16,8 @@ extern "C" {
 //                       the answer goes to remind_on_position.answer
 //   theme.background, theme.border   colours (decimal); theme.picture<N> paths (N = 0..5)
 //   journal             file that receives every journal line as well
+//   log.hold            a path: the next 外部接口_日志报告 writes <path>.held, then waits (a minute at
+//                       most) until <path> exists
 //   connect.charset, connect.init   the session HostsimConnect opens (hostsim/README.md)
 void hostsim_set(const char* key, const char* value);
 const char* hostsim_get(const char* key);  // "" when unset; valid until the next call

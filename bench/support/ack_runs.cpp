@@ -66,9 +66,11 @@ class Runs {
   }
 
   // workers at once on one row, through the module and then as the same statements sent directly.
+  // Past the click's bound the back of the server's queue on the row is told to try again: those
+  // are counted, not lost.
   void Crowd(int workers, int runs) {
     std::vector<double> module, floor;
-    int kept = 0, keptDirect = 0;
+    int kept = 0, keptDirect = 0, told = 0;
     for (int run = 0; run < runs; ++run) {
       for (const crowd::Action action : {crowd::Action::kAck, crowd::Action::kDirect}) {
         t_.exec("delete from dxx_ts");
@@ -79,13 +81,17 @@ class Runs {
         const bool whole = wrong.empty() && tally.closed == workers;
         (action == crowd::Action::kAck ? module : floor).push_back(tally.ms);
         (action == crowd::Action::kAck ? kept : keptDirect) += whole ? workers : 0;
-        if (!whole && action == crowd::Action::kAck) Lost(tally.Summary() + " " + wrong);
+        if (action != crowd::Action::kAck) continue;
+        told += tally.messages;
+        if (whole) continue;
+        if (tally.messages == 0 || tally.closed + tally.messages != workers) Lost(tally.Summary() + " " + wrong);
+        kept += tally.closed;
       }
     }
     std::printf(
-        u8"%d at once on one row, %d runs: median %.1f ms, kept %d of %d | floor (the same statements sent "
-        u8"directly by %d connections) %.1f ms, kept %d of %d\n",
-        workers, runs, Median(module), kept, workers * runs, workers, Median(floor), keptDirect, workers * runs);
+        u8"%d at once on one row, %d runs: median %.1f ms, kept %d of %d, %d told to try again | floor (the same "
+        u8"statements sent directly by %d connections) %.1f ms, kept %d of %d\n",
+        workers, runs, Median(module), kept, workers * runs, told, workers, Median(floor), keptDirect, workers * runs);
   }
 
   void AcknowledgeAll(int n, int runs) {
@@ -180,6 +186,8 @@ int RunAckBench(const AckTarget& target) {
         n, last.module, last.floor, goal, last.module <= goal ? "met" : "NOT met");
   }
   runs.Crowd(50, 5);
+  runs.Crowd(100, 3);
+  runs.Crowd(200, 3);
   for (const int n : {1000, 10000}) runs.AcknowledgeAll(n, n == 10000 ? 3 : 5);
   if (runs.lost()) std::printf(u8"an acknowledgement was lost\n");
   return runs.lost() ? 1 : 0;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "boundary/exports.h"
-#include "db/comma_list.h"
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
@@ -60,12 +59,6 @@ void Seed(int rows, const std::string& recipients, const std::string& content) {
 
 std::string LongContent() { return "CONCAT(LPAD(seq, 8, '0'), REPEAT('x', " + std::to_string(kLong - 8) + "))"; }
 
-std::string PageQuery(const std::string& employee, std::int32_t id) {
-  return db::Fill(window::sql::kUnreadRow,
-                  {std::to_string(id), db::MemberCondition(db::Session(), db::col::kRecipients, employee),
-                   db::MemberCondition(db::Session(), db::col::kAcknowledged, employee)});
-}
-
 std::string Text(WindowHandle window, int id) {
   const headless::ControlState* control = headless::Control(window, id);
   return control ? control->text : "<no control>";
@@ -100,7 +93,7 @@ void Direct(const std::string& sql) {
 // the window's list, as the opening does, timed apart from the scan that produced them.
 double ReadIdsMs(const std::string& employee) {
   MYSQL* mysql = reinterpret_cast<MYSQL*>(testdb::HostConnection());
-  const std::string sql = window::UnreadRemindersQuery(db::Session(), employee);
+  const std::string sql = window::UnreadRemindersQuery(testdb::kGbkSession, employee);
   if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) return 0;
   const db::ResultsOwner result(ResultsHandle(reinterpret_cast<Handle>(mysql_store_result(mysql))));
   const auto start = Clock::now();
@@ -140,8 +133,8 @@ int Openings(ModuleState& state, const std::string& employee, int runs, const ch
   };
   const auto queries = [&] {
     const auto start = Clock::now();
-    Direct(window::UnreadRemindersQuery(db::Session(), employee));
-    Direct(PageQuery(employee, first.id));
+    Direct(window::UnreadRemindersQuery(testdb::kGbkSession, employee));
+    Direct(window::UnreadRowQuery(testdb::kGbkSession, employee, first.id));
     floor.push_back(Ms(Clock::now() - start));
   };
   // Each goes first every other run, so that neither inherits a cache the other warmed.
@@ -179,9 +172,9 @@ int Paging(ModuleState& state, const std::string& employee) {
     differences += Differs(window, page);
     if (row % 50 == 0) {
       const auto floorStart = Clock::now();
-      Direct(PageQuery(employee, page.id));
+      Direct(window::UnreadRowQuery(testdb::kGbkSession, employee, page.id));
       Direct(db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo,
-                                                 db::Quoted(db::Session(), "s" + std::to_string(page.id % 300))}));
+                                                 db::Quoted(testdb::kGbkSession, "s" + std::to_string(page.id % 300))}));
       floor.push_back(Ms(Clock::now() - floorStart));
     }
     if (row == reference.total() - 1) previous = page;

@@ -14,7 +14,7 @@ namespace {
 
 // The load query before it asked for the ids alone: the same condition and order, every column.
 std::string AllColumnsQuery(const std::string& employee) {
-  std::string sql = window::UnreadRemindersQuery(db::Session(), employee);
+  std::string sql = window::UnreadRemindersQuery(testdb::kGbkSession, employee);
   const std::string ids = "select `id` ";
   if (sql.compare(0, ids.size(), ids) != 0) throw std::logic_error("unexpected load query: " + sql);
   return "select * " + sql.substr(ids.size());

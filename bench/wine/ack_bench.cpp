@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "contract/contract.h"
 #include "e2e/crowd_wine.h"
 #include "e2e/e2e_support.h"
 #include "hostsim_control.h"
@@ -13,9 +14,6 @@
 #include "window/layout.h"
 
 namespace {
-
-using ReportFn = void(__stdcall*)(const char*, const char*, const char*);
-using LogFn = void(__stdcall*)(std::intptr_t, const char*, const char*, const char*, const char*);
 
 template <typename Fn>
 Fn HostRoutine(const char* gbkName) {
@@ -55,8 +53,8 @@ int main() {
     target.crowd = [](crowd::Action action, int workers) {
       return crowd::RunWine(action, workers, e2e::DatabaseName());
     };
-    const ReportFn report = HostRoutine<ReportFn>("外部接口_错误报告");
-    const LogFn log = HostRoutine<LogFn>("外部接口_日志报告");
+    const auto report = HostRoutine<contract::hostType::errorReport>(contract::hostName::errorReport);
+    const auto log = HostRoutine<contract::hostType::logReport>(contract::hostName::logReport);
     target.perRowHostCalls = [report, log](int rows) {
       for (int i = 0; i < rows; ++i) {
         report("001_012提醒_2003_006", "all", "2.0.00.07.0116");

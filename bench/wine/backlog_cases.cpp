@@ -1,9 +1,9 @@
 // show_bench.exe's cases of long backlogs, in the real DLL and window under Wine, each figure
-// beside its floor measured in the same run (the id query alone and one page's row by id, sent
-// directly on the host's connection, and the window alone on a table of one row): other people's
-// long rows, an employee's own 10,000 and 50,000 long unread rows in a table of 1,000,000, and the
-// walk through 30,000 of 64 KB. The first page of each opening is compared with what the load of
-// all columns showed.
+// beside its floor measured in the same run (the id query alone and one page's row by id, as the
+// module composes them, sent directly on the host's connection, and the window alone on a table
+// of one row): other people's long rows, an employee's own 10,000 and 50,000 long unread rows in
+// a table of 1,000,000, and the walk through 30,000 of 64 KB. The first page of each opening is
+// compared with what the load of all columns showed.
 #include "wine/backlog_cases.h"
 
 #include <windows.h>
@@ -15,9 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "db/escape.h"
+#include "db/schema.h"
+#include "db/session.h"
+#include "db/statement.h"
 #include "e2e/backlog.h"
 #include "e2e/e2e_support.h"
 #include "index/unread_index.h"
+#include "support/gbk_session.h"
+#include "window/window_routines.h"
+#include "window/window_statements.h"
 
 namespace {
 
@@ -152,9 +159,8 @@ int Openings(const std::string& employee, int runs, const char* label) {
   };
   const auto queries = [&] {
     const double start = Now();
-    Direct("select `id` from dxx_ts where " + Membership(employee) + " order by `id`");
-    Direct("select `收件人`,`发送人`,`删除人员`,`类型`,`id`,`内容`,`时间` from dxx_ts where `id`='" + first.id +
-           "' and " + Membership(employee));
+    Direct(window::UnreadRemindersQuery(testdb::kGbkSession, employee));
+    Direct(window::UnreadRowQuery(testdb::kGbkSession, employee, std::stoi(first.id)));
     floor.push_back(Now() - start);
   };
   // Each goes first every other run, so that neither inherits a cache the other warmed.
@@ -262,9 +268,8 @@ int BacklogCases() {
   std::vector<double> floor;
   for (int run = 0; run < 15; ++run) {
     const double start = Now();
-    Direct("select `收件人`,`发送人`,`删除人员`,`类型`,`id`,`内容`,`时间` from dxx_ts where `id`='30000' and " +
-           Membership("u30k"));
-    Direct("select `姓名` from personnel_file where `员工编号`='s1'");
+    Direct(window::UnreadRowQuery(testdb::kGbkSession, "u30k", 30000));
+    Direct(db::Fill(window::sql::kSenderName, {db::col::kName, db::col::kEmployeeNo, db::Quoted(testdb::kGbkSession, "s1")}));
     floor.push_back(Now() - start);
   }
   std::printf(

@@ -4,6 +4,7 @@
 
 #include <mysql.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -73,12 +74,30 @@ std::string FirstValue(Handle connection, const std::string& statement, const ch
   MYSQL_ROW row = mysql_fetch_row(result);
   const int index = row ? FindColumn(result, column) : -1;
   if (index >= 0 && row[index]) value.assign(row[index], mysql_fetch_lengths(result)[index]);
+  // A host that reads NULL as a failure.
+  if (index >= 0 && !row[index] && Setting("null_as_wrong") == "1") value = kWrong;
   mysql_free_result(result);
   return value;
 }
 
 void Transaction(Handle connection, const char* statement) {
   if (Send(connection, statement, false)) DiscardResults(Connection(connection));
+}
+
+bool Exists(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file) std::fclose(file);
+  return file != nullptr;
+}
+
+// Setting log.hold: the first log call writes <path>.held and waits until <path> exists, so that
+// a test can act while the caller's transaction is open. A minute at most, so no run hangs.
+void HoldInLog() {
+  const std::string path = Setting("log.hold");
+  if (path.empty()) return;
+  SetSetting("log.hold", "");
+  if (std::FILE* held = std::fopen((path + ".held").c_str(), "wb")) std::fclose(held);
+  for (int waited = 0; waited < 60000 && !Exists(path); waited += 10) PauseMilliseconds(10);
 }
 
 std::string ThemePicture(int index) {
@@ -112,12 +131,15 @@ void RM_STDCALL HostRollbackTransaction(Handle connection, const char* table) {
 void RM_STDCALL HostCommitTransaction(Handle connection, const char* table) {
   Journal(contract::hostName::commitTransaction, {JournalArg(connection), JournalArg(table)});
   hostsim::Transaction(connection, "COMMIT");
+  // A host that tidies up after its commit wipes the commit's error off the connection.
+  if (hostsim::Setting("swallow_commit_error") == "1") hostsim::Transaction(connection, "DO 0");
 }
 
 void RM_STDCALL HostLogReport(Handle connection, const char* employee, const char* system, const char* message,
                               const char* text) {
   Journal(contract::hostName::logReport,
           {JournalArg(connection), JournalArg(employee), JournalArg(system), JournalArg(message), JournalArg(text)});
+  hostsim::HoldInLog();
 }
 
 void RM_STDCALL HostMessageBox(Handle connection, const char* code, const char* extra) {
@@ -159,8 +181,11 @@ const char* RM_STDCALL HostMysqlError(Handle connection) {
 Handle RM_STDCALL HostMultiQuery(Handle connection, const char* statement) {
   Journal(contract::hostName::multiQuery, {JournalArg(connection), JournalArg(statement)});
   if (!hostsim::Send(connection, JournalArg(statement), true)) return 0;
-  // A freshly stored result's cursor stands on its first row.
-  return reinterpret_cast<Handle>(mysql_store_result(hostsim::Connection(connection)));
+  // A freshly stored result's cursor stands on its first row; a host that peeks at the first
+  // row before handing the result over leaves it on the second.
+  MYSQL_RES* result = mysql_store_result(hostsim::Connection(connection));
+  if (result && hostsim::Setting("prefetch_row") == "1") mysql_fetch_row(result);
+  return reinterpret_cast<Handle>(result);
 }
 
 std::int32_t RM_STDCALL HostVersionCheck(Handle connection, const char* requirements) {

@@ -30,7 +30,7 @@ void Called(const char* file, const char* entry, const std::vector<std::string>&
 
 extern "C" {
 
-#define HOSTSIM_DEFINE_SIBLING(type, file, name, symbol, fourth, fixedThird)                                     \
+#define HOSTSIM_DEFINE_SIBLING(type, file, name, symbol, fourth, fixedThird, reportsAfter)                       \
   void RM_STDCALL symbol REMIND_SIBLING_PARAMETERS_##fourth {                                                    \
     using hostsim::JournalArg;                                                                                   \
     hostsim::Called(                                                                                             \
@@ -44,7 +44,7 @@ REMIND_SIBLING_ROUTINES(HOSTSIM_DEFINE_SIBLING)
 
 namespace hostsim {
 
-#define HOSTSIM_SIBLING_MODULE(type, file, name, symbol, fourth, fixedThird) \
+#define HOSTSIM_SIBLING_MODULE(type, file, name, symbol, fourth, fixedThird, reportsAfter) \
   {file, name, reinterpret_cast<void*>(&symbol)},
 const SiblingModule kSiblingModules[] = {REMIND_SIBLING_ROUTINES(HOSTSIM_SIBLING_MODULE)};
 #undef HOSTSIM_SIBLING_MODULE

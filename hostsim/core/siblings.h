@@ -6,7 +6,7 @@
 #include "contract/contract.h"
 
 extern "C" {
-#define HOSTSIM_DECLARE_SIBLING(type, file, name, symbol, fourth, fixedThird) \
+#define HOSTSIM_DECLARE_SIBLING(type, file, name, symbol, fourth, fixedThird, reportsAfter) \
   void RM_STDCALL symbol REMIND_SIBLING_PARAMETERS_##fourth;
 REMIND_SIBLING_ROUTINES(HOSTSIM_DECLARE_SIBLING)
 #undef HOSTSIM_DECLARE_SIBLING

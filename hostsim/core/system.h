@@ -10,6 +10,8 @@ std::string Utf8ToGbk(const std::string& utf8);  // undecodable input is kept as
 std::string GetEnvironment(const char* name);  // "" when unset
 // Where the host runs from when the setting run_dir is empty, without a trailing separator.
 std::string DefaultRunDirectory();
+// Waits on the calling thread.
+void PauseMilliseconds(int milliseconds);
 // Shows a message to a person at the screen (setting interactive = 1); GBK texts.
 void ShowMessage(const std::string& title, const std::string& text);
 // Asks the reminder window of this thread to close, as a user clicking its close box would.

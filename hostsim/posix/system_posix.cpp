@@ -84,6 +84,8 @@ std::string DefaultRunDirectory() {
   return directory;
 }
 
+void PauseMilliseconds(int milliseconds) { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
+
 void ShowMessage(const std::string&, const std::string&) {}
 
 void RequestReminderWindowClose() {

@@ -78,9 +78,10 @@ void CheckOption(const Command& command, const std::string& name) {
 // The stand-in host's settings; a key it does not know would be taken without effect.
 bool KnownSetting(const std::string& key) {
   static const char* const kKeys[] = {
-      "version_check",      "fail_at",          "fail_match",  "disconnect_at", "close_on_position",
-      "remind_on_position", "interactive",      "run_dir",     "journal",       "connect.charset",
-      "connect.init",       "theme.background", "theme.border"};
+      "version_check",      "fail_at",          "fail_match",   "disconnect_at", "close_on_position",
+      "remind_on_position", "interactive",      "run_dir",      "journal",       "connect.charset",
+      "connect.init",       "theme.background", "theme.border", "prefetch_row",  "swallow_commit_error",
+      "null_as_wrong"};
   for (const char* k : kKeys)
     if (key == k) return true;
   if (key.rfind("config.", 0) == 0 && key.size() > 7) return true;

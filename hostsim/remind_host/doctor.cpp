@@ -1,51 +1,61 @@
 // The doctor walks the road a call takes: the host's libraries and routines, the module, the
-// version check, the session, the four tables and their indexes, then a post and an opening
-// that are rolled back. Each failure says what the module will do because of it and how to mend
-// it, since a host that is wrong mostly makes the module quiet rather than loud.
+// version check, each routine's contract, the session, the four tables and their indexes, then a
+// post and an opening that are rolled back. Each failure says what the module will do because of
+// it and how to mend it, since a host that is wrong mostly makes the module quiet rather than loud.
 #include "remind_host/doctor.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "contract/contract.h"
 #include "db/schema.h"
-#include "hostsim_control.h"
 #include "index/unread_index.h"
 #include "remind_host/console.h"
-#include "remind_host/host_session.h"
+#include "remind_host/doctor_checks.h"
 
-namespace {
+namespace doctor {
 
-class Checks {
- public:
-  void Pass(const std::string& what) {
-    ++count_;
-    Print(u8"✔ " + what + "\n");
-  }
-  void Fail(const std::string& what, const std::string& reason, const std::string& fix) {
-    ++count_;
-    ++failed_;
-    Print(u8"✘ " + what + ": " + reason + u8". Fix: " + fix + "\n");
-  }
-  int Finish() const {
-    Print(failed_ ? "doctor: " + std::to_string(failed_) + " of " + std::to_string(count_) + " checks failed\n"
-                  : "doctor: all " + std::to_string(count_) + " checks passed\n");
-    return failed_ ? 1 : 0;
-  }
+void Checks::Pass(const std::string& what) {
+  ++count_;
+  Print(u8"✔ " + what + "\n");
+}
 
- private:
-  int count_ = 0, failed_ = 0;
-};
+void Checks::Fail(const std::string& what, const std::string& reason, const std::string& fix) {
+  ++count_;
+  ++failed_;
+  Print(u8"✘ " + what + ": " + reason + u8". Fix: " + fix + "\n");
+}
+
+int Checks::Finish() const {
+  Print(failed_ ? "doctor: " + std::to_string(failed_) + " of " + std::to_string(count_) + " checks failed\n"
+                : "doctor: all " + std::to_string(count_) + " checks passed\n");
+  return failed_ ? 1 : 0;
+}
 
 std::string U(const std::string& gbk) { return GbkToUtf8(gbk); }
+
+std::vector<std::string> FirstRow(MYSQL* mysql, const std::string& sql, std::string* error) {
+  std::vector<std::string> cells;
+  if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) {
+    if (error) *error = mysql_error(mysql);
+    return cells;
+  }
+  MYSQL_RES* res = mysql_store_result(mysql);
+  MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
+  for (unsigned i = 0; row && i < mysql_num_fields(res); ++i) cells.emplace_back(row[i] ? row[i] : "");
+  if (res) mysql_free_result(res);
+  return cells;
+}
+
+std::string ServerError(MYSQL* mysql) {
+  return "error " + std::to_string(mysql_errno(mysql)) + ": " + U(mysql_error(mysql));
+}
+
+namespace {
 
 std::string ModulePathOf(HMODULE module) {
   wchar_t path[MAX_PATH];
   return ToUtf8(std::wstring(path, GetModuleFileNameW(module, path, MAX_PATH)));
 }
-
-using Libraries = std::map<std::string, HMODULE>;
 
 // The host's own copy when it has one loaded, else the run directory's, as the module takes them.
 Libraries CheckLibraries(Checks& checks, const std::wstring& runDir) {
@@ -65,29 +75,35 @@ Libraries CheckLibraries(Checks& checks, const std::wstring& runDir) {
                   "put the host's " + std::string(name) + " in the host program's folder");
     }
   }
+  // Handles cross between the host's libraries and the module: one client library for all.
+  if (HMODULE client = GetModuleHandleA(REMIND_CLIENT_DLL)) checks.Pass(REMIND_CLIENT_DLL ": " + ModulePathOf(client));
   return found;
 }
 
-void CheckRoutines(Checks& checks, const Libraries& libraries) {
+void CheckRoutines(Context& c) {
   std::map<std::string, std::vector<std::string>> missing;
   std::map<std::string, int> total;
-#define DOCTOR_ROUTINE(library, name, member, symbol, result, parameters) \
-  ++total[library];                                                       \
-  if (libraries.count(library) && !GetProcAddress(libraries.at(library), name)) missing[library].push_back(name);
+#define DOCTOR_ROUTINE(library, name, member, symbol, result, parameters)        \
+  ++total[library];                                                              \
+  if (c.libraries.count(library)) {                                              \
+    c.routines.member = reinterpret_cast<decltype(c.routines.member)>(           \
+        reinterpret_cast<void*>(GetProcAddress(c.libraries.at(library), name))); \
+    if (!c.routines.member) missing[library].push_back(name);                    \
+  }
   REMIND_HOST_ROUTINES(DOCTOR_ROUTINE)
 #undef DOCTOR_ROUTINE
   for (const auto& [library, count] : total) {
-    if (!libraries.count(library)) continue;
+    if (!c.libraries.count(library)) continue;
     auto gap = missing.find(library);
     if (gap == missing.end()) {
-      checks.Pass(library + ": all " + std::to_string(count) + " routines the module calls");
+      c.checks.Pass(library + ": all " + std::to_string(count) + " routines the module calls");
       continue;
     }
     std::string names;
     for (const std::string& n : gap->second) names += (names.empty() ? "" : ", ") + U(n);
-    checks.Fail(
-        library, "lacks " + names + u8"; the module skips a missing routine or takes its failure answer",
-        "export every routine of docs/integrator.md's host table from " + library + " under its GBK name, stdcall");
+    c.checks.Fail(library, "lacks " + names + u8"; the module skips a missing routine or takes its failure answer",
+                  "export every routine of integrator.md's host table from " + library +
+                      " under its GBK name, undecorated, stdcall");
   }
 }
 
@@ -113,78 +129,56 @@ HMODULE CheckModule(Checks& checks, const std::wstring& runDir) {
   return module;
 }
 
-void CheckVersion(Checks& checks, const Libraries& libraries, Handle connection) {
-  const char* name = contract::kHostLibraries[1];  // hostcommon.dll
-  using VersionCheck = decltype(contract::HostRoutines::versionCheck);
-  auto check =
-      libraries.count(name) ? Export<VersionCheck>(libraries.at(name), contract::hostName::versionCheck) : nullptr;
-  if (!check) {
-    checks.Fail(u8"version check", u8"外部接口_版本需求检查 is missing, so every 外部接口_提醒 answers 0",
-                "export it from hostcommon.dll");
+void CheckVersion(Context& c) {
+  if (!c.routines.versionCheck) {
+    c.checks.Fail(u8"version check", u8"外部接口_版本需求检查 is missing, so every 外部接口_提醒 answers 0",
+                  "export it from hostcommon.dll");
     return;
   }
-  const std::int32_t answer = check(connection, contract::kRequirementText);
+  const std::int32_t answer = c.routines.versionCheck(c.connection(), contract::kRequirementText);
   if (answer == 0)
-    checks.Fail(u8"version check",
-                u8"外部接口_版本需求检查 answered 0 to the module's requirement text, so every "
-                u8"外部接口_提醒 answers 0 without a word",
-                "make it answer non-zero when hostcommon.dll, hosttheme.dll and hostutil.dll are 2.0.00.06.1121 or "
-                "newer and " REMIND_CLIENT_DLL " is loaded (docs/integrator.md, The requirement text)");
+    c.checks.Fail(u8"version check",
+                  u8"外部接口_版本需求检查 answered 0 to the module's requirement text, so every "
+                  u8"外部接口_提醒 answers 0 without a word",
+                  "make it answer non-zero when hostcommon.dll, hosttheme.dll and hostutil.dll are 2.0.00.06.1121 or "
+                  "newer and " REMIND_CLIENT_DLL " is loaded (integrator.md, The requirement text)");
   else
-    checks.Pass(u8"version check: 外部接口_版本需求检查 answered " + std::to_string(answer));
+    c.checks.Pass(u8"version check: 外部接口_版本需求检查 answered " + std::to_string(answer));
 }
 
 // Every post stamps its row with this text and finds the row again by it; "{wrong}" fails the
 // post without a message.
-void CheckServerTime(Checks& checks, const Libraries& libraries, Handle connection) {
-  const char* name = contract::kHostLibraries[1];  // hostcommon.dll
-  auto serverTime = libraries.count(name) ? Export<decltype(contract::HostRoutines::serverTime)>(
-                                                libraries.at(name), contract::hostName::serverTime)
-                                          : nullptr;
-  if (!serverTime) {
-    checks.Fail("server time", u8"外部接口_取服务器时间 is missing, so every post answers 1 without a message",
-                "export it from hostcommon.dll");
+void CheckServerTime(Context& c) {
+  if (!c.routines.serverTime) {
+    c.checks.Fail("server time", u8"外部接口_取服务器时间 is missing, so every post answers 1 without a message",
+                  "export it from hostcommon.dll");
     return;
   }
-  const char* answer = serverTime(connection);
+  const char* answer = c.routines.serverTime(c.connection());
   const std::string text = answer ? answer : "";
   const bool dateTime =
       text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' && text[16] == ':';
   if (!dateTime)
-    checks.Fail("server time",
-                u8"外部接口_取服务器时间 answered '" + U(text) + "', so every post answers 1 without a message",
-                "answer the server's SELECT NOW() as text, YYYY-MM-DD HH:MM:SS");
+    c.checks.Fail("server time",
+                  u8"外部接口_取服务器时间 answered '" + U(text) + "', so every post answers 1 without a message",
+                  "answer the server's SELECT NOW() as text, YYYY-MM-DD HH:MM:SS");
   else
-    checks.Pass(u8"server time: 外部接口_取服务器时间 answered " + text);
+    c.checks.Pass(u8"server time: 外部接口_取服务器时间 answered " + text);
 }
 
-// The first row of a statement on any connection; empty when it failed or gave none.
-std::vector<std::string> FirstRow(MYSQL* mysql, const std::string& sql, std::string* error = nullptr) {
-  std::vector<std::string> cells;
-  if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) {
-    if (error) *error = mysql_error(mysql);
-    return cells;
-  }
-  MYSQL_RES* res = mysql_store_result(mysql);
-  MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
-  for (unsigned i = 0; row && i < mysql_num_fields(res); ++i) cells.emplace_back(row[i] ? row[i] : "");
-  if (res) mysql_free_result(res);
-  return cells;
-}
-
-void CheckSession(Checks& checks, MYSQL* host) {
+void CheckSession(Context& c) {
   std::string error;
-  const auto row = FirstRow(host, "select @@character_set_client, @@sql_mode, @@max_allowed_packet", &error);
+  const auto row = FirstRow(c.host, "select @@character_set_client, @@sql_mode, @@max_allowed_packet", &error);
   if (row.size() != 3) {
-    checks.Fail("session", "cannot ask it: " + error, "hand the module an open connection");
+    c.checks.Fail("session", "cannot ask it: " + error, "hand the module an open connection");
   } else if (row[0] != "gbk") {
-    checks.Fail("session",
-                "character_set_client is " + row[0] +
-                    ": the module's texts and column names are GBK, so on tables made through gbk "
-                    "its statements name unknown columns and fail",
-                "call mysql_set_character_set(conn, \"gbk\") (or SET NAMES gbk) right after connecting");
+    c.checks.Fail("session",
+                  "character_set_client is " + row[0] +
+                      ": the module's texts and column names are GBK, so on tables made through gbk "
+                      "its statements name unknown columns and fail",
+                  "call mysql_set_character_set(conn, \"gbk\") (or SET NAMES gbk) right after connecting");
   } else {
-    checks.Pass("session: character set gbk, sql_mode '" + row[1] + "', max_allowed_packet " + row[2]);
+    c.checks.Pass("session: character set gbk, sql_mode '" + row[1] + "', max_allowed_packet " + row[2]);
   }
 }
 
@@ -210,7 +204,7 @@ void CheckTable(Checks& checks, MYSQL* checker, const char* table) {
   const std::string where = "table_schema=database() and table_name=" + Quoted(table);
   const auto engine = FirstRow(checker, "select engine from information_schema.tables where " + where);
   if (engine.empty()) {
-    checks.Fail(table, "the table is missing", "create it as hostsim/schema.sql does");
+    checks.Fail(table, "the table is missing", "create it as the bundle's schema.sql does");
     return;
   }
   std::vector<std::string> faults, fixes;
@@ -240,19 +234,23 @@ void CheckTable(Checks& checks, MYSQL* checker, const char* table) {
   checks.Fail(table, join(faults, ", "), join(fixes, "; "));
 }
 
-void CheckIndexes(Checks& checks, MYSQL* checker) {
+void CheckTables(Context& c) {
+  for (const char* table : db::kTables) CheckTable(c.checks, c.checker, table);
+}
+
+void CheckIndexes(Context& c) {
   for (const db::IndexNeed& need : db::kIndexNeeds) {
     const std::string name = std::string(need.table) + "(" + U(need.column) + ")";
     const auto index =
-        FirstRow(checker,
+        FirstRow(c.checker,
                  "select index_name from information_schema.statistics where "
                  "table_schema=database() and table_name=" +
                      Quoted(need.table) + " and column_name=" + Quoted(need.column) + " and seq_in_index=1");
     if (index.empty())
-      checks.Fail("index " + name, std::string("none starts with the column, so ") + need.without,
-                  "ALTER TABLE " + std::string(need.table) + " ADD INDEX (`" + U(need.column) + "`)");
+      c.checks.Fail("index " + name, std::string("none starts with the column, so ") + need.without,
+                    "ALTER TABLE " + std::string(need.table) + " ADD INDEX (`" + U(need.column) + "`)");
     else
-      checks.Pass("index " + name + ": " + index[0]);
+      c.checks.Pass("index " + name + ": " + index[0]);
   }
 }
 
@@ -274,7 +272,9 @@ std::string Column(MYSQL* mysql, const std::string& sql) {
 
 // Optional, so its absence passes; once there it must be complete, followed by every writer's
 // trigger, and agree with the scan: for a few employees and for the newest thousand rows.
-void CheckUnreadIndex(Checks& checks, MYSQL* checker) {
+void CheckUnreadIndex(Context& context) {
+  Checks& checks = context.checks;
+  MYSQL* checker = context.checker;
   const std::string what = "unread index";
   try {
     const unread_index::Status s = unread_index::Inspect(checker);
@@ -317,10 +317,15 @@ void CheckUnreadIndex(Checks& checks, MYSQL* checker) {
   }
 }
 
-std::string Messages() {
+std::string Messages(const Context& c) {
+  if (!c.how.messages) return u8"; the host's own 信息框 showed any message";
   std::string text;
-  for (const std::string& m : ShownMessages()) text += (text.empty() ? "; message " : ", message ") + m;
+  for (const std::string& m : c.how.messages()) text += (text.empty() ? "; message " : ", message ") + m;
   return text.empty() ? "; no message" : text;
+}
+
+void ClearMessages(const Context& c) {
+  if (c.how.clearMessages) c.how.clearMessages();
 }
 
 std::string LastId(MYSQL* host) {
@@ -343,75 +348,99 @@ std::string DryEmployee(const Options& o, MYSQL* checker) {
   return row.empty() ? std::string() : row[0];
 }
 
-void DryPost(Checks& checks, HMODULE module, const HostConnection& host, const std::string& employee) {
-  const auto notify = Export<decltype(contract::ModuleExports::notify)>(module, contract::exportName::notify);
-  const std::string who = U(employee);
-  hostsim_journal_clear();
+void DryPost(Context& c) {
+  const auto notify = Export<decltype(contract::ModuleExports::notify)>(c.module, contract::exportName::notify);
+  const std::string who = U(c.employee);
+  ClearMessages(c);
   const std::int32_t answer =
-      notify(host.get(), employee.c_str(), employee.c_str(), "doctor", "remind-host doctor", "012", "doctor", 1);
+      notify(c.connection(), c.employee.c_str(), c.employee.c_str(), "doctor", "remind-doctor", "012", "doctor", 1);
   if (answer == 3)
-    checks.Pass("dry post: answer 3, reached " + who + ", row " + LastId(host.mysql()) + " (rolled back)");
+    c.checks.Pass("dry post: answer 3, reached " + who + ", row " + LastId(c.host) + " (rolled back)");
   else
-    checks.Fail("dry post", u8"外部接口_通知 to " + who + " answered " + std::to_string(answer) + Messages(),
-                answer == 2 ? "give " + who + u8" `短消息方式` = 1 in gxsz" : u8"mend the checks marked ✘ above");
+    c.checks.Fail("dry post", u8"外部接口_通知 to " + who + " answered " + std::to_string(answer) + Messages(c),
+                  answer == 2 ? "give " + who + u8" `短消息方式` = 1 in gxsz" : u8"mend the checks marked ✘ above");
 }
 
-void DryOpening(Checks& checks, HMODULE module, const HostConnection& host, const std::string& employee) {
-  const auto remind = Export<decltype(contract::ModuleExports::remind)>(module, contract::exportName::remind);
-  const auto destroy = Export<decltype(contract::ModuleExports::destroy)>(module, contract::exportName::destroy);
-  const std::string who = U(employee);
-  hostsim_journal_clear();
+void DryOpening(Context& c) {
+  const auto remind = Export<decltype(contract::ModuleExports::remind)>(c.module, contract::exportName::remind);
+  const auto destroy = Export<decltype(contract::ModuleExports::destroy)>(c.module, contract::exportName::destroy);
+  const std::string who = U(c.employee);
+  ClearMessages(c);
   if (!DisplayUsable())
-    return checks.Fail("dry opening", "no usable display",
-                       "run it on the host's desktop (or with DISPLAY set under Wine)");
-  const Handle window = remind(host.get(), employee.c_str());
+    return c.checks.Fail("dry opening", "no usable display",
+                         "run it on the host's desktop (or with DISPLAY set under Wine)");
+  const Handle window = remind(c.connection(), c.employee.c_str());
   if (!window)
-    return checks.Fail("dry opening", u8"外部接口_提醒 for " + who + " answered 0" + Messages(),
-                       u8"mend the checks marked ✘ above");
+    return c.checks.Fail("dry opening", u8"外部接口_提醒 for " + who + " answered 0" + Messages(c),
+                         u8"mend the checks marked ✘ above");
   destroy();
   if (IsWindow(reinterpret_cast<HWND>(window)))
-    checks.Fail("dry opening", u8"外部接口_销毁 left the window open",
-                u8"call 外部接口_销毁 on the thread that opened it");
+    c.checks.Fail("dry opening", u8"外部接口_销毁 left the window open",
+                  u8"call 外部接口_销毁 on the thread that opened it");
   else
-    checks.Pass("dry opening: the window opened for " + who + u8" and 外部接口_销毁 closed it");
+    c.checks.Pass("dry opening: the window opened for " + who + u8" and 外部接口_销毁 closed it");
 }
 
 // The post's row is what the opening shows; neither outlives the rollback.
-void DryRun(Checks& checks, HMODULE module, const HostConnection& host, const std::string& employee) {
-  const std::string before = LastId(host.mysql());
-  mysql_query(host.mysql(), "START TRANSACTION");
-  DryPost(checks, module, host, employee);
-  DryOpening(checks, module, host, employee);
-  mysql_query(host.mysql(), "ROLLBACK");
-  if (LastId(host.mysql()) != before)
-    checks.Fail("dry run", "its row stayed after the rollback", "make dxx_ts an InnoDB table");
+void DryRun(Context& c) {
+  if (c.employee.empty())
+    return c.checks.Fail("dry post", u8"nobody in gxsz has `短消息方式` = 1, so every post answers 2",
+                         u8"set `短消息方式` to 1 for the employees who take reminders (or name one with --employee)");
+  if (!c.module) return;
+  const std::string before = LastId(c.host);
+  mysql_query(c.host, "START TRANSACTION");
+  DryPost(c);
+  DryOpening(c);
+  mysql_query(c.host, "ROLLBACK");
+  if (LastId(c.host) != before)
+    c.checks.Fail("dry run", "its row stayed after the rollback", "make dxx_ts an InnoDB table");
 }
 
-}  // namespace
+// In the order a call meets them; a check of another concern is one more row.
+// clang-format off
+const Check kConnectedChecks[] = {
+    CheckVersion, CheckServerTime, CheckMultiQuery, CheckSingleQuery, CheckExecute, CheckTransactions, CheckConfig,
+    CheckSession, CheckTables, CheckIndexes, CheckUnreadIndex, DryRun,
+};
+// clang-format on
 
-int RunDoctor(const Options& o) {
+// Closes a connection the doctor opened, however the checks end.
+class Opened {
+ public:
+  Opened(const DoctorHost& how, const Connection& settings) : how_(how) {
+    std::string error;
+    mysql_ = how.connect(settings, error);
+    if (!mysql_) Fail("cannot connect to " + Where(settings) + ": " + error);
+  }
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  ~Opened() { how_.disconnect(mysql_); }
+  MYSQL* get() const { return mysql_; }
+
+ private:
+  const DoctorHost& how_;
+  MYSQL* mysql_;
+};
+
+}  // namespace
+}  // namespace doctor
+
+int RunDoctor(const Options& o, const DoctorHost& how) {
+  using namespace doctor;
   Checks checks;
+  Context c(checks, how);
   const std::wstring runDir = o.has("run-dir") ? o.value("run-dir") : ProgramDirectory();
-  const Libraries libraries = CheckLibraries(checks, runDir);
-  CheckRoutines(checks, libraries);
-  const HMODULE module = CheckModule(checks, runDir);
-  const Connection settings = ConnectionSettings(o);
+  c.libraries = CheckLibraries(checks, runDir);
+  CheckRoutines(c);
+  c.module = CheckModule(checks, runDir);
   try {
-    HostConnection host(settings, false);
-    CheckVersion(checks, libraries, host.get());
-    CheckServerTime(checks, libraries, host.get());
-    CheckSession(checks, host.mysql());
-    HostConnection checker(settings, false);
-    mysql_set_character_set(checker.mysql(), "gbk");  // the checker reads the names in GBK whatever the host's session
-    for (const char* table : db::kTables) CheckTable(checks, checker.mysql(), table);
-    CheckIndexes(checks, checker.mysql());
-    CheckUnreadIndex(checks, checker.mysql());
-    const std::string employee = DryEmployee(o, checker.mysql());
-    if (employee.empty())
-      checks.Fail("dry post", u8"nobody in gxsz has `短消息方式` = 1, so every post answers 2",
-                  u8"set `短消息方式` to 1 for the employees who take reminders (or name one with --employee)");
-    else if (module)
-      DryRun(checks, module, host, employee);
+    const Opened host(how, ConnectionSettings(o));
+    const Opened checker(how, ConnectionSettings(o));
+    mysql_set_character_set(checker.get(), "gbk");  // the checker reads the names in GBK whatever the host's session
+    c.host = host.get();
+    c.checker = checker.get();
+    c.employee = DryEmployee(o, c.checker);
+    for (const Check check : kConnectedChecks) check(c);
   } catch (const Refusal& r) {
     checks.Fail("connection", r.what(), "check --host, --port, --user, --database and REMIND_DB_PASSWORD");
   }

@@ -1,44 +1,11 @@
 // The connection and the journal's message boxes, shared by remind-host's commands.
 #include "remind_host/host_session.h"
 
-#include <cstdlib>
-#include <cstring>
-
+#include "contract/contract.h"
 #include "hostsim_connect.h"
 #include "hostsim_control.h"
 #include "remind_host/console.h"
 #include "remind_host/meanings.h"
-
-void Fail(const std::string& reason) { throw Refusal(1, reason); }
-
-namespace {
-
-// An option, else its environment variable, else the built-in default. A variable that is set
-// but empty counts as unset, except for the password, where it means the empty password.
-std::wstring Setting(const Options& o, const char* flag, const char* variable, const wchar_t* fallback,
-                     bool emptyCounts = false) {
-  if (o.has(flag)) return o.value(flag);
-  const wchar_t* env = _wgetenv(Widen(variable).c_str());
-  return env && (*env || emptyCounts) ? env : fallback;
-}
-
-}  // namespace
-
-std::wstring Widen(const char* ascii) { return std::wstring(ascii, ascii + std::strlen(ascii)); }
-
-Connection ConnectionSettings(const Options& o) {
-  const bool portOption = o.has("port");
-  const std::wstring port = Setting(o, "port", "REMIND_DB_PORT", L"33061");
-  return {ToAnsi(Setting(o, "host", "REMIND_DB_HOST", L"127.0.0.1")),
-          ToAnsi(Setting(o, "user", "REMIND_DB_USER", L"remind")),
-          ToAnsi(Setting(o, "password", "REMIND_DB_PASSWORD", L"remind", true)),
-          ToAnsi(Setting(o, "database", "REMIND_DB_NAME", L"remind")),
-          static_cast<unsigned>(WholeNumber(portOption ? "--port" : "REMIND_DB_PORT", port, 1, 65535))};
-}
-
-std::string Where(const Connection& c) {
-  return c.user + "@" + c.host + ":" + std::to_string(c.port) + "/" + c.database;
-}
 
 HostConnection::HostConnection(const Connection& c, bool requireTables)
     : handle_(HostsimConnect(c.host.c_str(), c.port, c.user.c_str(), c.password.c_str(), c.database.c_str())) {
@@ -66,14 +33,8 @@ void HostConnection::RequireTables(const std::string& database) {
        "); hostsim/schema.sql makes them, and scripts/demo --keep-db leaves remind_demo with sample data");
 }
 
-std::wstring ProgramDirectory() {
-  wchar_t path[MAX_PATH];
-  std::wstring dir(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
-  return dir.substr(0, dir.find_last_of(L"\\/"));
-}
-
 std::vector<std::string> ShownMessages() {
-  const std::string prefix = "外部接口_信息框\t";
+  const std::string prefix = contract::hostName::messageBox + std::string("\t");
   std::vector<std::string> shown;
   for (int i = 0; i < hostsim_journal_count(); ++i) {
     std::string line = hostsim_journal_line(i);

@@ -8,16 +8,7 @@
 #include <vector>
 
 #include "base/types.h"
-#include "remind_host/arguments.h"
-
-[[noreturn]] void Fail(const std::string& reason);
-
-struct Connection {
-  std::string host, user, password, database;
-  unsigned port;
-};
-Connection ConnectionSettings(const Options& o);
-std::string Where(const Connection& c);  // user@host:port/database
+#include "remind_host/connection_settings.h"
 
 // The connection the module is handed, closed when the command is done. requireTables: refuse a
 // database without the host's tables, whose answers (2, 0) would look like normal ones.
@@ -34,15 +25,6 @@ class HostConnection {
   void RequireTables(const std::string& database);
   Handle handle_;
 };
-
-std::wstring ProgramDirectory();
-std::wstring Widen(const char* ascii);
-
-template <typename Fn>
-Fn Export(HMODULE module, const char* gbkName) {
-  void* routine = reinterpret_cast<void*>(GetProcAddress(module, gbkName));
-  return reinterpret_cast<Fn>(routine);
-}
 
 // The message boxes the module asked the host for since the journal was last cleared, each as
 // "<code> <meaning>[: extra]" in UTF-8.

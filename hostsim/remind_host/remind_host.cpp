@@ -280,6 +280,16 @@ int RunShow(HMODULE module, const Options& o) {
   return status;
 }
 
+// The doctor on the stand-in host: its connection as HostsimConnect opens it (connect.* settings),
+// the module's message boxes read back from its journal.
+MYSQL* StandInConnect(const Connection& c, std::string& error) {
+  const Handle handle = HostsimConnect(c.host.c_str(), c.port, c.user.c_str(), c.password.c_str(), c.database.c_str());
+  if (!handle) error = HostsimConnectError();
+  return reinterpret_cast<MYSQL*>(handle);
+}
+void StandInDisconnect(MYSQL* mysql) { HostsimDisconnect(reinterpret_cast<Handle>(mysql)); }
+const DoctorHost kStandInHost = {StandInConnect, StandInDisconnect, hostsim_journal_clear, ShownMessages};
+
 int Run(const Options& o) {
   if (o.command == "help") {
     Print(kUsage);
@@ -287,7 +297,7 @@ int Run(const Options& o) {
   }
   ApplySettings(o);
   if (o.command == "list") return RunList(o);
-  if (o.command == "doctor") return RunDoctor(o);
+  if (o.command == "doctor") return RunDoctor(o, kStandInHost);
   if (o.command == "index") return RunIndex(o);
   const HMODULE module = LoadModule();
   if (o.command == "info") return Info(module);

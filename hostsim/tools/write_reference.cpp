@@ -13,6 +13,8 @@
 #include "db/schema.h"
 #include "posting/posting_codes.h"
 #include "remind_host/meanings.h"
+#include "tools/host_contracts.h"
+#include "window/layout.h"
 #include "window/window_codes.h"
 #include "window/window_routines.h"
 
@@ -56,37 +58,100 @@ void RequirementText() {
   Line("    " + text.substr(start));
 }
 
-// What the module does without a routine, by its member: host/host_api.cpp's safe calls.
-const std::map<std::string, std::string> kWhenMissing = {
-    {"errorReport", "skipped"}, {"beginTransaction", "skipped"}, {"rollbackTransaction", "skipped"},
-    {"commitTransaction", "skipped"}, {"logReport", "skipped"}, {"messageBox", "skipped (the message is not shown)"},
-    {"singleQuery", "answers `{wrong}`"}, {"serverTime", "answers `{wrong}`"}, {"execute", "answers 0 (failed)"},
-    {"mysqlError", "answers the empty text"}, {"multiQuery", "answers 0 (no result)"},
-    {"versionCheck", "answers 0"}, {"getConfig", "answers the empty text"},
-    {"themeBackground", "the colour stays as laid out"}, {"themeBorder", "the colour stays as laid out"},
-    {"themeRemindNormal", "the button keeps its plain look"}, {"themeRemindHot", "the button keeps its plain look"},
-    {"themeRemindDisabled", "the button keeps its plain look"}, {"themeSmallNormal", "the button keeps its plain look"},
-    {"themeSmallHot", "the button keeps its plain look"}, {"themeSmallDisabled", "the button keeps its plain look"},
-};
-// clang-format on
+
+const HostContract* ContractOf(const char* member) {
+  auto found = HostContracts().find(member);
+  if (found != HostContracts().end()) return &found->second;
+  std::fprintf(stderr, "write_reference: say what the module relies on from %s (tools/host_contracts.cpp)\n", member);
+  ++failures;
+  return nullptr;
+}
 
 void HostRoutines() {
   Line("| library | routine (GBK name) | arguments → answer (all stdcall) | when it is missing |");
   Line("|---|---|---|---|");
 #define REFERENCE_ROUTINE(library, name, member, symbol, result, parameters)                                 \
-  {                                                                                                          \
-    auto missing = kWhenMissing.find(#member);                                                               \
-    if (missing == kWhenMissing.end()) {                                                                     \
-      std::fprintf(stderr, "write_reference: say what the module does without %s\n", #member);               \
-      ++failures;                                                                                            \
-    } else {                                                                                                 \
-      const std::string args = Inner(#parameters);                                                           \
-      Line(std::string("| ") + library + " | `" + name + "` | " + (args.empty() ? "—" : InC(args)) + " → " + \
-           (std::string(#result) == "void" ? "—" : InC(#result)) + " | " + missing->second + " |");          \
-    }                                                                                                        \
+  if (const HostContract* contract = ContractOf(#member)) {                                                  \
+    const std::string args = Inner(#parameters);                                                             \
+    Line(std::string("| ") + library + " | `" + name + "` | " + (args.empty() ? "—" : InC(args)) + " → " +   \
+         (std::string(#result) == "void" ? "—" : InC(#result)) + " | " + contract->missing + " |");           \
   }
   REMIND_HOST_ROUTINES(REFERENCE_ROUTINE)
 #undef REFERENCE_ROUTINE
+}
+
+// One section per routine: its C declaration from the contract, then what crosses.
+void RoutineContracts() {
+#define REFERENCE_CONTRACT(library, name, member, symbol, result, parameters)                                  \
+  if (const HostContract* k = ContractOf(#member)) {                                                           \
+    const std::string args = Inner(#parameters);                                                               \
+    Line(std::string("### `") + name + "` (" + library + ")");                                                 \
+    Line("");                                                                                                  \
+    Line(std::string("`") + InC(#result) + " __stdcall " + name + "(" + (args.empty() ? "void" : InC(args)) +  \
+         ");`");                                                                                               \
+    Line("");                                                                                                  \
+    Line("| | |");                                                                                             \
+    Line("|---|---|");                                                                                         \
+    Line(std::string("| sent | ") + k->sent + " |");                                                           \
+    Line(std::string("| on the server | ") + k->server + " |");                                                \
+    Line(std::string("| answer | ") + k->answer + " |");                                                       \
+    Line(std::string("| left on the connection | ") + k->left + " |");                                         \
+    Line(std::string("| when a host gets it wrong | ") + k->wrong + " |");                                     \
+    Line(std::string("| when it is missing | ") + k->missing + " |");                                          \
+    Line("");                                                                                                  \
+  }
+  REMIND_HOST_ROUTINES(REFERENCE_CONTRACT)
+#undef REFERENCE_CONTRACT
+}
+
+// The window's controls as the layout makes them, with the class the win32 platform gives each kind.
+void Controls() {
+  struct Click {
+    int id;
+    const char* does;
+  };
+  // clang-format off
+  const Click clicks[] = {
+      {window::kContentEdit, "acknowledges the shown reminder, opens its record in its sibling module (*Opening "
+                             "the referenced record*) and closes the window; its text can be selected and copied"},
+      {window::kAllCheck, "ticked, 知道了 acknowledges every unread reminder of the employee (全知道了)"},
+      {window::kFirstButton, "shows the first unread reminder"},
+      {window::kPrevButton, "shows the one before"},
+      {window::kNextButton, "shows the next one"},
+      {window::kLastButton, "shows the last one"},
+      {window::kAckButton, "acknowledges the shown reminder (every unread one, with 全知道了 ticked) in one "
+                           "transaction of the host, and closes the window"},
+      {window::kCloseButton, "closes the window; the reminders stay unread and come back at the next "
+                             "外部接口_提醒. Its caption counts the seconds down from 关闭(15); at 0 the window "
+                             "closes by itself, the same way"},
+  };
+  // clang-format on
+  auto classOf = [](ControlKind kind) -> const char* {
+    switch (kind) {
+      case ControlKind::ShapeBox: return "RemindShapeBox";
+      case ControlKind::Label:
+      case ControlKind::TransparentLabel: return "RemindLabel";
+      case ControlKind::EditBox: return "RemindTextView";
+      case ControlKind::CheckBox: return "BUTTON (check box)";
+      case ControlKind::PictureButton: return "BUTTON (owner-drawn)";
+      case ControlKind::Timer: return nullptr;
+    }
+    return nullptr;
+  };
+  Line("| control id | class | caption as laid out | a click |");
+  Line("|---|---|---|---|");
+  for (int i = 0; i < window::kControlCount; ++i) {
+    const ControlLayout& c = window::kControls[i];
+    const char* cls = classOf(c.kind);
+    if (!cls || !c.visible) continue;
+    std::string does = "—";
+    for (const Click& k : clicks)
+      if (k.id == c.id) does = k.does;
+    std::string caption = c.text ? c.text : "";
+    for (size_t at = caption.find('\\'); at != std::string::npos; at = caption.find('\\', at + 2))
+      caption.insert(at, "\\");
+    Line("| " + std::to_string(c.id) + " | " + cls + " | " + (caption.empty() ? "—" : caption) + " | " + does + " |");
+  }
 }
 
 void Siblings() {
@@ -94,7 +159,7 @@ void Siblings() {
   Line("|---|---|---|---|---|");
   const char* const Id = "integer: the target id";
   const char* const Date = "text: `zg_rc`.`日志日期` of the target id";
-#define REFERENCE_SIBLING(type, file, name, symbol, fourth, third)                                                 \
+#define REFERENCE_SIBLING(type, file, name, symbol, fourth, third, reportsAfter)                                   \
   {                                                                                                                \
     const char* fixed = third;                                                                                     \
     Line(std::string("| ") + type + " | " + file + " | `" + name + "` | " +                                        \
@@ -134,13 +199,16 @@ void Locations() {
       {window::location::kOpen, "the content is clicked (the record is opened)"},
       {window::location::kClose, "关闭 is clicked"},
       {window::location::kNext, "下条 is clicked"},
-      {window::location::kLast, "末条 is clicked"},
+      {window::location::kLast, "尾条 is clicked"},
       {window::location::kFirst, "首条 is clicked"},
       {window::location::kPrev, "上条 is clicked"},
       {window::location::kTick, "each second of the countdown"},
       {window::location::kFinish, "a reminder others acknowledged meanwhile is counted"},
       {contract::location::kCaught, "a failure caught at the edge (an exception in an export or a window event), with the "
-                                "call's employee (the sender for 外部接口_通知); the export gave its failure answer"},
+                                "call's employee (the sender for 外部接口_通知); the export gave its failure answer. What "
+                                "failed goes to the debugger's output (OutputDebugString), never to the trail"},
+      {contract::location::kMovedCursor, "外部接口_多项查询 handed back a result whose cursor was not on its first row "
+                                     "(rows already fetched); the module put the cursor back there and went on"},
   };
   // clang-format on
   Line("| location code | reported when |");
@@ -160,7 +228,7 @@ const char* KindText(db::ColumnKind kind) {
 }
 
 void Tables() {
-  Line("| table | column | holds | must be | hostsim/schema.sql |");
+  Line("| table | column | holds | must be | the bundle's schema.sql |");
   Line("|---|---|---|---|---|");
   for (const db::ColumnNeed& c : db::kColumnNeeds)
     Line(std::string("| ") + c.table + " | `" + c.column + "` | " + c.use + " | " + KindText(c.kind) + " | " + c.type +
@@ -178,6 +246,8 @@ const std::map<std::string, void (*)()> kSections = {
     {"exports", Exports},
     {"requirement_text", RequirementText},
     {"host_routines", HostRoutines},
+    {"host_contracts", RoutineContracts},
+    {"controls", Controls},
     {"siblings", Siblings},
     {"types", Types},
     {"messages", Messages},

@@ -21,8 +21,15 @@ add_library(hostsim_control INTERFACE)
 target_link_libraries(hostsim_control INTERFACE hostsim)
 target_include_directories(hostsim_control INTERFACE ${HOSTSIM_INCLUDES})
 
-set(HOSTSIM_PUBLISHED hostbase hostcommon hostutil hosttheme
-  mod_mail mod_task mod_schedule mod_notice mod_news mod_message mod_fundplan mod_fundentry)
+# The host's libraries and one per sibling row, as the contract lists them (write_def is rebuilt,
+# and this runs again, whenever the contract changes).
+execute_process(COMMAND "${REMIND_WRITE_DEF}" --libraries OUTPUT_VARIABLE HOSTSIM_PUBLISHED
+  RESULT_VARIABLE libraries_result)
+if(NOT libraries_result EQUAL 0)
+  message(FATAL_ERROR "write_def --libraries failed")
+endif()
+string(STRIP "${HOSTSIM_PUBLISHED}" HOSTSIM_PUBLISHED)
+string(REPLACE "\n" ";" HOSTSIM_PUBLISHED "${HOSTSIM_PUBLISHED}")
 foreach(name ${HOSTSIM_PUBLISHED})
   set(def "${CMAKE_CURRENT_BINARY_DIR}/${name}.def")
   remind_def(${name}.dll "${def}")
@@ -51,10 +58,20 @@ add_custom_target(hostsim_theme ALL DEPENDS ${HOSTSIM_THEME_FILES})
 add_dependencies(hostsim hostsim_theme)
 
 # The window's own table of type titles, for list.
-add_executable(remind-host remind_host/remind_host.cpp remind_host/console.cpp remind_host/arguments.cpp
-  remind_host/host_session.cpp remind_host/doctor.cpp remind_host/index_commands.cpp index/unread_index.cpp
+set(DOCTOR_SOURCES remind_host/doctor.cpp remind_host/doctor_routines.cpp remind_host/console.cpp
+  remind_host/arguments.cpp remind_host/connection_settings.cpp
+  index/unread_index.cpp)
+add_executable(remind-host remind_host/remind_host.cpp remind_host/host_session.cpp remind_host/index_commands.cpp
+  ${DOCTOR_SOURCES}
   remind_host/meanings.cpp "${CMAKE_SOURCE_DIR}/src/window/type_table.cpp")
 target_include_directories(remind-host PRIVATE ${HOSTSIM_INCLUDES})
 target_link_libraries(remind-host PRIVATE hostsim mysqlclient shell32 user32 ${REMIND_STATIC_RUNTIME})
 set_target_properties(remind-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HOSTSIM_BIN}")
 add_dependencies(remind-host ${HOSTSIM_PUBLISHED})
+
+# The doctor of the release bundle: the integrator's own host libraries and client library, no
+# hostsim.dll; built into the run directory so that the tests run it on the stand-in host.
+add_executable(remind-doctor remind_host/doctor_main.cpp ${DOCTOR_SOURCES})
+target_include_directories(remind-doctor PRIVATE ${HOSTSIM_INCLUDES})
+target_link_libraries(remind-doctor PRIVATE mysqlclient shell32 user32 ${REMIND_STATIC_RUNTIME})
+set_target_properties(remind-doctor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HOSTSIM_BIN}")

@@ -21,6 +21,7 @@ namespace {
 std::string Copy(const char* text) { return text ? std::string(text) : std::string(); }
 
 Handle Remind(ModuleState& state, ConnectionHandle connection, const std::string& employee) {
+  state.host.caller = employee;
   host::Report(state.host, boundary::location::kRemind, employee);
   // A host routine or a message box of the running call pumps messages, and the host's timer
   // calls again: the nested call would replace the window the running one is still setting up.
@@ -57,6 +58,7 @@ extern "C" std::int32_t RM_STDCALL ExportNotify(Handle rawConnection, const char
   ModuleState& state = BoundState();
   const ConnectionHandle connection(rawConnection);
   return edge::Guarded(state, sender, std::int32_t{1}, [&] {
+    state.host.caller = Copy(sender);
     return posting::PostReminder(state.host, connection, Copy(sender), Copy(recipients), Copy(subject), Copy(content),
                                  Copy(programNumber), Copy(menuNumber), recordId);
   });

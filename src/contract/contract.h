@@ -58,18 +58,20 @@
 #define REMIND_SIBLING_PARAMETERS_Date \
   (Handle connection, const char* employee, const char* third, const char* date)
 
-// X(type, file, name, symbol, fourth, third): the reminder type whose record the module owns,
-// its library file and entry point, the kind of fourth argument (Id or Date) and the fixed text
-// passed third (nullptr: the reminder's menu number).
-#define REMIND_SIBLING_ROUTINES(X)                                                            \
-  X("006", "mod_mail.dll", "外部接口_最新_邮件", SiblingMail, Id, nullptr)                    \
-  X("007", "mod_task.dll", "外部接口_显示并选中", SiblingTask, Id, "1076")                    \
-  X("008", "mod_schedule.dll", "外部接口_最新日程提醒", SiblingSchedule, Date, nullptr)       \
-  X("009", "mod_notice.dll", "外部接口_最新公告", SiblingNotice, Id, nullptr)                 \
-  X("010", "mod_news.dll", "外部接口_最新新闻", SiblingNews, Id, nullptr)                     \
-  X("012", "mod_message.dll", "外部接口_最新短消息", SiblingMessage, Id, nullptr)             \
-  X("021", "mod_fundplan.dll", "外部接口_资金计划最新", SiblingFundPlan, Id, nullptr)         \
-  X("082", "mod_fundentry.dll", "外部接口_资金入帐最新", SiblingFundEntry, Id, nullptr)
+// X(type, file, name, symbol, fourth, third, reportsAfter): the reminder type whose record the
+// module owns, its library file and entry point, the kind of fourth argument (Id or Date), the
+// fixed text passed third (nullptr: the reminder's menu number), and how many dispatch locations
+// the host's trail has after the call returns (0 or 1). The module and the stand-in host (one
+// library per row) take everything from the row.
+#define REMIND_SIBLING_ROUTINES(X)                                                               \
+  X("006", "mod_mail.dll", "外部接口_最新_邮件", SiblingMail, Id, nullptr, 0)                    \
+  X("007", "mod_task.dll", "外部接口_显示并选中", SiblingTask, Id, "1076", 1)                    \
+  X("008", "mod_schedule.dll", "外部接口_最新日程提醒", SiblingSchedule, Date, nullptr, 1)       \
+  X("009", "mod_notice.dll", "外部接口_最新公告", SiblingNotice, Id, nullptr, 1)                 \
+  X("010", "mod_news.dll", "外部接口_最新新闻", SiblingNews, Id, nullptr, 1)                     \
+  X("012", "mod_message.dll", "外部接口_最新短消息", SiblingMessage, Id, nullptr, 1)             \
+  X("021", "mod_fundplan.dll", "外部接口_资金计划最新", SiblingFundPlan, Id, nullptr, 0)         \
+  X("082", "mod_fundentry.dll", "外部接口_资金入帐最新", SiblingFundEntry, Id, nullptr, 0)
 
 // X(name, member, symbol, ordinal, result, parameters): what mod_remind.dll exports. Ordinals
 // are the list's order, 1 to 5.
@@ -89,12 +91,29 @@ namespace contract {
 inline constexpr const char* kHostLibraries[] = {"hostbase.dll", "hostcommon.dll", "hostutil.dll", "hosttheme.dll"};
 inline constexpr int kHostLibraryCount = sizeof kHostLibraries / sizeof kHostLibraries[0];
 
+constexpr bool SameText(const char* a, const char* b) { return *a == *b && (*a == '\0' || SameText(a + 1, b + 1)); }
+constexpr bool IsHostLibrary(const char* file) {
+  for (const char* library : kHostLibraries)
+    if (SameText(library, file)) return true;
+  return false;
+}
+// A routine of a library the module never opens would never be found, nor published by the stand-in host.
+#define REMIND_CHECK_LIBRARY(library, name, member, symbol, result, parameters) \
+  static_assert(IsHostLibrary(library), "the library of host routine " #member " is not in kHostLibraries");
+REMIND_HOST_ROUTINES(REMIND_CHECK_LIBRARY)
+#undef REMIND_CHECK_LIBRARY
+
 // Handed to the host's 外部接口_版本需求检查; the last line names the client DLL the module imports.
 inline constexpr char kRequirementText[] =
     "hostcommon.dll,2.0.00.06.1121,至少\r\n"
     "hosttheme.dll,2.0.00.06.1121,至少\r\n"
     "hostutil.dll,2.0.00.06.1121,至少\r\n"
     "\r\n" REMIND_CLIENT_DLL;
+
+// How many sibling types there are: tables written out by hand elsewhere check their size by it.
+#define REMIND_COUNT_SIBLING(type, file, name, symbol, fourth, third, reportsAfter) +1
+inline constexpr int kSiblingCount = 0 REMIND_SIBLING_ROUTINES(REMIND_COUNT_SIBLING);
+#undef REMIND_COUNT_SIBLING
 
 using SiblingIdEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Id;
 using SiblingDateEntry = void(RM_STDCALL*) REMIND_SIBLING_PARAMETERS_Date;
@@ -116,7 +135,8 @@ REMIND_HOST_ROUTINES(REMIND_HOST_TYPE)
 
 // Each sibling module's entry point's GBK name by its symbol, e.g. contract::siblingEntry::SiblingSchedule.
 namespace siblingEntry {
-#define REMIND_SIBLING_ENTRY(type, file, name, symbol, fourth, third) inline constexpr char symbol[] = name;
+#define REMIND_SIBLING_ENTRY(type, file, name, symbol, fourth, third, reportsAfter) \
+  inline constexpr char symbol[] = name;
 REMIND_SIBLING_ROUTINES(REMIND_SIBLING_ENTRY)
 #undef REMIND_SIBLING_ENTRY
 }  // namespace siblingEntry
@@ -132,6 +152,8 @@ inline constexpr char kEverybodyReminded[] = "进销存是否提醒";  // "1": a
 // host/, so that the integrator's reference can print it.
 namespace location {
 inline constexpr char kCaught[] = "001_012提醒_2009_001";
+// 外部接口_多项查询 handed back a result whose cursor had left the first row; the module put it back.
+inline constexpr char kMovedCursor[] = "001_012提醒_2009_002";
 }  // namespace location
 
 // Each export's GBK name by its member, e.g. contract::exportName::remind.

@@ -2,8 +2,11 @@
 // tool is compiled with -fexec-charset=GBK), stdcall decorations and ordinals come from the one
 // list the code is compiled against. Built and run on the build machine.
 //   write_def LIBRARY OUT [UNDECORATED...]
+//   write_def --libraries
 // LIBRARY is mod_remind.dll, a host library, a sibling module's file, or hostsim.dll (which
 // exports every stand-in routine under its own symbol, plus the UNDECORATED names given).
+// --libraries prints the libraries the stand-in host publishes, one a line without ".dll": the
+// host's, then one per sibling row, so its build follows the contract.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,7 +39,7 @@ std::string ExportLines(const std::string& library) {
   }
   REMIND_HOST_ROUTINES(WRITE_HOST)
 #undef WRITE_HOST
-#define WRITE_SIBLING(type, file, name, symbol, fourth, fixedThird)                                          \
+#define WRITE_SIBLING(type, file, name, symbol, fourth, fixedThird, reportsAfter)                            \
   if (stub || library == file) {                                                                             \
     const std::string decorated =                                                                            \
         Decorated(#symbol, ArgumentBytes(static_cast<void(*) REMIND_SIBLING_PARAMETERS_##fourth>(nullptr))); \
@@ -52,11 +55,24 @@ std::string ExportLines(const std::string& library) {
   return lines;
 }
 
+int PrintLibraries() {
+  std::string names;
+  for (const char* library : contract::kHostLibraries) names += library + std::string("\n");
+#define PRINT_SIBLING(type, file, name, symbol, fourth, fixedThird, reportsAfter) names += file + std::string("\n");
+  REMIND_SIBLING_ROUTINES(PRINT_SIBLING)
+#undef PRINT_SIBLING
+  std::size_t at = 0;
+  while ((at = names.find(".dll\n", at)) != std::string::npos) names.erase(at, 4);
+  std::fputs(names.c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--libraries") == 0) return PrintLibraries();
   if (argc < 3) {
-    std::fprintf(stderr, "usage: write_def LIBRARY OUT [UNDECORATED...]\n");
+    std::fprintf(stderr, "usage: write_def LIBRARY OUT [UNDECORATED...] | write_def --libraries\n");
     return 2;
   }
   const std::string library = argv[1];

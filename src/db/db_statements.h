@@ -15,8 +15,11 @@ inline constexpr Template<2> kMemberOf{"LOCATE(?, CONCAT(',', `?`, ','))"};
 // comment (NULL without the index): one table's row of information_schema, which costs next to
 // nothing, and is asked anew at each call, so an index made while the host runs is seen.
 inline constexpr char kSessionQuestion[] =
-    "select @@character_set_client, @@sql_mode, @@max_allowed_packet, (select TABLE_COMMENT from "
+    "select @@character_set_client, @@sql_mode, @@max_allowed_packet, @@version, (select TABLE_COMMENT from "
     "information_schema.TABLES where TABLE_SCHEMA=database() and TABLE_NAME='dxx_ts_unread')";
+
+// Appended after "for update": the locking read does not wait for a row another session holds.
+inline constexpr char kLockNoWait[] = " nowait";
 
 // WriteBytesField: table, column, the hex literal, the condition.
 inline constexpr Template<4> kWriteBytes{"UPDATE `?` SET `?`=? WHERE ?"};

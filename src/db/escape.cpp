@@ -46,8 +46,7 @@ char EscapeLetter(unsigned char byte) {
 
 // With backslash escapes: a whole character is copied even when its trail byte is a backslash;
 // a lone lead byte is escaped so that it cannot swallow the escape of the byte after it.
-// doubledQuote writes '' for a quote, which reads the same whether backslashes escape or not.
-std::string WithBackslashes(const std::string& text, Charset set, bool doubledQuote) {
+std::string WithBackslashes(const std::string& text, Charset set) {
   std::string out;
   out.reserve(text.size() + text.size() / 8 + 2);
   const std::size_t size = text.size();
@@ -61,10 +60,6 @@ std::string WithBackslashes(const std::string& text, Charset set, bool doubledQu
         out.push_back('\\');
         out.push_back(text[i]);
       }
-      continue;
-    }
-    if (doubledQuote && byte == '\'') {
-      out.append("''");
       continue;
     }
     const char letter = EscapeLetter(byte);
@@ -87,16 +82,19 @@ std::string QuotesDoubled(const std::string& text) {
 
 }  // namespace
 
-std::string EscapeText(const std::string& text) { return WithBackslashes(text, Charset::Gbk, false); }
+std::string EscapeText(const std::string& text) { return WithBackslashes(text, Charset::Gbk); }
 
-// A session that could not be asked is taken as gbk in an unknown sql_mode.
 std::string EscapeText(const Session& session, const std::string& text) {
-  if (!session.asked) return WithBackslashes(text, Charset::Gbk, true);
   if (session.noBackslashEscapes) return QuotesDoubled(text);
-  return WithBackslashes(text, session.charset, false);
+  return WithBackslashes(text, session.charset);
 }
 
-std::string Quoted(const Session& session, const std::string& text) { return "'" + EscapeText(session, text) + "'"; }
+// The introducer keeps the literal a coercible gbk string: a bare X'...' would compare as binary,
+// case and trailing spaces included, and read as a number beside one.
+std::string Quoted(const Session& session, const std::string& text) {
+  if (!session.asked) return "_gbk " + HexLiteral(text);
+  return "'" + EscapeText(session, text) + "'";
+}
 
 std::string HexLiteral(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";

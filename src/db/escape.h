@@ -10,10 +10,13 @@ namespace db {
 
 // The body of a literal for a gbk session with backslash escapes, the client library's rules.
 std::string EscapeText(const std::string& text);
-// The body for this session: under NO_BACKSLASH_ESCAPES only the quote is doubled; otherwise
-// escaped for its character set. Unasked: gbk, backslashes escaped and quotes doubled.
+// The body for an asked session: under NO_BACKSLASH_ESCAPES only the quote is doubled; otherwise
+// escaped for its character set.
 std::string EscapeText(const Session& session, const std::string& text);
-// '...' with the escaped body: the form every text value takes in a statement.
+// The form every text value takes in a statement: '...' with the escaped body for an asked
+// session. Unasked, the sql_mode is unknown and no quoted body reads the same under both modes,
+// so the bytes go as _gbk X'...': stored as given, compared under the column's collation as a
+// quoted literal is; bytes that are not GBK make the server refuse the statement (1300).
 std::string Quoted(const Session& session, const std::string& text);
 // X'...': the bytes in hexadecimal, read the same under every character set and sql_mode.
 std::string HexLiteral(const std::string& bytes);

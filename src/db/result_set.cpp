@@ -94,6 +94,15 @@ void SeekRow(ResultsHandle results, std::int64_t row) {
   mysql_data_seek(Res(results), target);
 }
 
+bool RewindIfMoved(ResultsHandle results) {
+  MYSQL_RES* res = Res(results);
+  if (!res) return false;
+  // Offsets are row pointers: past the end, or on an empty result, the cursor is null.
+  const MYSQL_ROW_OFFSET here = mysql_row_tell(res);
+  mysql_data_seek(res, 0);
+  return mysql_row_tell(res) != here;
+}
+
 void Release(ResultsHandle results) {
   if (results) mysql_free_result(Res(results));
 }

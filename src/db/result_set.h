@@ -20,6 +20,9 @@ void FirstRow(ResultsHandle results);
 void LastRow(ResultsHandle results);
 void SeekRow(ResultsHandle results, std::int64_t row);  // from 0
 void Release(ResultsHandle results);
+// A host may hand a result back with rows already fetched; every walk here starts from the cursor,
+// so it would skip them unseen. Puts the cursor on the first row; true when it stood elsewhere.
+bool RewindIfMoved(ResultsHandle results);
 
 // Sets column to bytes in the rows of table matching condition (built from constants and
 // decimal integers only). False when the statement failed; the connection's error says why.

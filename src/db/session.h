@@ -20,13 +20,19 @@ enum class Charset {
   Bytes  // single-byte sets, UTF-8 and the EUC sets: every byte below 0x80 is a character of its own
 };
 
+// How a locking read can bound its own lock wait without touching the session: MariaDB 10.3 and
+// later and MySQL 8.0 take FOR UPDATE NOWAIT; older servers wait the session's
+// innodb_lock_wait_timeout.
+enum class LockWait { kNoWait, kSessionTimeout };
+
 struct Session {
-  // False when the question failed: literals then take the form that is safe on gbk under
-  // either sql_mode, and no packet limit is known.
+  // False when the question failed: text values then go as GBK hex literals, which read the same
+  // under any sql_mode, and no packet limit is known.
   bool asked = false;
   Charset charset = Charset::Gbk;
   bool noBackslashEscapes = false;  // NO_BACKSLASH_ESCAPES: a backslash is an ordinary character
   std::uint64_t maxPacket = 0;  // @@max_allowed_packet; 0 when not known
+  LockWait lockWait = LockWait::kSessionTimeout;  // from @@version
   bool unreadIndex = false;  // dxx_ts_unread is there and marked complete
 };
 
@@ -36,18 +42,29 @@ struct Session {
 // connection as they would have.
 Session AskSession(ConnectionHandle connection);
 
+// The lock-wait form a server of this @@version takes.
+LockWait LockWaitOf(const std::string& version);
+// What follows "for update" so that it does not wait, in the form the server takes; empty where it
+// takes none.
+std::string LockWaitClause(const Session& session);
+
 // The set's class by the server's name for it.
 Charset CharsetNamed(const std::string& name);
 
 // The error number of the last statement on the connection (mysql_errno), 0 after a success:
 // the host's routines answer only "failed", and a deadlock must be told from a lost connection.
 unsigned LastServerError(ConnectionHandle connection);
-// A deadlock (1213) or a lock wait that timed out (1205): the transaction is worth running again.
+// The client's text for that error, "" after a success.
+std::string LastServerErrorText(ConnectionHandle connection);
+// A deadlock (1213), a lock wait that timed out (1205) or a NOWAIT read that found the row held
+// (1205 on MariaDB, 3572 on MySQL): the transaction is worth running again.
 bool IsTransient(unsigned serverError);
-// Only the lock wait (1205): a try that already cost the server's whole innodb_lock_wait_timeout.
-bool IsLockWaitTimeout(unsigned serverError);
 
-// Whether the server takes a statement of this length in one packet (the command byte counted).
+// The longest statement the server takes: it refuses a command (one byte, then the statement) of
+// max_allowed_packet bytes or more with 1153 and drops the connection, at every limit, however
+// the protocol splits the command into packets. SIZE_MAX when the limit is not known.
+std::size_t LongestStatement(const Session& session);
+// Every length check of a statement goes through here, so none can be off by one from another.
 bool FitsInPacket(const Session& session, std::size_t statementLength);
 
 }  // namespace db

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "db/result_set.h"
 #include "db/schema.h"
 #include "contract/version.h"
 #include "host/host_codes.h"
@@ -81,7 +82,10 @@ std::string MysqlError(const Host& h, ConnectionHandle connection) {
 }
 
 ResultsHandle MultiQuery(const Host& h, ConnectionHandle connection, const std::string& statement) {
-  return ResultsHandle(h.r.multiQuery ? h.r.multiQuery(connection.raw(), statement.c_str()) : 0);
+  const ResultsHandle results(h.r.multiQuery ? h.r.multiQuery(connection.raw(), statement.c_str()) : 0);
+  // Rewound rather than refused: the rows are all there, and a post or an opening can go on.
+  if (db::RewindIfMoved(results)) Report(h, location::kMovedCursor, h.caller);
+  return results;
 }
 
 std::int32_t VersionCheck(const Host& h, ConnectionHandle connection, const std::string& requirements) {

@@ -23,6 +23,8 @@ enum ThemePicture { kRemindNormal, kRemindHot, kRemindDisabled, kSmallNormal, kS
 struct Host {
   Routines r{};
   bool resolved = false;
+  // The employee of the export or window event underway, for a report made where it is not known.
+  std::string caller;
 };
 
 // Fills every routine the libraries offer; the others stay null. Idempotent.
@@ -42,6 +44,7 @@ QueryAnswer SingleQuery(const Host&, ConnectionHandle connection, const std::str
 QueryAnswer ServerTime(const Host&, ConnectionHandle connection);
 std::int32_t Execute(const Host&, ConnectionHandle connection, const std::string& statement);
 std::string MysqlError(const Host&, ConnectionHandle connection);
+// The result on its first row, whatever the host's routine left; a moved cursor is reported.
 ResultsHandle MultiQuery(const Host&, ConnectionHandle connection, const std::string& statement);
 std::int32_t VersionCheck(const Host&, ConnectionHandle connection, const std::string& requirements);
 std::string GetConfig(const Host&, ConnectionHandle connection, const char* key, const char* text);

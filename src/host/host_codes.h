@@ -21,6 +21,7 @@ inline constexpr char kAcknowledgement[] = "00007";
 // The trail's location for a failure caught at the module's edge (contract::location::kCaught).
 namespace location {
 inline constexpr const char* kCaught = contract::location::kCaught;
+inline constexpr const char* kMovedCursor = contract::location::kMovedCursor;
 }  // namespace location
 
 }  // namespace host

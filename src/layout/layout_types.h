@@ -36,6 +36,7 @@ struct ControlLayout {
   bool focusable;
   bool handCursor;
   int timerInterval;  // timers, milliseconds
+  int labelledBy = 0;  // the label that names it to screen readers; an edit box's text begins with it
 };
 
 // A control's position in the window's client area: its own plus the offset of every container

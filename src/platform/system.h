@@ -1,6 +1,7 @@
 // What the core needs from the rest of the system, as small tables of function pointers: the
 // screen, files and libraries, the platform that holds them with the ui, and the two plain calls
-// where no table can be reached (the system's platform itself, the library's unload).
+// where no table can be reached (the system's platform itself, the library's unload), the pause
+// and the developer's trace.
 #pragma once
 #include <string>
 
@@ -56,3 +57,7 @@ void SetUnloadHandler(void (*handler)());
 // Waits on the calling thread, without pumping messages: the short back-off before a deadlocked
 // acknowledgement runs again.
 void PauseMilliseconds(int milliseconds);
+
+// A line for the developer, never the host's trail or the user: win32 the debugger's output
+// (OutputDebugString), native standard error. GBK, as every text of the module.
+void DeveloperTrace(const std::string& line);

@@ -40,7 +40,10 @@ struct Ui {
   void (*hide)(WindowHandle window);
   void (*setTitle)(WindowHandle window, const std::string& text);
   void (*setText)(WindowHandle window, int controlId, const std::string& text);
+  // A disabled control keeps no focus: the focus on it passes to the next tab stop.
   void (*setEnabled)(WindowHandle window, int controlId, bool enabled);
+  int (*focusedControl)(WindowHandle window);  // the control of window with the keyboard focus; 0: none
+  void (*focusControl)(WindowHandle window, int controlId);
   bool (*isChecked)(WindowHandle window, int controlId);
   void (*setColour)(WindowHandle window, int controlId, ColourRole role, std::uint32_t colour);
   void (*setPicture)(WindowHandle window, int controlId, Look look, const std::string& bytes);

@@ -78,8 +78,7 @@ std::string Literal(const Post& post, const std::string& text) { return db::Quot
 
 // The filter's statements stay within the server's packet limit as well as its own.
 std::size_t FilterLimit(const db::Session& session) {
-  if (session.maxPacket == 0 || session.maxPacket > kMaxStatementBytes) return kMaxStatementBytes;
-  return static_cast<std::size_t>(session.maxPacket - 1);
+  return std::min(kMaxStatementBytes, db::LongestStatement(session));
 }
 
 // The first failing check's message, or nullptr when all pass.
@@ -147,13 +146,25 @@ Found FindNewRow(const Post& post) {
   return found;
 }
 
-// A statement longer than the server's max_allowed_packet makes it drop the connection, the
-// host's shared one, so the insert (content and list) and the lookup by the values are measured
-// before anything is sent.
+// The generated row, kept only while it holds the start of every value: id I.
+std::string RemoveCutStatement(const Post& post, const std::string& id) {
+  using namespace db::col;
+  return db::Fill(sql::kRemoveCut, {id, kTime, Literal(post, post.time), kSender, Literal(post, post.sender),
+                                    kRecipients, Literal(post, post.kept), kType, Literal(post, post.program),
+                                    kTargetId, std::to_string(post.recordId), kMenuNumber, Literal(post, post.menu)});
+}
+
+// A statement the server's max_allowed_packet cannot take makes it drop the connection, the
+// host's shared one, so every statement that carries the list or the content is measured before
+// anything is sent, those that splice the new id with the widest one IsDecimalId takes.
 bool RowStatementsFit(const Post& post) {
-  const std::size_t longest =
-      std::max(InsertStatement(post).size(), db::Fill(sql::kNewestRow, {SameValues(post)}).size());
-  return db::FitsInPacket(post.session, longest);
+  static const std::string kWidestId(10, '9');
+  const std::string values = SameValues(post);
+  for (const std::string& statement : {InsertStatement(post), db::Fill(sql::kCheckRow, {kWidestId, values}),
+                                       db::Fill(sql::kNewestRow, {values}), RemoveCutStatement(post, kWidestId)}) {
+    if (!db::FitsInPacket(post.session, statement.size())) return false;
+  }
+  return true;
 }
 
 std::string TooLarge(const Post& post) {
@@ -179,12 +190,7 @@ std::string ListTooLong(const Post& post, std::uint64_t room) {
 
 // The generated row, when a value the server cut kept it from being found by its values.
 void RemoveCut(const Post& post, const std::string& id) {
-  using namespace db::col;
-  host::Execute(
-      post.host, post.connection,
-      db::Fill(sql::kRemoveCut, {id, kTime, Literal(post, post.time), kSender, Literal(post, post.sender), kRecipients,
-                                 Literal(post, post.kept), kType, Literal(post, post.program), kTargetId,
-                                 std::to_string(post.recordId), kMenuNumber, Literal(post, post.menu)}));
+  host::Execute(post.host, post.connection, RemoveCutStatement(post, id));
 }
 
 std::string NotAsInserted(const Found& found) {

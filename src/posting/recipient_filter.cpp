@@ -89,13 +89,13 @@ class Filter {
     Indexes run;
     std::size_t length = frame;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-      if (!run.empty() && length + literals_[i].size() + 1 > maxStatementBytes) {
+      if (!run.empty() && length + 1 + literals_[i].size() > maxStatementBytes) {
         if (!DecideRun(run)) return false;
         run.clear();
         length = frame;
       }
+      length += (run.empty() ? 0 : 1) + literals_[i].size();  // the comma goes between items
       run.push_back(i);
-      length += literals_[i].size() + 1;
     }
     return run.empty() || DecideRun(run);
   }

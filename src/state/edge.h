@@ -3,21 +3,25 @@
 // location of its own with the call's employee. Beside ModuleState, whose host it reports to, so
 // the exports and the window share it.
 #pragma once
+#include <exception>
 
 #include "state/module_state.h"
 
 namespace edge {
 
 // 外部接口_错误报告 with the edge's location (host::location::kCaught) and employee (null reads as
-// empty), the module version. Never throws.
-void ReportFailure(const ModuleState& state, const char* employee) noexcept;
+// empty), the module version; what (null: not known) goes to the developer's channel only
+// (DeveloperTrace), the trail having room for no more than where and whom. Never throws.
+void ReportFailure(const ModuleState& state, const char* employee, const char* what) noexcept;
 
 template <typename Answer, typename Body>
 Answer Guarded(const ModuleState& state, const char* employee, Answer failure, Body&& body) noexcept {
   try {
     return body();
+  } catch (const std::exception& e) {
+    ReportFailure(state, employee, e.what());
   } catch (...) {
-    ReportFailure(state, employee);
+    ReportFailure(state, employee, "an exception of no standard type");
   }
   return failure;
 }

@@ -1,7 +1,10 @@
-// The host transaction around an acknowledgement. Concurrent acknowledgements queue on their rows'
-// locks; when the server breaks a deadlock or a lock wait times out, the victim's work is undone
-// whole and run again after a short pause, so the user sees a message only when it keeps failing.
+// The host transaction around an acknowledgement. Concurrent acknowledgements take turns on their
+// rows' locks: one that finds its row held, or that the server picks as a deadlock victim, is
+// undone whole and run again after a pause, so the user sees a message only when the row stays
+// held past the click's budget.
+#include <algorithm>
 #include <cstdint>
+#include <random>
 
 #include "db/session.h"
 #include "window/acknowledging.h"
@@ -12,18 +15,30 @@ namespace window {
 
 namespace {
 
-// On a cluster a row's acknowledgements from different nodes meet only at commit, where all but
-// one fail with a deadlock and go again: a hundred at once on three nodes needed more than five
-// tries. A lock wait that timed out has cost a whole innodb_lock_wait_timeout, so fewer of those.
-constexpr int kAttempts = 10;
-constexpr int kLockWaitAttempts = 5;
+using Clock = std::chrono::steady_clock;
 
-// 10, 20, 40, 80, then 160 ms (about 1 s in all), spread by the connection so that two victims
-// do not meet again in step.
-int BackOff(const ModuleState& state, int attempt) {
-  return (10 << (attempt < 4 ? attempt : 4)) +
-         static_cast<int>((static_cast<std::uintptr_t>(state.connection.raw()) >> 4) % 7);
-}
+// The click's whole budget is 5 s; half a second of it is kept for the rollback, the commit's
+// round trip and the message call.
+constexpr std::chrono::milliseconds kLockBudget{4500};
+
+// A crowd on one row takes turns by trying again rather than by queueing in the server, whose
+// deadlock check grows with every waiter on the row (200 waiters took 14 s where 200 retrying took
+// 0.2 s); on a cluster the losers at commit go again the same way. Short pauses first, spread at
+// random so that two victims do not meet again in step, then longer ones, so that a row held for
+// the whole budget costs a few dozen tries, not hundreds.
+class Jitter {
+ public:
+  explicit Jitter(const ModuleState& state)
+      : random_(static_cast<std::uint32_t>(static_cast<std::uintptr_t>(state.connection.raw()) ^
+                                           static_cast<std::uintptr_t>(Clock::now().time_since_epoch().count()))) {}
+  int Next(int tried) {
+    const int spread = std::min(10 << std::min(tried, 5), 250);
+    return 5 + std::uniform_int_distribution<int>(0, spread)(random_);
+  }
+
+ private:
+  std::minstd_rand random_;
+};
 
 // Rolled back unless committed, so that an attempt cut short by an exception leaves nothing open.
 class AckTransaction {
@@ -55,35 +70,46 @@ class AckTransaction {
   bool open_ = true;
 };
 
-}  // namespace
-
-AckOutcome StatementFailed(const ModuleState& state, bool message, const char* reportAfter) {
-  const bool transient = db::IsTransient(db::LastServerError(state.connection));
-  return AckOutcome{transient ? AckOutcome::kTransient : AckOutcome::kFailed, message, reportAfter};
+AckOutcome HeldByAnother(const AckOutcome& last) {
+  return AckOutcome{AckOutcome::kFailed, true, last.reportAfter, message::kHeldByAnother};
 }
 
-AckOutcome InAckTransaction(ModuleState& state, const std::function<AckOutcome()>& attempt) {
-  int lockWaits = 0;
-  for (int tried = 1;; ++tried) {
+}  // namespace
+
+LockBudget::LockBudget() : deadline_(Clock::now() + kLockBudget) {}
+
+int LockBudget::RemainingMilliseconds() const {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+std::string LockClause(const ModuleState& state) { return db::LockWaitClause(state.session); }
+
+AckOutcome StatementFailed(const ModuleState& state, bool message, const char* reportAfter) {
+  const unsigned error = db::LastServerError(state.connection);
+  return AckOutcome{db::IsTransient(error) ? AckOutcome::kTransient : AckOutcome::kFailed, message, reportAfter,
+                    db::LastServerErrorText(state.connection)};
+}
+
+AckOutcome InAckTransaction(ModuleState& state, const LockBudget& budget, const std::function<AckOutcome()>& attempt) {
+  Jitter jitter(state);
+  for (int tried = 0;; ++tried) {
     AckOutcome outcome;
     {
       AckTransaction transaction(state);
       outcome = attempt();
       if (outcome.kind == AckOutcome::kDone) outcome = transaction.Commit();
-      // Asked before the rollback answers and clears it.
-      if (outcome.kind == AckOutcome::kTransient && db::IsLockWaitTimeout(db::LastServerError(state.connection)))
-        ++lockWaits;
       transaction.Rollback();
     }
     if (outcome.kind != AckOutcome::kTransient) return outcome;
-    if (tried == kAttempts || lockWaits == kLockWaitAttempts)
-      return AckOutcome{AckOutcome::kFailed, true, outcome.reportAfter};
-    PauseMilliseconds(BackOff(state, tried - 1));
+    const int pause = jitter.Next(tried);
+    if (budget.RemainingMilliseconds() <= pause) return HeldByAnother(outcome);
+    PauseMilliseconds(pause);
   }
 }
 
 void TellFailure(const ModuleState& state, const AckOutcome& outcome) {
-  if (outcome.message) host::Message(state.host, state.connection, message::kRowUnusable);
+  if (outcome.message) host::Message(state.host, state.connection, message::kRowUnusable, outcome.extra);
   if (outcome.reportAfter) Report(state, outcome.reportAfter);
 }
 

@@ -2,10 +2,12 @@
 // transaction, and the one-row acknowledgement that the content click runs in a transaction of its
 // own. Each row is held from its read to its write, so concurrent acknowledgements never lose one.
 #include <string>
+#include <vector>
 
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
+#include "db/session.h"
 #include "db/statement.h"
 #include "window/ack_rule.h"
 #include "window/acknowledging.h"
@@ -43,13 +45,21 @@ void AcknowledgeClicked(ModuleState& state) {
   // Taken before the first host call: a routine of the host may pump messages, and a paging click
   // meanwhile must not move this acknowledgement onto another row.
   const std::int32_t id = state.currentId;
+  const LockBudget budget;
   Report(state, kAckClick);
   // A host routine that pumps messages may let another 外部接口_提醒 replace the window meanwhile;
   // only the window clicked is this click's to close.
   const WindowHandle clicked = state.window;
   const bool all = state.platform->ui->isChecked(state.window, kAllCheck);
-  const AckOutcome outcome = InAckTransaction(
-      state, [&state, id, all] { return all ? AcknowledgeAll(state) : AcknowledgeReminder(state, id); });
+  // Read before the transaction begins, in a statement of its own, so that the read locks nothing
+  // even under SERIALIZABLE: only the rows found are locked, by id, inside the transaction.
+  std::vector<std::int32_t> ids;
+  const AckOutcome outcome =
+      all && !UnreadIds(state, ids)
+          ? AckOutcome{AckOutcome::kFailed, true, nullptr, db::LastServerErrorText(state.connection)}
+          : InAckTransaction(state, budget, [&state, id, all, &ids] {
+              return all ? AcknowledgeAll(state, ids) : AcknowledgeReminder(state, id);
+            });
   if (outcome.kind != AckOutcome::kDone) {
     // The window is left alone because the message may have let the countdown destroy it.
     TellFailure(state, outcome);
@@ -73,15 +83,16 @@ AckOutcome AcknowledgeReminder(ModuleState& state, std::int32_t id) {
   Report(state, kAcknowledge);
   host::LogReport(state.host, state.connection, state.employeeNo,
                   std::string(db::kReminderTable) + "|" + db::Fill(sql::kAckRow, {Id(id)}));
-  db::ResultsOwner row(host::MultiQuery(state.host, state.connection, db::Fill(sql::kAckRowLocked, {Id(id)})));
+  db::ResultsOwner row(
+      host::MultiQuery(state.host, state.connection, db::Fill(sql::kAckRowLocked, {Id(id), LockClause(state)})));
   Report(state, kAcknowledge);
-  // A failed read owes no message, unless it keeps meeting deadlocks.
-  if (!row.get()) return StatementFailed(state, false, nullptr);
+  // A read that failed for good, the connection lost included, is told with the client's reason.
+  if (!row.get()) return StatementFailed(state, true, nullptr);
   std::string recipients;
   std::string acknowledged;
   if (!db::ReadField(row.get(), db::col::kRecipients, recipients) ||
       !db::ReadField(row.get(), db::col::kAcknowledged, acknowledged)) {
-    return AckOutcome{AckOutcome::kFailed, true, kAcknowledge};
+    return AckOutcome{AckOutcome::kFailed, true, kAcknowledge, std::string()};
   }
   row.Reset();
 

@@ -17,8 +17,7 @@ void OnTick(ModuleState& state) {
   Report(state, location::kTick);
   --state.countdown;
   state.platform->ui->setText(state.window, kCloseButton, CloseCaption(state.countdown));
-  // The window goes while the caption reads 关闭(1), fourteen ticks after the start-up.
-  if (state.countdown == 1) DestroyIfLoaded(state);
+  if (state.countdown == kCountdownFirstCaption - kCountdownSeconds) DestroyIfLoaded(state);
 }
 
 }  // namespace window

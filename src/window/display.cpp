@@ -1,5 +1,5 @@
 // Showing the current reminder row: sender's name, title from its type, time, content and the
-// current\total counter; and the enabled states of the paging buttons.
+// current\total counter.
 #include <cstdint>
 #include <string>
 
@@ -63,14 +63,6 @@ void ShowSender(const ModuleState& state, const std::string& name) {
   ui.setTooltip(state.window, kSenderLabel, shown == text ? std::string() : text);
 }
 
-void SetNavButtons(const ModuleState& state, bool first, bool prev, bool next, bool last) {
-  const Ui& ui = *state.platform->ui;
-  ui.setEnabled(state.window, kFirstButton, first);
-  ui.setEnabled(state.window, kPrevButton, prev);
-  ui.setEnabled(state.window, kNextButton, next);
-  ui.setEnabled(state.window, kLastButton, last);
-}
-
 }  // namespace
 
 // Read into locals first: currentSender and currentId change only together with what the user
@@ -97,14 +89,6 @@ void ShowReminderType(ModuleState& state, const std::string& type) {
   // An unknown type keeps the title the window has, a previous row's or the layout's.
   if (const char* name = ModuleNameOfType(type))
     state.platform->ui->setTitle(state.window, std::string("请查看：") + name);
-}
-
-void UpdateNavButtons(ModuleState& state) {
-  const std::int32_t row = state.currentRow, total = state.totalRows;
-  if (total == 1) SetNavButtons(state, false, false, false, false);
-  if (row == 1 && total > 1) SetNavButtons(state, false, false, true, true);
-  if (row > 1 && total > 1 && row < total) SetNavButtons(state, true, true, true, true);
-  if (row == total && total > 1) SetNavButtons(state, true, true, false, false);
 }
 
 }  // namespace window

@@ -12,7 +12,7 @@ constexpr std::uint32_t D = kDefaultColour;
 const FontDesc kHeaderFont = {-21, 0, 0, 0, 700, 0, 0, 0, 134, 3, 2, 1, 2, "宋体"};
 const FontDesc kButtonFont = {-12, 0, 0, 0, 400, 0, 0, 0, 134, 3, 2, 1, 2, "宋体"};
 
-// CloseCaption(kCountdownStart), made while compiling so the table stays plain data.
+// CloseCaption(kCountdownFirstCaption), made while compiling so the table stays plain data.
 struct StartCaption {
   char text[sizeof kCloseCaptionPrefix + 12] = {};
   constexpr StartCaption() {
@@ -20,7 +20,7 @@ struct StartCaption {
     for (std::size_t i = 0; i + 1 < sizeof kCloseCaptionPrefix; ++i) text[at++] = kCloseCaptionPrefix[i];
     char digits[11] = {};
     int count = 0;
-    for (int left = kCountdownStart; left > 0; left /= 10) digits[count++] = static_cast<char>('0' + left % 10);
+    for (int left = kCountdownFirstCaption; left > 0; left /= 10) digits[count++] = static_cast<char>('0' + left % 10);
     while (count > 0) text[at++] = digits[--count];
     text[at] = ')';
   }
@@ -38,13 +38,13 @@ const WindowLayout kWindowLayout = {50, 50, 293, 191, "请查看xxx"};
 // Shape boxes come first: they lie beneath every other control.
 const ControlLayout kControls[] = {
   // id, kind, container, left, top, width, height, text, font, textColour, background, border,
-  // looks, tooltip, visible, focusable, handCursor, timerInterval
+  // looks, tooltip, visible, focusable, handCursor, timerInterval[, labelledBy]
   {kShape1, ControlKind::ShapeBox, kWindow, -1, 0, 288, 132, nullptr, nullptr, kBlack, D, D, DEFAULT_LOOKS, nullptr, true, false, false, 0},
   {kShape3, ControlKind::ShapeBox, kShape1, 5, 34, 271, 79, nullptr, nullptr, kBlack, D, D, DEFAULT_LOOKS, nullptr, true, false, false, 0},
   {kHeaderLabel, ControlKind::TransparentLabel, kWindow, 6, 8, 59, 24, "提醒：", &kHeaderFont, Rgb(0, 0, 255), D, D, DEFAULT_LOOKS, nullptr, true, false, false, 0},
   {kSenderLabel, ControlKind::Label, kWindow, 67, 14, 89, 20, "来自：", nullptr, kBlack, D, D, DEFAULT_LOOKS, nullptr, true, false, false, 0},
   {kCountLabel, ControlKind::Label, kWindow, 153, 14, 101, 20, "总共\\当前：100条", nullptr, kBlack, D, D, DEFAULT_LOOKS, nullptr, true, false, false, 0},
-  {kContentEdit, ControlKind::EditBox, kShape3, 2, 2, 268, 75, "内容：", nullptr, kBlack, Rgb(255, 255, 255), D, DEFAULT_LOOKS, nullptr, true, true, true, 0},
+  {kContentEdit, ControlKind::EditBox, kShape3, 2, 2, 268, 75, "内容：", nullptr, kBlack, Rgb(255, 255, 255), D, DEFAULT_LOOKS, nullptr, true, true, true, 0, kContentCaption},
   {kContentCaption, ControlKind::TransparentLabel, kShape1, 7, 44, 41, 16, "内容：", nullptr, kBlack, D, D, DEFAULT_LOOKS, nullptr, false, false, false, 0},
   {kTimeLabel, ControlKind::Label, kShape1, 7, 114, 202, 20, "请查看xxx", nullptr, kBlack, D, D, DEFAULT_LOOKS, nullptr, true, false, false, 0},
   {kAllCheck, ControlKind::CheckBox, kShape1, 211, 114, 72, 20, "全知道了", nullptr, kBlack, D, D, DEFAULT_LOOKS, nullptr, true, true, false, 0},

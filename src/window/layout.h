@@ -28,9 +28,11 @@ enum ControlId : int {
   kCloseButton,  // 超级按钮_关闭
 };
 
-// The close button counts the seconds down from kCountdownStart: its caption is the prefix, the
-// seconds left, and ")"; the layout's caption is the first of them.
-inline constexpr int kCountdownStart = 15;
+// A window left alone goes kCountdownSeconds after it opened. The close button's caption is the
+// prefix, a number and ")": the number starts one above the seconds and drops by one a second, and
+// the window goes as it reaches 1, so 关闭(1) is never seen. The layout's caption is the first.
+inline constexpr int kCountdownSeconds = 14;
+inline constexpr int kCountdownFirstCaption = kCountdownSeconds + 1;
 inline constexpr char kCloseCaptionPrefix[] = "关闭(";
 inline std::string CloseCaption(int seconds) { return kCloseCaptionPrefix + std::to_string(seconds) + ")"; }
 

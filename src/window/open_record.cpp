@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "db/escape.h"
 #include "db/result_set.h"
 #include "db/schema.h"
+#include "db/session.h"
 #include "db/statement.h"
 #include "window/acknowledging.h"
 #include "window/window_codes.h"
@@ -33,19 +33,13 @@ struct Sibling {
   const char* entry;
   Fourth fourth;
   const char* fixedThird;  // nullptr: the reminder's menu number
+  int reportsAfterCall;  // kDispatch reports once the call returned (the host's trail)
 };
 
-#define REMIND_SIBLING(type, file, name, symbol, fourth, fixedThird) {type, file, name, Fourth::fourth, fixedThird},
+#define REMIND_SIBLING(type, file, name, symbol, fourth, fixedThird, reportsAfter) \
+  {type, file, name, Fourth::fourth, fixedThird, reportsAfter},
 const Sibling kSiblings[] = {REMIND_SIBLING_ROUTINES(REMIND_SIBLING)};
 #undef REMIND_SIBLING
-
-// How many times kDispatch is reported after the call returned, by type (the host's trail).
-int ReportsAfterCall(const Sibling& sibling) {
-  static const char* const kReportingTypes[] = {"007", "008", "009", "010", "012"};
-  for (const char* type : kReportingTypes)
-    if (std::strcmp(type, sibling.type) == 0) return 1;
-  return 0;
-}
 
 const Sibling* SiblingOfType(const std::string& type) {
   for (const Sibling& sibling : kSiblings) {
@@ -106,10 +100,15 @@ void CallSibling(ModuleState& state, const Sibling& sibling, void* entry, const 
 // False when nothing is to be opened.
 bool AcknowledgeForOpening(ModuleState& state, std::int32_t id, std::string& type, std::string& targetId,
                            std::string& menuNumber) {
+  const LockBudget budget;
   const std::string query = db::Fill(sql::kOpenRow, {std::to_string(id)});
   db::ResultsOwner row(host::MultiQuery(state.host, state.connection, query));
   Report(state, kOpen);
-  if (!row.get()) return false;
+  // The user clicked: a read that failed, the connection lost included, is told with its reason.
+  if (!row.get()) {
+    host::Message(state.host, state.connection, message::kRowUnusable, db::LastServerErrorText(state.connection));
+    return false;
+  }
   const bool read = db::ReadField(row.get(), db::col::kType, type) &&
                     db::ReadField(row.get(), db::col::kTargetId, targetId) &&
                     db::ReadField(row.get(), db::col::kMenuNumber, menuNumber);
@@ -121,7 +120,7 @@ bool AcknowledgeForOpening(ModuleState& state, std::int32_t id, std::string& typ
   }
   // In a transaction of its own, so that it queues behind other acknowledgements of the row; it
   // is committed before the sibling is called and stands whatever the jump does.
-  const AckOutcome outcome = InAckTransaction(state, [&state, id] { return AcknowledgeReminder(state, id); });
+  const AckOutcome outcome = InAckTransaction(state, budget, [&state, id] { return AcknowledgeReminder(state, id); });
   if (outcome.kind == AckOutcome::kDone) return true;
   TellFailure(state, outcome);
   Report(state, kOpen);
@@ -165,7 +164,7 @@ void OpenOwningModule(ModuleState& state, const std::string& type, const std::st
   const WindowHandle shown = state.window;
   platform.ui->hide(shown);
   CallSibling(state, *sibling, entry, menuNumber, targetId);
-  for (int i = 0; i < ReportsAfterCall(*sibling); ++i) Report(state, kDispatch);
+  for (int i = 0; i < sibling->reportsAfterCall; ++i) Report(state, kDispatch);
   // The sibling may run a modal loop in which the countdown destroys the hidden window, or the
   // host opens a new one; only the window that was hidden is ours to close.
   if (state.window == shown) DestroyIfLoaded(state);

@@ -17,6 +17,7 @@ ModuleState& Of(void* context) { return *static_cast<ModuleState*>(context); }
 // system, never unwinds through it.
 template <typename Body>
 void Guarded(ModuleState& state, Body&& body) {
+  state.host.caller = state.employeeNo;
   edge::Guarded(state, state.employeeNo.c_str(), body);
 }
 
@@ -71,10 +72,10 @@ void OnContentPressed(void* context, int x, int y, int keys) {
   });
 }
 
-// What failed is the platform's word; the trail has room only for where and whom.
-void OnFailed(void* context, const char* /*what*/) {
+// What failed is the platform's word, kept for the developer; the trail gets where and whom.
+void OnFailed(void* context, const char* what) {
   const ModuleState& state = Of(context);
-  edge::ReportFailure(state, state.employeeNo.c_str());
+  edge::ReportFailure(state, state.employeeNo.c_str(), what);
 }
 
 void OnScrolled(void* context) {

@@ -21,7 +21,7 @@ bool LoadReminders(ModuleState& state) {
   state.currentRow = 1;
   if (!loaded || state.totalRows == 0) return false;
   // Every row that went since the ids were read: nothing to read after all.
-  const PageShown first = ShowPage(state, 1, +1);
+  const PageShown first = ShowFirstPage(state);
   if (first == PageShown::kNoneLeft) return false;
   if (first == PageShown::kNotShown) {
     Report(state, kStartUp);
@@ -44,7 +44,7 @@ void WindowStartUp(ModuleState& state) {
     DestroyIfLoaded(state);
     return;
   }
-  state.countdown = kCountdownStart;
+  state.countdown = kCountdownFirstCaption;
   PlaceWindow(state);
   ApplyTheme(state);
   Report(state, kStartUp);

@@ -31,19 +31,22 @@ bool IndexAnswers(const db::Session& session, const std::string& employeeNo) {
 
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo) {
   if (IndexAnswers(session, employeeNo))
-    return db::Fill(sql::kUnreadIndexed,
-                    {db::kUnreadIndexTable, db::col::kEmployeeNo, db::Quoted(session, employeeNo)});
-  return db::Fill(sql::kUnread, {db::kReminderTable, db::MemberCondition(session, db::col::kRecipients, employeeNo),
-                                 db::MemberCondition(session, db::col::kAcknowledged, employeeNo)});
+    return db::Fill(sql::kUnreadIndexed, {db::col::kId, db::kUnreadIndexTable, db::col::kEmployeeNo,
+                                          db::Quoted(session, employeeNo), db::col::kId});
+  return db::Fill(sql::kUnread,
+                  {db::col::kId, db::kReminderTable, db::MemberCondition(session, db::col::kRecipients, employeeNo),
+                   db::MemberCondition(session, db::col::kAcknowledged, employeeNo), db::col::kId});
+}
+
+std::string UnreadRowQuery(const db::Session& session, const std::string& employeeNo, std::int32_t id) {
+  using namespace db::col;
+  return db::Fill(
+      sql::kUnreadRow,
+      {kRecipients, kSender, kAcknowledged, kType, kId, kContent, kTime, db::kReminderTable, kId, std::to_string(id),
+       db::MemberCondition(session, kRecipients, employeeNo), db::MemberCondition(session, kAcknowledged, employeeNo)});
 }
 
 namespace {
-
-std::string UnreadRowQuery(const ModuleState& state, std::int32_t id) {
-  return db::Fill(sql::kUnreadRow,
-                  {std::to_string(id), db::MemberCondition(state.session, db::col::kRecipients, state.employeeNo),
-                   db::MemberCondition(state.session, db::col::kAcknowledged, state.employeeNo)});
-}
 
 void TellUnreadable(const ModuleState& state) {
   host::Message(state.host, state.connection, message::kRowUnusable, host::MysqlError(state.host, state.connection));
@@ -51,34 +54,40 @@ void TellUnreadable(const ModuleState& state) {
 
 }  // namespace
 
-bool LoadUnreadIds(ModuleState& state) {
-  state.records.Reset();
+bool UnreadIds(const ModuleState& state, std::vector<std::int32_t>& ids) {
   const db::ResultsOwner unread(
       host::MultiQuery(state.host, state.connection, UnreadRemindersQuery(state.session, state.employeeNo)));
-  if (!unread.get()) {
-    TellUnreadable(state);
-    return false;
-  }
+  if (!unread.get()) return false;
   const std::int32_t rows = db::RowCount(unread.get());
-  state.records.ids.reserve(static_cast<std::size_t>(rows));
+  ids.reserve(static_cast<std::size_t>(rows));
   std::int32_t id = 0;
   for (std::int32_t row = 0; row < rows && db::ReadField(unread.get(), db::col::kId, id); ++row) {
-    state.records.ids.push_back(id);
+    ids.push_back(id);
     db::NextRow(unread.get());
   }
   return true;
 }
 
-PageShown ShowPage(ModuleState& state, std::int32_t row, int step) {
+// Not told: a host may poll the opening on a timer, and an outage must not put up a box at every poll.
+bool LoadUnreadIds(ModuleState& state) {
+  state.records.Reset();
+  return UnreadIds(state, state.records.ids);
+}
+
+namespace {
+
+// told: whether a failed fetch owes the user a message, which only a click of theirs does.
+PageShown FetchAndShow(ModuleState& state, std::int32_t row, int step, bool told) {
   std::vector<std::int32_t>& ids = state.records.ids;
   for (;;) {
     state.totalRows = static_cast<std::int32_t>(ids.size());
     if (ids.empty()) return PageShown::kNoneLeft;
     row = std::clamp(row, std::int32_t{1}, state.totalRows);
     state.currentRow = row;
-    const db::ResultsOwner page(host::MultiQuery(state.host, state.connection, UnreadRowQuery(state, ids[row - 1])));
+    const db::ResultsOwner page(
+        host::MultiQuery(state.host, state.connection, UnreadRowQuery(state.session, state.employeeNo, ids[row - 1])));
     if (!page.get()) {
-      TellUnreadable(state);
+      if (told) TellUnreadable(state);
       return PageShown::kNotShown;
     }
     if (db::RowCount(page.get()) > 0)
@@ -88,5 +97,11 @@ PageShown ShowPage(ModuleState& state, std::int32_t row, int step) {
     if (step < 0) --row;
   }
 }
+
+}  // namespace
+
+PageShown ShowPage(ModuleState& state, std::int32_t row, int step) { return FetchAndShow(state, row, step, true); }
+
+PageShown ShowFirstPage(ModuleState& state) { return FetchAndShow(state, 1, +1, false); }
 
 }  // namespace window

@@ -22,6 +22,8 @@ inline constexpr char kFinish[] = "001_012提醒_2003_017";  // a row others ack
 // The host's catalogue: each code's bytes, and how often it is shown, are its contract.
 namespace message {
 inline constexpr char kRowUnusable[] = "001_012_00037";
+// Its extra text when another connection held the row for the whole of the click's budget.
+inline constexpr char kHeldByAnother[] = "另一用户正在处理此提醒，请稍后再试";
 }  // namespace message
 
 }  // namespace window

@@ -1,10 +1,12 @@
 // The reminder window's routines over ModuleState, one header so each file's part is findable:
 // start-up and close guard (startup.cpp, close_guard.cpp), placement and theme (placement.cpp,
-// theme.cpp), display and paging (display.cpp, paging.cpp, type_table.cpp), acknowledging and
-// closing (acknowledge.cpp, closing.cpp), opening the referenced record (open_record.cpp).
+// theme.cpp), display and paging (display.cpp, nav_buttons.cpp, paging.cpp, type_table.cpp),
+// acknowledging and closing (acknowledge.cpp, closing.cpp), opening the referenced record
+// (open_record.cpp).
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/module_state.h"
 
@@ -22,17 +24,25 @@ std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, st
 void AllowClose(ModuleState& state, WindowHandle window);
 // The query of the employee's unread reminders' ids, ascending (the opening).
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo);
+// The query of one page: row id with the columns the window shows, while it is still the
+// employee's unread reminder (an empty answer otherwise).
+std::string UnreadRowQuery(const db::Session& session, const std::string& employeeNo, std::int32_t id);
 
-// The unread reminders' ids into records. False when the query failed, which the user is told
-// (001_012_00037 with the database's error): a result the client could not store is no empty backlog.
+// The unread reminders' ids, ascending, appended to ids; false when the query failed.
+bool UnreadIds(const ModuleState& state, std::vector<std::int32_t>& ids);
+// The unread reminders' ids into records. False when the query failed, which is not told: a host
+// may poll the opening on a timer, and an outage must not put up a box at every poll.
 bool LoadUnreadIds(ModuleState& state);
 enum class PageShown { kShown, kNotShown, kNoneLeft };
 // Shows row number row (from 1) of records, fetched by its id. A reminder deleted, or acknowledged
 // by the employee elsewhere, since the ids were read is dropped from records and the counter, and
 // the next one in the direction of travel (step +1 or -1) is shown instead, else the nearest the
-// other way. currentRow and totalRows follow. kNotShown: the fetch failed (told as LoadUnreadIds)
-// or ShowCurrentRecord did; kNoneLeft: no reminder of records is unread any more.
+// other way. currentRow and totalRows follow. kNotShown: the fetch failed (told: 001_012_00037
+// with the database's error, since the user clicked) or ShowCurrentRecord did; kNoneLeft: no
+// reminder of records is unread any more.
 PageShown ShowPage(ModuleState& state, std::int32_t row, int step);
+// The opening's first page, as ShowPage forward from row 1, a failed fetch untold as LoadUnreadIds.
+PageShown ShowFirstPage(ModuleState& state);
 
 // Placement and theme.
 void PlaceWindow(ModuleState& state);
@@ -41,6 +51,8 @@ void ApplyTheme(ModuleState& state);
 // Display and paging.
 // Fills the window from the current row of a result with the columns of a page.
 bool ShowCurrentRecord(ModuleState& state, ResultsHandle records);
+// The paging buttons for currentRow of totalRows; a focus on one going disabled moves to the
+// nearest one left enabled (nav_buttons.cpp).
 void UpdateNavButtons(ModuleState& state);
 // Showing a row: its type's entry report, and the title names the module the type belongs to.
 void ShowReminderType(ModuleState& state, const std::string& type);

@@ -42,25 +42,22 @@ TEST_F(EscapeOnServerTest, AgreesWithTheClientLibraryForEveryBytePair) {
 
 // Every byte before every byte, then a quote: the server reads the literal back byte for byte in
 // every character set a host may hand over, with backslash escapes and under NO_BACKSLASH_ESCAPES,
-// as the session question reports the session. The unasked session's literal parses as one
-// literal on gbk in either mode, and reads back exactly where backslashes escape.
+// as the session question reports the session.
 TEST_F(EscapeOnServerTest, ServerReadsEveryBytePairBackInEveryCharacterSetAndMode) {
   const char* const sets[] = {"gbk", "big5", "sjis", "cp932", "latin1", "utf8mb4", "ujis", "euckr", "gb2312"};
   struct Reading {
     const char* set;
-    bool plain, asked;
+    bool plain;
   };
   std::vector<Reading> readings;
   for (const char* set : sets)
-    for (const bool plain : {false, true}) readings.push_back({set, plain, true});
-  readings.push_back({"gbk", false, false});
-  readings.push_back({"gbk", true, false});
+    for (const bool plain : {false, true}) readings.push_back({set, plain});
   for (const Reading& r : readings) {
-    SCOPED_TRACE(std::string(r.set) + (r.plain ? ", NO_BACKSLASH_ESCAPES" : "") + (r.asked ? "" : ", unasked"));
+    SCOPED_TRACE(std::string(r.set) + (r.plain ? ", NO_BACKSLASH_ESCAPES" : ""));
     testdb::Exec(std::string("SET NAMES ") + r.set);
     testdb::Exec(r.plain ? "SET SESSION sql_mode=CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"
                          : "SET SESSION sql_mode=DEFAULT");
-    const db::Session session = r.asked ? db::Session{true, db::CharsetNamed(r.set), r.plain, 0} : db::Session();
+    const db::Session session{true, db::CharsetNamed(r.set), r.plain, 0};
     for (int a = 0; a < 256; ++a) {
       std::string select = "select concat_ws(',', ", expected;
       for (int b = 0; b < 256; ++b) {
@@ -69,9 +66,7 @@ TEST_F(EscapeOnServerTest, ServerReadsEveryBytePairBackInEveryCharacterSetAndMod
         expected += (b ? "," : "") + HexOf(in);
       }
       const std::string read = testdb::Value(select + ")");  // a literal ended early is a syntax error
-      if (r.asked || !r.plain) {
-        ASSERT_EQ(read, expected) << "first byte " << a;
-      }
+      ASSERT_EQ(read, expected) << "first byte " << a;
     }
   }
 }

@@ -71,13 +71,22 @@ Cluster ClusterUnderTest() {
 struct Outcome {
   std::vector<std::string> posted, notPosted;  // contents
   int acknowledged = 0, ackFailed = 0, inconsistent = 0;
+  int untold = 0;  // clicks that failed without a message carrying the client's reason
   double longestMs = 0;
   std::vector<std::string> seen;  // what the host was asked in each inconsistent round
 };
 
 std::string Employee(char kind, int worker) { return std::string(1, kind) + std::to_string(worker); }
 
-// The worker's loop, in the child process: post to p<k>, then acknowledge the reminder w<k> sees.
+// Whether the journal holds a message with a reason in its extra text.
+bool ToldWhy() {
+  for (const std::string& line : testdb::Journal())
+    if (line.rfind("外部接口_信息框", 0) == 0 && line.back() != '\t') return true;
+  return false;
+}
+
+// The worker's loop, in the child process: post to p<k>, then acknowledge the reminder w<k> sees,
+// by 知道了 and by the content click in turn.
 Outcome Work(const Node& node, int worker, const std::string& database) {
   Outcome o;
   const testdb::Settings s = testdb::ReadSettings();
@@ -106,15 +115,18 @@ Outcome Work(const Node& node, int worker, const std::string& database) {
     for (const std::string& line : testdb::Journal()) messaged |= line.rfind("外部接口_信息框", 0) == 0;
     if (w && !messaged) {
       hostsim_journal_clear();
-      headless::Click(w, window::kAckButton);
+      if (round % 2 == 0)
+        headless::Click(w, window::kAckButton);
+      else
+        headless::PressContent(w, 0, 0);
       for (const std::string& line : testdb::Journal()) messaged |= line.rfind("外部接口_信息框", 0) == 0;
       const headless::WindowState* state = headless::Window(w);
       const bool open = state && state->exists;
-      // A row that cannot be read keeps the window without a message of the module's own (the
-      // host's query routine reports its failure): still a failure, never a success.
-      if (open)
+      // A click that failed keeps the window and tells the user why, with the client's reason.
+      if (open) {
         ++o.ackFailed;
-      else if (!messaged)
+        o.untold += ToldWhy() ? 0 : 1;
+      } else if (!messaged)
         ++o.acknowledged;
       else {  // closed as if done, yet told of a failure
         ++o.inconsistent;
@@ -132,7 +144,7 @@ Outcome Work(const Node& node, int worker, const std::string& database) {
 
 void Write(const std::string& path, const Outcome& o) {
   std::ofstream out(path);
-  out << o.acknowledged << ' ' << o.ackFailed << ' ' << o.inconsistent << ' ' << o.longestMs << '\n';
+  out << o.acknowledged << ' ' << o.ackFailed << ' ' << o.inconsistent << ' ' << o.untold << ' ' << o.longestMs << '\n';
   for (const std::string& c : o.posted) out << "posted " << c << '\n';
   for (const std::string& c : o.notPosted) out << "failed " << c << '\n';
   for (const std::string& line : o.seen) out << "seen " << line << '\n';
@@ -140,7 +152,7 @@ void Write(const std::string& path, const Outcome& o) {
 
 bool Read(const std::string& path, Outcome& o) {
   std::ifstream in(path);
-  if (!(in >> o.acknowledged >> o.ackFailed >> o.inconsistent >> o.longestMs)) return false;
+  if (!(in >> o.acknowledged >> o.ackFailed >> o.inconsistent >> o.untold >> o.longestMs)) return false;
   for (std::string kind, content; in >> kind && std::getline(in >> std::ws, content);)
     (kind == "posted" ? o.posted : kind == "failed" ? o.notPosted : o.seen).push_back(content);
   return true;
@@ -292,6 +304,7 @@ TEST(NodeLossTest, SurvivorsHoldEverySuccessAndTheDeadNodesAnswersAreFailures) {
         k % nodes.size() + 1, o.posted.size(), o.notPosted.size(), halfWritten, o.acknowledged, o.ackFailed,
         o.longestMs);
     EXPECT_EQ(o.inconsistent, 0);
+    EXPECT_EQ(o.untold, 0) << "clicks that failed without the client's reason";
     for (const std::string& line : o.seen) std::printf("  %s\n", line.c_str());
     for (const std::string& c : o.posted) EXPECT_EQ(held.count(c), 1u) << "reported posted, missing: " << c;
     const std::size_t extra = held.size() - std::min(held.size(), o.posted.size());

@@ -25,25 +25,11 @@ std::vector<std::string> Messages() {
 }
 
 // Each case on a connection of its own whose session allows 64 KiB packets.
-class PostingPacketTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testdb::Reset();
-    small_.emplace(65536);
-    if (!small_->refused().empty())
-      GTEST_SKIP() << "the account may not SET GLOBAL max_allowed_packet (it needs SYSTEM_VARIABLES_ADMIN or SUPER): "
-                   << small_->refused();
-    ASSERT_TRUE(small_->get());
-  }
-  const SmallPacketConnection& connection() const { return *small_; }
-
- private:
-  std::optional<SmallPacketConnection> small_;
-};
+using PostingPacketTest = testdb::SmallPacketTest;
 
 TEST_F(PostingPacketTest, ContentTooLargeForOnePacketFailsBeforeTheInsertAndKeepsTheConnection) {
   testdb::Exec("insert into gxsz values ('a','1')");
-  const SmallPacketConnection& connection = this->connection();
+  const SmallPacketConnection& connection = small();
   const auto post = [&](const std::string& content) {
     return posting::PostReminder(testdb::Routines(), connection.get(), "s", "a", "", content, "006", "M1", 7);
   };
@@ -71,7 +57,7 @@ TEST_F(PostingPacketTest, ContentTooLargeForOnePacketFailsBeforeTheInsertAndKeep
 // limit, and a kept list the insert could not carry fails the post before the insert.
 TEST_F(PostingPacketTest, RecipientStatementsStayWithinTheSessionsPacket) {
   testdb::Exec("insert into gxsz select concat('r', lpad(seq, 5, '0')), '1' from seq_1_to_12000");
-  const SmallPacketConnection& connection = this->connection();
+  const SmallPacketConnection& connection = small();
   const auto recipients = [](int count) {
     std::string list;
     for (int i = 1; i <= count; ++i)

@@ -24,7 +24,7 @@ std::string PerItemRule(const std::string& list) {
   std::string kept;
   for (const std::string& item : db::SplitCommaList(list))
     if (!item.empty() &&
-        testdb::Value("select `短消息方式` from gxsz where `员工编号`=" + db::Quoted(db::Session(), item)) == "1")
+        testdb::Value("select `短消息方式` from gxsz where `员工编号`=" + db::Quoted(testdb::kGbkSession, item)) == "1")
       kept.append(",").append(item);
   return kept;
 }
@@ -57,8 +57,8 @@ class RecipientFilterTest : public ::testing::Test {
   static bool Insert(const Rows& rows) {
     for (const auto& row : rows) {
       try {
-        testdb::Exec("insert into gxsz values (" + db::Quoted(db::Session(), row.first) + "," +
-                     db::Quoted(db::Session(), row.second) + ")");
+        testdb::Exec("insert into gxsz values (" + db::Quoted(testdb::kGbkSession, row.first) + "," +
+                     db::Quoted(testdb::kGbkSession, row.second) + ")");
       } catch (const testdb::SqlError&) {
         return false;  // a duplicate under the key
       }
@@ -67,7 +67,8 @@ class RecipientFilterTest : public ::testing::Test {
   }
   static bool Filter(const std::string& list, std::string& kept, std::size_t maxBytes) {
     hostsim_journal_clear();
-    return posting::AcceptingRecipients(testdb::Routines(), testdb::Connection(), db::Session(), list, kept, maxBytes);
+    return posting::AcceptingRecipients(testdb::Routines(), testdb::Connection(), testdb::kGbkSession, list, kept,
+                                        maxBytes);
   }
 };
 

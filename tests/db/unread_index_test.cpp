@@ -16,6 +16,7 @@
 #include "hostsim_control.h"
 #include "index/unread_index.h"
 #include "support/db_fixture.h"
+#include "support/gbk_session.h"
 #include "support/reminder_rows.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
@@ -48,12 +49,13 @@ void SyncReads() {
 // What the window's query without the index finds for the employee.
 Ids ScanIds(const std::string& employee) {
   Ids ids;
-  for (const auto& row : testdb::Rows(window::UnreadRemindersQuery(db::Session(), employee))) ids.push_back(row[0]);
+  for (const auto& row : testdb::Rows(window::UnreadRemindersQuery(testdb::kGbkSession, employee)))
+    ids.push_back(row[0]);
   return ids;
 }
 
 Ids IndexIds(const std::string& employee) {
-  db::Session session;
+  db::Session session = testdb::kGbkSession;
   session.unreadIndex = true;
   Ids ids;
   for (const auto& row : testdb::Rows(window::UnreadRemindersQuery(session, employee))) ids.push_back(row[0]);

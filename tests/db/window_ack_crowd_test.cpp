@@ -31,6 +31,22 @@ TEST(AckCrowd, AHundredAtOnceLoseNothing) {
   }
 }
 
+// On a cluster the nodes meet only at commit, where the losers are told of a deadlock and go
+// again within the click's budget: two hundred spread over the nodes, the whole crowd on one row
+// (three rows for 全知道了), and nobody is shown a message.
+TEST(AckCrowd, TwoHundredOverTheClustersNodesLoseNothing) {
+  if (testdb::ClusterNodes().empty()) GTEST_SKIP() << "one server: its queue on one row outlasts the bound";
+  constexpr int kWorkers = 200;
+  for (const Action action : {Action::kAck, Action::kAckAll, Action::kContent}) {
+    SCOPED_TRACE(crowd::NameOf(action));
+    const Action rows = action == Action::kAckAll ? Action::kAckAll : Action::kDirect;
+    Seed(rows, kWorkers);
+    const crowd::Tally tally = crowd::RunNative(action, kWorkers);
+    EXPECT_EQ(tally.closed, kWorkers) << tally.Summary();
+    EXPECT_EQ(crowd::Verify(rows, kWorkers, testdb::Rows("select `目标id`,`删除人员` from dxx_ts order by `id`")), "");
+  }
+}
+
 // Under SERIALIZABLE every plain read inside a transaction takes shared locks, so deadlocks do
 // happen there; they are retried, never shown.
 TEST(AckCrowd, EveryIsolationLevelHolds) {

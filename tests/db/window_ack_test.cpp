@@ -4,6 +4,7 @@
 // thin wrapper that lets a test watch or disturb the moment a sibling module or a message runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <new>
@@ -33,7 +34,7 @@ using window::kTimer;
 
 const char kVersion[] = "2.0.00.07.0116";
 const char* const kScheduleEntry = contract::siblingEntry::SiblingSchedule;
-#define SIBLING_ENTRY(type, file, name, symbol, fourth, third) name,
+#define SIBLING_ENTRY(type, file, name, symbol, fourth, third, reportsAfter) name,
 const char* const kSiblingEntries[] = {REMIND_SIBLING_ROUTINES(SIBLING_ENTRY)};
 #undef SIBLING_ENTRY
 
@@ -185,10 +186,17 @@ int CountOf(const std::string& routine) { return static_cast<int>(LinesOf(routin
 
 std::string Id(int id) { return "'" + std::to_string(id) + "'"; }
 std::string RowQuery(int id) { return "select `收件人`,`删除人员`,`id` from dxx_ts where `id`=" + Id(id); }
-std::string LockedRowQuery(int id) { return RowQuery(id) + " for update"; }
-const char kUnreadOfA[] =
-    "select `id`,`收件人`,`删除人员` from dxx_ts where LOCATE(',a,', CONCAT(',', `收件人`, ','))>0 and "
-    "LOCATE(',a,', CONCAT(',', `删除人员`, ','))=0 order by `id` for update";
+std::string LockedRowQuery(int id) { return RowQuery(id) + " for update nowait"; }
+const char kMembersA[] =
+    "LOCATE(',a,', CONCAT(',', `收件人`, ','))>0 and LOCATE(',a,', CONCAT(',', `删除人员`, ','))=0";
+const std::string kUnreadOfA = std::string("select `id` from dxx_ts where ") + kMembersA + " order by `id`";
+std::string LockedOfA(const std::string& ids) {
+  return "select `id`,`收件人`,`删除人员` from dxx_ts where `id` in (" + ids + ") and " + kMembersA +
+         " order by `id` for update nowait";
+}
+// The client's text for the failure the stand-in host injects, which a message carries.
+const char kInjected[] = "Unknown column 'hostsim_injected_failure' in 'SELECT'";
+const char kHeld[] = "另一用户正在处理此提醒，请稍后再试";
 std::string Delete(int id) { return "delete from  dxx_ts  where `id`=" + Id(id) + " "; }
 std::string Update(int id, const std::string& text) {
   return "update dxx_ts set `删除人员`='" + text + "' where `id`=" + Id(id);
@@ -349,15 +357,15 @@ TEST_F(WindowAckTest, AFailedAcknowledgementRollsBackAndKeepsTheWindow) {
     const char* what;
     const char* recipients;
     std::function<void(int id)> disturb;
-    bool message;
+    const char* extra;  // the message's
     bool deletes;  // the disturbance itself removes the row
     // clang-format off
   } cases[] = {
       {"row deleted by another user", ",a,b,",
-       [](int id) { testdb::Exec("delete from dxx_ts where `id`=" + std::to_string(id)); }, true, true},
-      {"row query fails", ",a,b,", [](int id) { hostsim_set("fail_match", RowQuery(id).c_str()); }, false, false},
-      {"update fails", ",a,b,", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, true, false},
-      {"delete fails", ",a,", [](int) { hostsim_set("fail_match", "delete from"); }, true, false},
+       [](int id) { testdb::Exec("delete from dxx_ts where `id`=" + std::to_string(id)); }, "", true},
+      {"row query fails", ",a,b,", [](int id) { hostsim_set("fail_match", RowQuery(id).c_str()); }, kInjected, false},
+      {"update fails", ",a,b,", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, kInjected, false},
+      {"delete fails", ",a,", [](int) { hostsim_set("fail_match", "delete from"); }, kInjected, false},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -371,8 +379,7 @@ TEST_F(WindowAckTest, AFailedAcknowledgementRollsBackAndKeepsTheWindow) {
 
     EXPECT_TRUE(Alive(w));
     EXPECT_EQ(LinesOf("外部接口_信息框"),
-              c.message ? std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})}
-                        : std::vector<std::string>{});
+              std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", c.extra})});
     EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
     EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
     EXPECT_EQ(testdb::Journal().back(), Report("001_012提醒_2003_005"));
@@ -387,6 +394,7 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
   const int alone = Insert(",a,", "");
   const int read = Insert(",a,b,", ",a,");  // read already: not touched
   const int others = Insert(",b,", "");
+  const int last = Insert(",a,b,", ",b,");  // a is the last to acknowledge: counted, deleted
   const WindowHandle w = Open("a");
   const int later = Insert(",a,c,", "");  // posted while the window is open
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
@@ -397,10 +405,12 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
   EXPECT_EQ(Acknowledged(read), ",a,");
   EXPECT_EQ(Acknowledged(others), "");
   EXPECT_EQ(Acknowledged(later), ",a,");
+  EXPECT_EQ(Acknowledged(last), std::nullopt);
   EXPECT_FALSE(Alive(w));
 
-  // One locking query, the deletes and the new lists in one statement each, every row logged
-  // before the first change; begun before the first statement, committed once after the last.
+  // The ids read outside the transaction; inside it one locking query by those ids, the deletes
+  // and the new lists in one statement each, every row logged before the first change; committed
+  // once after the last. The row read already is not among the ids.
   std::vector<std::string> outline;
   for (const std::string& line : testdb::Journal()) {
     if (line.rfind("外部接口_错误报告", 0) != 0) outline.push_back(line);
@@ -408,13 +418,18 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
   auto logged = [this](int id) {
     return Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)});
   };
+  const std::string ids =
+      std::to_string(shared) + "," + std::to_string(alone) + "," + std::to_string(last) + "," + std::to_string(later);
   const std::vector<std::string> expected = {
-      Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
       Line({"外部接口_多项查询", Conn(), kUnreadOfA}),
+      Line({"外部接口_开始事务", Conn(), "dxx_ts"}),
+      Line({"外部接口_多项查询", Conn(), LockedOfA(ids)}),
       logged(shared),
       logged(alone),
+      logged(last),
       logged(later),
-      Line({"外部接口_执行语句", Conn(), "delete from dxx_ts where `id` in (" + std::to_string(alone) + ")"}),
+      Line({"外部接口_执行语句", Conn(),
+            "delete from dxx_ts where `id` in (" + std::to_string(alone) + "," + std::to_string(last) + ")"}),
       Line({"外部接口_执行语句", Conn(),
             "update dxx_ts set `删除人员`=case `id` when " + std::to_string(shared) + " then ',a,' when " +
                 std::to_string(later) + " then ',a,' end where `id` in (" + std::to_string(shared) + "," +
@@ -422,21 +437,36 @@ TEST_F(WindowAckTest, AcknowledgingAllTakesEveryUnreadRowInOneTransaction) {
       Line({"外部接口_保存事务", Conn(), "dxx_ts"}),
   };
   EXPECT_EQ(outline, expected);
+
+  // Each row's trail, as one acknowledgement gives it: reported, logged, reported again, and
+  // reported by the count when it was counted.
+  const std::vector<std::string> journal = testdb::Journal();
+  const auto locked = std::find(journal.begin(), journal.end(), expected[2]);
+  ASSERT_NE(locked, journal.end());
+  std::vector<std::string> trail;
+  for (const int id : {shared, alone, last, later}) {
+    for (const std::string& line : {Report("001_012提醒_2003_006"), logged(id), Report("001_012提醒_2003_006")})
+      trail.push_back(line);
+    if (id == last) trail.push_back(Report("001_012提醒_2003_017"));
+  }
+  ASSERT_GE(journal.end() - locked, static_cast<std::ptrdiff_t>(trail.size() + 1));
+  EXPECT_EQ(std::vector<std::string>(locked + 1, locked + 1 + static_cast<std::ptrdiff_t>(trail.size())), trail);
 }
 
 TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStaysCurrent) {
-  // Rows 1 (,a,b,), 2 (,a,) and 3 (,a,c, posted later): statement 1 the locking query, 2 the
-  // delete of row 2, 3 the new lists of rows 1 and 3.
+  // Rows 1 (,a,b,), 2 (,a,) and 3 (,a,c, posted later): statement 1 the ids' read outside the
+  // transaction, 2 the locking query, 3 the delete of row 2, 4 the new lists of rows 1 and 3.
   struct Case {
     const char* key;
     std::string value;
-    bool message;
+    int transactions;  // none when the ids cannot be read
     // clang-format off
   } cases[] = {
-      {"fail_match", "update dxx_ts", true},
-      {"fail_match", "delete from", true},
-      {"fail_at", "2", true},
-      {"fail_at", "1", true},
+      {"fail_match", "update dxx_ts", 1},
+      {"fail_match", "delete from", 1},
+      {"fail_at", "3", 1},
+      {"fail_at", "2", 1},
+      {"fail_at", "1", 0},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -452,8 +482,10 @@ TEST_F(WindowAckTest, AFailureInAcknowledgingAllCommitsNothingAndTheShownRowStay
     hostsim_set(c.key, "");
 
     EXPECT_TRUE(Alive(w));
-    EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), c.message ? 1 : 0);
-    EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
+    EXPECT_EQ(LinesOf("外部接口_信息框"),
+              std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", kInjected})});
+    EXPECT_EQ(CountOf("外部接口_开始事务"), c.transactions);
+    EXPECT_EQ(CountOf("外部接口_回滚事务"), c.transactions);
     EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
     EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
               (std::vector<std::vector<std::string>>{{s(0), ""}, {s(1), ""}, {s(2), ""}}));
@@ -478,9 +510,9 @@ TEST_F(WindowAckTest, AcknowledgingAllWhenItsQueryFailsSaysSoAndKeepsTheWindow) 
   hostsim_set("fail_match", "");
   EXPECT_EQ(Acknowledged(id), "");
   EXPECT_EQ(LinesOf("外部接口_信息框"),
-            std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+            std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", kInjected})});
+  EXPECT_EQ(CountOf("外部接口_开始事务"), 0);  // read before the transaction
   EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
-  EXPECT_EQ(CountOf("外部接口_回滚事务"), 1);
   EXPECT_EQ(testdb::Journal().back(), Report("001_012提醒_2003_005"));
   EXPECT_TRUE(Alive(w));
 }
@@ -490,12 +522,17 @@ TEST_F(WindowAckTest, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDon
                              std::to_string(Insert(",a,c,", ""))};
   const WindowHandle w = Open("a");
   ASSERT_TRUE(headless::SetChecked(w, kAllCheck, true));
-  // The server drops the connection after the delete of row 2, before the new lists.
-  hostsim_set("disconnect_at", "3");
+  // The server drops the connection after the delete of row 2, before the new lists (the ids'
+  // read and the locking query came first).
+  hostsim_set("disconnect_at", "4");
   ASSERT_TRUE(headless::Click(w, kAckButton));
 
   EXPECT_TRUE(Alive(w));
-  EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), 1);
+  // The client's own words for the loss (2013 or 2006), not an empty text.
+  const std::vector<std::string> messages = LinesOf("外部接口_信息框");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0], Line({"外部接口_信息框", Conn(), "001_012_00037", ""}));
+  EXPECT_EQ(messages[0].rfind(Line({"外部接口_信息框", Conn(), "001_012_00037", ""}), 0), 0u);
   EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
   EXPECT_EQ(testdb::Rows("select `id`,`删除人员` from dxx_ts order by `id`"),
             (std::vector<std::vector<std::string>>{{ids[0], ""}, {ids[1], ""}, {ids[2], ""}}));
@@ -704,6 +741,7 @@ TEST_F(WindowAckTest, TheContentClickHandsTheRecordToItsModule) {
       {"082", "mod_fundentry.dll", "外部接口_资金入帐最新", "M1", "42", 0},
   };
   // clang-format on
+  static_assert(sizeof cases / sizeof cases[0] == contract::kSiblingCount, "a case for every sibling type");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     Fresh();
@@ -825,16 +863,17 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
     const char* type;
     const char* menu;
     std::function<void(int id)> disturb;
-    bool message;
+    const char* extra;  // the message's
     bool deletes;  // the disturbance itself removes the row
     // clang-format off
   } cases[] = {
-      {"empty menu number", "006", "", [](int) {}, true, false},
-      {"empty type", "", "M1", [](int) {}, true, false},
+      {"empty menu number", "006", "", [](int) {}, "", false},
+      {"empty type", "", "M1", [](int) {}, "", false},
       {"row deleted by another user", "006", "M1",
-       [](int id) { testdb::Exec("delete from dxx_ts where `id`=" + std::to_string(id)); }, true, true},
-      {"re-read query fails", "006", "M1", [](int) { hostsim_set("fail_match", "select `类型`"); }, false, false},
-      {"acknowledgement fails", "006", "M1", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, true, false},
+       [](int id) { testdb::Exec("delete from dxx_ts where `id`=" + std::to_string(id)); }, "", true},
+      {"re-read query fails", "006", "M1", [](int) { hostsim_set("fail_match", "select `类型`"); }, kInjected, false},
+      {"acknowledgement fails", "006", "M1", [](int) { hostsim_set("fail_match", "update dxx_ts"); }, kInjected,
+       false},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -848,7 +887,8 @@ TEST_F(WindowAckTest, AContentClickThatCannotUseTheRowChangesNothing) {
     EXPECT_TRUE(Alive(w));
     EXPECT_FALSE(Hidden(w));
     EXPECT_EQ(Hooks().siblingCalls, 0);
-    EXPECT_EQ(CountOf("外部接口_信息框\t" + Conn() + "\t001_012_00037"), c.message ? 1 : 0);
+    EXPECT_EQ(LinesOf("外部接口_信息框"),
+              std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", c.extra})});
     // Only the acknowledgement runs in a transaction, rolled back when it fails.
     const int acknowledging = std::string(c.what) == "acknowledgement fails" ? 1 : 0;
     EXPECT_EQ(CountOf("外部接口_开始事务"), acknowledging);
@@ -964,56 +1004,106 @@ TEST_F(WindowAckTest, AnotherEmployeeAcknowledgesWhileTheFailureMessageIsUp) {
       if (line.rfind("外部接口_回滚事务", 0) == 0 || line.rfind("外部接口_信息框", 0) == 0) ends.push_back(line);
     }
     EXPECT_EQ(ends, (std::vector<std::string>{Line({"外部接口_回滚事务", Conn(), "dxx_ts"}),
-                                              Line({"外部接口_信息框", Conn(), "001_012_00037", ""})}));
+                                              Line({"外部接口_信息框", Conn(), "001_012_00037", kInjected})}));
     testdb::Exec("SET SESSION innodb_lock_wait_timeout=DEFAULT");
   }
 }
 
-// A lock wait that times out is run again whole; the user hears of it only when it keeps failing.
-// A cluster's nodes meet only at commit, where the losers get 1213: those are cheap to run again
-// and get more tries than lock waits, each of which has cost a whole lock-wait timeout.
-TEST_F(WindowAckTest, ADeadlockOnEveryTryIsTriedTenTimesBeforeTheUserHearsOfIt) {
+// A deadlock is run again whole, after a short pause, for as long as the click's budget lasts:
+// time, not a count of tries. Then the user is told another user holds the reminder.
+TEST_F(WindowAckTest, ADeadlockOnEveryTryIsRetriedUntilTheBudgetIsSpent) {
   const int id = Insert(",a,b,", "");
   const WindowHandle w = Open("a");
   testdb::Exec(
       "create trigger always_deadlock before update on dxx_ts for each row "
       "signal sqlstate '40001' set mysql_errno = 1213, message_text = 'Deadlock found'");
   ASSERT_TRUE(headless::Click(w, kAckButton));
-  EXPECT_EQ(CountOf("外部接口_开始事务"), 10);
-  EXPECT_EQ(CountOf("外部接口_回滚事务"), 10);
+  EXPECT_GT(CountOf("外部接口_开始事务"), 10);  // more than the old count of tries
+  EXPECT_EQ(CountOf("外部接口_回滚事务"), CountOf("外部接口_开始事务"));
   EXPECT_EQ(LinesOf("外部接口_信息框"),
-            std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+            std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", kHeld})});
   EXPECT_EQ(Acknowledged(id), "");
   EXPECT_TRUE(Alive(w));
 }
 
-TEST_F(WindowAckTest, ALockWaitTimeoutIsRetriedBeforeTheUserHearsOfIt) {
-  for (const bool released : {true, false}) {
-    SCOPED_TRACE(released ? "released after the first try" : "held throughout");
+// Every try logs its rows before its change, so a host that writes its log inside the transaction
+// keeps exactly the committed try's entries; the stand-in host logs outside it, and so keeps the
+// rolled-back try's entries too.
+TEST_F(WindowAckTest, ATryRunAgainLogsItsRowsAgain) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "全知道了" : "知道了");
     Fresh();
-    testdb::HostExec("SET SESSION innodb_lock_wait_timeout=1");
-    const int id = Insert(",a,b,", "");
+    const int first = Insert(",a,b,", "");
+    const int second = Insert(",a,c,", "");
     const WindowHandle w = Open("a");
+    ASSERT_TRUE(headless::SetChecked(w, kAllCheck, all));
+    testdb::Exec(
+        "create trigger deadlock_once before update on dxx_ts for each row "
+        "signal sqlstate '40001' set mysql_errno = 1213, message_text = 'Deadlock found'");
+    Hooks().afterRollback = [] { testdb::Exec("drop trigger if exists deadlock_once"); };
+    ASSERT_TRUE(headless::Click(w, kAckButton));
+    EXPECT_EQ(CountOf("外部接口_开始事务"), 2);
+    EXPECT_EQ(CountOf("外部接口_信息框"), 0);
+    std::vector<std::string> logged;
+    for (const int id : all ? std::vector<int>{first, second} : std::vector<int>{first})
+      logged.push_back(Line({"外部接口_日志报告", Conn(), "a", "012", "00007", "dxx_ts|" + RowQuery(id)}));
+    std::vector<std::string> twice = logged;
+    twice.insert(twice.end(), logged.begin(), logged.end());
+    EXPECT_EQ(LinesOf("外部接口_日志报告"), twice);
+    EXPECT_EQ(Acknowledged(first), ",a,");
+    EXPECT_FALSE(Alive(w));
+  }
+}
+
+// Another connection holds the row, at the server's default lock timeout of 50 s: each click
+// gives up within its budget, says another user holds the reminder, and changes nothing. Paging
+// meanwhile is not held up: its reads lock nothing.
+TEST_F(WindowAckTest, ARowHeldElsewhereIsToldWithinTheBudget) {
+  struct Case {
+    const char* what;
+    int path;  // 0 知道了, 1 全知道了, 2 the content click
+    bool released;  // the other connection lets go after the first try
+    // clang-format off
+  } cases[] = {
+      {"知道了", 0, false}, {"全知道了", 1, false}, {"content click", 2, false},
+      {"知道了, released after the first try", 0, true},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    ASSERT_EQ(testdb::Value("select @@innodb_lock_wait_timeout"), "50");
+    // Where a plain read inside a transaction would take shared locks.
+    testdb::HostExec("SET SESSION TRANSACTION ISOLATION LEVEL SERIALIZABLE");
+    const int id = Insert(",a,b,", "");
+    Insert(",a,", "");
+    const WindowHandle w = Open("a");
+    ASSERT_TRUE(headless::SetChecked(w, kAllCheck, c.path == 1));
     HoldRow(id);
+    ASSERT_TRUE(headless::Click(w, kNextButton));
+    ASSERT_TRUE(headless::Click(w, window::kFirstButton));
+    const bool released = c.released;
     Hooks().afterRollback = [released] {
       if (released) ReleaseRow();
     };
-    ASSERT_TRUE(headless::Click(w, kAckButton));
-    if (!released) ReleaseRow();
-    const int tries = CountOf("外部接口_开始事务");
-    if (released) {
-      EXPECT_EQ(tries, 2);
+    ASSERT_TRUE(c.path == 2 ? headless::PressContent(w, 0, 0) : headless::Click(w, kAckButton));
+    if (!c.released) ReleaseRow();
+    if (c.released) {
+      EXPECT_EQ(CountOf("外部接口_开始事务"), 2);
       EXPECT_EQ(CountOf("外部接口_信息框"), 0);
       EXPECT_EQ(Acknowledged(id), ",a,");
       EXPECT_FALSE(Alive(w));
-    } else {
-      EXPECT_EQ(tries, 5);
-      EXPECT_EQ(CountOf("外部接口_回滚事务"), 5);
-      EXPECT_EQ(LinesOf("外部接口_信息框"),
-                std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
-      EXPECT_EQ(Acknowledged(id), "");
-      EXPECT_TRUE(Alive(w));
+      continue;
     }
+    EXPECT_EQ(LinesOf("外部接口_信息框"),
+              std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", kHeld})});
+    EXPECT_EQ(CountOf("外部接口_回滚事务"), CountOf("外部接口_开始事务"));
+    EXPECT_EQ(CountOf("外部接口_保存事务"), 0);
+    EXPECT_EQ(Hooks().siblingCalls, 0);
+    EXPECT_EQ(Acknowledged(id), "");
+    EXPECT_EQ(testdb::Value("select count(*) from dxx_ts where `删除人员`=''"), "2");
+    EXPECT_TRUE(Alive(w));
+    EXPECT_EQ(state().currentRow, 1);
   }
 }
 
@@ -1048,8 +1138,16 @@ TEST_F(WindowAckTest, ACommitThatFailsIsNoAcknowledgement) {
     hostsim_set("fail_match", "");
     Hooks().beforeCommit = nullptr;
     EXPECT_TRUE(Alive(w));
-    EXPECT_EQ(LinesOf("外部接口_信息框"),
-              std::vector<std::string>{Line({"外部接口_信息框", Conn(), "001_012_00037", ""})});
+    // With the client's reason: the injected one, or its own words for the lost connection.
+    const std::vector<std::string> messages = LinesOf("外部接口_信息框");
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string bare = Line({"外部接口_信息框", Conn(), "001_012_00037", ""});
+    if (c.lost) {
+      EXPECT_EQ(messages[0].rfind(bare, 0), 0u);
+      EXPECT_GT(messages[0].size(), bare.size());
+    } else {
+      EXPECT_EQ(messages[0], bare + kInjected);
+    }
     EXPECT_EQ(Hooks().siblingCalls, 0);
     EXPECT_EQ(Acknowledged(id), "");
   }

@@ -356,23 +356,62 @@ TEST_F(WindowOpenTest, PagingThroughThreeRows) {
   }
 }
 
+// A paging button that goes disabled under the focus hands it to the nearest paging button left
+// enabled, so that Enter keeps paging; the next tab stop would be 知道了, which acknowledges and
+// closes. With one row left none is enabled, and the focus goes to the content box.
+TEST_F(WindowOpenTest, TheFocusStaysWithPagingWhenItsButtonGoesDisabled) {
+  const std::vector<int> ids = AddNumbered(3);
+  ASSERT_TRUE(Open());
+  struct Step {
+    const char* label;
+    std::vector<int> clicks;
+    int row;
+    int focused;
+  };
+  // clang-format off
+  const Step steps[] = {
+      {"尾条", {window::kLastButton}, 3, window::kPrevButton},
+      {"首条", {window::kFirstButton}, 1, window::kNextButton},
+      {"下条 to the last", {window::kNextButton, window::kNextButton}, 3, window::kPrevButton},
+      {"上条 to the first", {window::kPrevButton, window::kPrevButton}, 1, window::kNextButton},
+  };
+  // clang-format on
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    for (const int button : step.clicks) ASSERT_TRUE(headless::Click(window_, button));
+    EXPECT_EQ(state().currentRow, step.row);
+    EXPECT_EQ(Win().focused, step.focused);
+  }
+  testdb::Exec("DELETE FROM dxx_ts WHERE `id` IN (" + std::to_string(ids[1]) + "," + std::to_string(ids[2]) + ")");
+  ASSERT_TRUE(headless::Click(window_, window::kNextButton));
+  EXPECT_EQ(state().totalRows, 1);
+  EXPECT_EQ(Win().focused, window::kContentEdit);
+}
+
 // The opening keeps the ids alone; a page costs its row by id and, as always, the sender's name.
+// The id and page statements are the host's journal's bytes, so they are pinned whole.
 TEST_F(WindowOpenTest, OpeningKeepsTheIdsAndEachPageFetchesItsOwnRow) {
   int ids[3];
   for (int& id : ids) id = AddReminder(Reminder{});
+  const std::string unreadOfE1 =
+      "LOCATE(',e1,', CONCAT(',', `收件人`, ','))>0 and LOCATE(',e1,', CONCAT(',', `删除人员`, ','))=0";
+  const auto pageOf = [&](int id) {
+    return "select `收件人`,`发送人`,`删除人员`,`类型`,`id`,`内容`,`时间` from dxx_ts where `id`='" +
+           std::to_string(id) + "' and " + unreadOfE1;
+  };
+  const auto statement = [](const std::string& line) { return line.substr(line.rfind('\t') + 1); };
   hostsim_journal_clear();
   ASSERT_TRUE(Open());
   EXPECT_EQ(state().records.ids, (std::vector<std::int32_t>{ids[0], ids[1], ids[2]}));
   const std::vector<std::string> opening = JournalOf("外部接口_多项查询");
   ASSERT_EQ(opening.size(), 2u);
-  EXPECT_NE(opening[0].find("select `id` from dxx_ts where "), std::string::npos) << opening[0];
-  EXPECT_NE(opening[1].find("from dxx_ts where `id`='" + std::to_string(ids[0]) + "' and "), std::string::npos)
-      << opening[1];
+  EXPECT_EQ(statement(opening[0]), "select `id` from dxx_ts where " + unreadOfE1 + " order by `id`");
+  EXPECT_EQ(statement(opening[1]), pageOf(ids[0]));
   hostsim_journal_clear();
   ASSERT_TRUE(headless::Click(window_, window::kLastButton));
   const std::vector<std::string> page = JournalOf("外部接口_多项查询");
   ASSERT_EQ(page.size(), 1u);
-  EXPECT_NE(page[0].find("`id`='" + std::to_string(ids[2]) + "'"), std::string::npos) << page[0];
+  EXPECT_EQ(statement(page[0]), pageOf(ids[2]));
   EXPECT_EQ(JournalCount("外部接口_单项查询"), 1);
 }
 
@@ -472,12 +511,18 @@ TEST_F(WindowOpenTest, APageWhoseFetchFailsIsToldAndKeepsItsRow) {
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：3\\3");
 }
 
-TEST_F(WindowOpenTest, AFirstPageWhoseFetchFailsIsToldAndLeavesNoWindow) {
+// No click yet: the opening's first page failing is as silent as its id query failing.
+TEST_F(WindowOpenTest, AFirstPageWhoseFetchFailsLeavesNoWindowAndNoMessage) {
   const int id = AddReminder(Reminder{});
   hostsim_set("fail_match", ("`id`='" + std::to_string(id) + "'").c_str());
+  hostsim_journal_clear();
   EXPECT_FALSE(Open());
+  hostsim_set("fail_match", "");
   EXPECT_TRUE(headless::LiveWindows().empty());
-  EXPECT_EQ(JournalOf("外部接口_信息框").size(), 1u);
+  EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"), Code("2003_001"),
+                                                 Code("2003_001"), Code("2003_001")}));
+  EXPECT_EQ(JournalCount("外部接口_多项查询"), 2);
+  EXPECT_EQ(JournalCount("外部接口_信息框"), 0);
 }
 
 // The ends of the range are normally reached with the button disabled; the handlers still hold.
@@ -525,17 +570,20 @@ TEST_F(WindowOpenTest, EveryPagingClickStopsTheCountdownForGood) {
   }
 }
 
+// A failed id query closes as an empty backlog does, with the same trail and no message: a host
+// that polls the opening through an outage must not get a box at every poll.
 TEST_F(WindowOpenTest, NothingToShowLeavesNoWindow) {
   const struct {
     const char* label;
     const char* others;  // recipients of a row that is not the employee's, or nullptr
-    const char* failMatch;
-    int messages;  // a failed query is told, never taken for an empty backlog
+    const char* key;  // the stand-in host's fault, or nullptr
+    const char* value;
     // clang-format off
   } cases[] = {
-      {"empty table", nullptr, "", 0},
-      {"rows of others only", ",e2,e3,", "", 0},
-      {"query fails", ",e1,", "from dxx_ts", 1},
+      {"empty table", nullptr, nullptr, nullptr},
+      {"rows of others only", ",e2,e3,", nullptr, nullptr},
+      {"the id query fails", ",e1,", "fail_match", "from dxx_ts"},
+      {"the first statement fails", ",e1,", "fail_at", "1"},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -546,14 +594,16 @@ TEST_F(WindowOpenTest, NothingToShowLeavesNoWindow) {
       r.recipients = c.others;
       AddReminder(r);
     }
-    hostsim_set("fail_match", c.failMatch);
     hostsim_journal_clear();
+    if (c.key) hostsim_set(c.key, c.value);
     state().countdown = 7;
     EXPECT_FALSE(Open());
+    if (c.key) hostsim_set(c.key, "");
     EXPECT_TRUE(headless::LiveWindows().empty());
     EXPECT_EQ(Reports(), (std::vector<std::string>{Code("2001_001"), Code("2003_001"), Code("2003_003"),
                                                    Code("2003_001"), Code("2003_001")}));
-    EXPECT_EQ(JournalCount("外部接口_信息框"), c.messages);
+    EXPECT_EQ(JournalCount("外部接口_信息框"), 0);
+    EXPECT_EQ(JournalCount("外部接口_多项查询"), 1);  // the id query, and no page after it
     EXPECT_EQ(JournalCount("外部接口_取配置"), 0);  // neither placed nor themed
     EXPECT_TRUE(state().records.ids.empty());
     EXPECT_FALSE(state().window);

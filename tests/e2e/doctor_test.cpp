@@ -1,7 +1,12 @@
 // remind-host doctor on a sound set-up and with one fault put in at a time: every check passes on
 // the first, and each fault gives its own ✘ line with the reason and the fix, and a failing status.
+// remind-doctor.exe, the bundle's doctor for an integrator's own host, against four hosts: the
+// stand-in host and three that break one routine's contract each.
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +139,84 @@ TEST_F(DoctorTest, EachFaultNamesItsFix) {
       EXPECT_NE(line.find(". Fix: "), std::string::npos) << line;
     }
     EXPECT_TRUE(found) << run.out;
+    EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts"), "0");
+  }
+}
+
+// The bundle's doctor on the stand-in host, made into a faulty one by a settings file that the
+// child's stand-in host reads at its start (HOSTSIM_SETTINGS). The bundle's own stripped copy when
+// scripts/test has unpacked it, put in the run directory for the run (where its client library is),
+// else the build's.
+class IntegratorDoctorTest : public DoctorTest {
+ protected:
+  static void SetUpTestSuite() {
+    const char* unpacked = std::getenv("REMIND_PACKAGE_DIR");
+    if (!unpacked || !*unpacked) return;
+    std::wstring from = L"Z:" + std::wstring(unpacked, unpacked + std::strlen(unpacked)) + L"\\remind-doctor.exe";
+    for (wchar_t& c : from)
+      if (c == L'/') c = L'\\';
+    if (CopyFileW(from.c_str(), BundledCopy().c_str(), FALSE)) program_ = kBundled;
+  }
+  static void TearDownTestSuite() {
+    if (program_ == kBundled) DeleteFileW(BundledCopy().c_str());
+    program_ = L"remind-doctor.exe";
+  }
+  static std::wstring BundledCopy() { return e2e::RunDirectory() + L"\\" + kBundled; }
+
+  static e2e::Outcome Doctor(const std::string& settings) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring file = std::wstring(temp) + L"doctor_settings_" + std::to_wstring(GetCurrentProcessId());
+    std::ofstream(file.c_str(), std::ios::binary) << settings << "\n";
+    const e2e::ScopedVariable faulty(L"HOSTSIM_SETTINGS", file.c_str());
+    e2e::Outcome run = e2e::RunProgram(program_, {"--database", e2e::DatabaseName()});
+    DeleteFileW(file.c_str());
+    return run;
+  }
+
+  static constexpr const wchar_t* kBundled = L"bundled-remind-doctor.exe";
+  static inline std::wstring program_ = L"remind-doctor.exe";
+};
+
+TEST_F(IntegratorDoctorTest, TheStandInHostPassesEveryCheck) {
+  const char* unpacked = std::getenv("REMIND_PACKAGE_DIR");
+  if (unpacked && *unpacked) {
+    EXPECT_EQ(program_, kBundled) << "the bundle's doctor could not be copied from " << unpacked;
+  }
+  const e2e::Outcome run = Doctor("");
+  EXPECT_EQ(run.status, 0u) << run.out << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GT(lines.size(), 1u);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(kPassed, 0), 0u) << lines[i];
+  for (const char* routine : {u8"✔ 外部接口_多项查询: ", u8"✔ 外部接口_单项查询: ",
+                              u8"✔ 外部接口_保存事务 leaves a refused commit's error", kPost.c_str(), kOpening.c_str()})
+    EXPECT_NE(run.out.find(routine), std::string::npos) << routine << "\n" << run.out;
+  EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts"), "0") << "the probes and the dry post leave nothing";
+}
+
+TEST_F(IntegratorDoctorTest, AHostThatBreaksARoutinesContractIsNamed) {
+  struct Case {
+    const char* setting;
+    std::string line;  // the one ✘ line
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"prefetch_row=1", u8"✘ 外部接口_多项查询: handed back its result with the cursor on row 2 of 3"},
+      {"swallow_commit_error=1", u8"✘ 外部接口_保存事务 leaves a refused commit's error on the connection: the "
+                                 u8"server refused its COMMIT (error 1399), but mysql_errno"},
+      {"null_as_wrong=1", u8"✘ 外部接口_单项查询: a NULL value answered '{wrong}'"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const e2e::Outcome run = Doctor(c.setting);
+    EXPECT_EQ(run.status, 1u) << run.out << run.err;
+    std::vector<std::string> failed;
+    for (const std::string& line : Lines(run.out))
+      if (line.rfind(u8"✘ ", 0) == 0) failed.push_back(line);
+    ASSERT_EQ(failed.size(), 1u) << run.out;
+    EXPECT_EQ(failed[0].rfind(c.line, 0), 0u) << failed[0];
+    EXPECT_NE(failed[0].find(". Fix: "), std::string::npos) << failed[0];
     EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts"), "0");
   }
 }

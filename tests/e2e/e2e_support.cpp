@@ -130,7 +130,10 @@ void ClearSettings() {
                                       "theme.picture3",
                                       "theme.picture4",
                                       "theme.picture5",
-                                      "run_dir"};
+                                      "run_dir",
+                                      "prefetch_row",
+                                      "swallow_commit_error",
+                                      "null_as_wrong"};
   for (const char* key : kKeys) hostsim_set(key, "");
   hostsim_set("version_check", "1");
 }
@@ -167,6 +170,28 @@ void PumpMessages() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+}
+
+INPUT MouseInput(LONG x, LONG y, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return input;
+}
+
+void PressKey(HWND control, WPARAM key, const std::vector<int>& held) {
+  BYTE before[256] = {}, state[256] = {};
+  GetKeyboardState(before);
+  std::copy(std::begin(before), std::end(before), std::begin(state));
+  for (int modifier : held) state[modifier] |= 0x80;
+  SetKeyboardState(state);
+  const bool system = key == VK_F10;
+  SendMessageW(control, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1);
+  SendMessageW(control, system ? WM_SYSKEYUP : WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  SetKeyboardState(before);
+  PumpMessages();
 }
 
 HWND ReminderWindow() {

@@ -61,6 +61,22 @@ std::vector<std::string> JournalOf(const char* routine);
 
 // Delivers every message waiting for this thread's windows.
 void PumpMessages();
+// Waits on the message loop for at most ms, or until done() holds.
+template <typename Done>
+bool PumpUntil(DWORD ms, Done done) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return false;
+    PumpMessages();
+    Sleep(20);
+  }
+  return true;
+}
+// A move of the real mouse to x, y on the screen, with flags (MOUSEEVENTF_LEFTDOWN, ...), for SendInput.
+INPUT MouseInput(LONG x, LONG y, DWORD flags);
+// A key pressed and released on control while the modifiers held (VK_SHIFT, VK_CONTROL) show as
+// down in this thread's key state, as the control reads them; F10 arrives as a system key.
+void PressKey(HWND control, WPARAM key, const std::vector<int>& held = {});
 // The reminder window (class RemindWindow) of this thread, or nullptr.
 HWND ReminderWindow();
 // A control's window text, in GBK.

@@ -38,4 +38,16 @@ TEST(VersionResource, NamesTheModulesVersion) {
   EXPECT_NE(std::string(e2e::Dll().versionInfo()).find(REMIND_VERSION_TEXT), std::string::npos);
 }
 
+// Tools that list a file's resources by language see the one its strings and translation name.
+TEST(VersionResource, IsFiledUnderTheLanguageOfItsStrings) {
+  const HMODULE data = LoadLibraryExW(e2e::ModulePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(data, nullptr);
+  const WORD chinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+  EXPECT_NE(FindResourceExW(data, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), chinese), nullptr);  // RT_VERSION
+  EXPECT_EQ(
+      FindResourceExW(data, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)),
+      nullptr);
+  FreeLibrary(data);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/contract.h"
 #include "e2e/e2e_support.h"
 #include "hostsim_control.h"
 #include "window/layout.h"
@@ -16,6 +17,9 @@ using e2e::ControlText;
 using e2e::Exec;
 using e2e::JournalOf;
 using e2e::Rows;
+
+// The client's text for the failure the stand-in host injects, which a message carries.
+const char kInjected[] = "Unknown column 'hostsim_injected_failure' in 'SELECT'";
 
 class WindowAckE2e : public e2e::E2eTest {
  protected:
@@ -128,7 +132,8 @@ TEST_F(WindowAckE2e, AFailingStatementInAcknowledgingAllRollsEverythingBack) {
   Click(window, window::kAckButton);
   hostsim_set("fail_match", "");
   EXPECT_TRUE(IsWindow(window));
-  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
+  EXPECT_EQ(JournalOf("外部接口_信息框"),
+            std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t" + kInjected});
   EXPECT_EQ(JournalOf("外部接口_回滚事务").size(), 1u);
   EXPECT_TRUE(JournalOf("外部接口_保存事务").empty());
   EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ""}, {Id(2), ""}, {Id(3), ""}}));
@@ -179,7 +184,8 @@ TEST_F(WindowAckE2e, TheHostsMessageOpensAboveTheTopmostWindow) {
   Click(window, window::kAckButton);  // returns once the box is closed
   KillTimer(nullptr, timer);
   hostsim_set("fail_match", "");
-  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
+  EXPECT_EQ(JournalOf("外部接口_信息框"),
+            std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t" + kInjected});
   EXPECT_TRUE(g_box.found);
   EXPECT_TRUE(g_box.aboveTheWindow);
   EXPECT_TRUE(IsWindow(window));
@@ -191,11 +197,17 @@ TEST_F(WindowAckE2e, TheDatabaseGoingAwayInAcknowledgingAllLeavesNothingHalfDone
   Insert(",a,c,");
   HWND window = Open("a");
   SendMessageW(GetDlgItem(window, window::kAllCheck), BM_SETCHECK, BST_CHECKED, 0);
-  // The server drops the host's connection after the delete of row 2, before the new lists of 1 and 3.
-  hostsim_set("disconnect_at", "3");
+  // The server drops the host's connection after the delete of row 2, before the new lists of 1 and 3
+  // (the ids' read and the locking query came first).
+  hostsim_set("disconnect_at", "4");
   Click(window, window::kAckButton);
   EXPECT_TRUE(IsWindow(window));
-  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
+  // With the client's own words for the lost connection.
+  const std::vector<std::string> messages = JournalOf("外部接口_信息框");
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string bare = "外部接口_信息框\t" + C() + "\t001_012_00037\t";
+  EXPECT_EQ(messages[0].rfind(bare, 0), 0u);
+  EXPECT_GT(messages[0].size(), bare.size());
   EXPECT_TRUE(JournalOf("外部接口_保存事务").empty());
   EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{Id(1), ""}, {Id(2), ""}, {Id(3), ""}}));
 }
@@ -208,7 +220,8 @@ TEST_F(WindowAckE2e, ACommitTheServerRefusesIsNoAcknowledgement) {
   Click(window, window::kAckButton);
   hostsim_set("fail_match", "");
   EXPECT_TRUE(IsWindow(window));
-  EXPECT_EQ(JournalOf("外部接口_信息框"), std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t"});
+  EXPECT_EQ(JournalOf("外部接口_信息框"),
+            std::vector<std::string>{"外部接口_信息框\t" + C() + "\t001_012_00037\t" + kInjected});
   EXPECT_EQ(Acknowledged(), (std::vector<std::vector<std::string>>{{id, ""}}));
 
   Click(window, window::kAckButton);
@@ -258,6 +271,7 @@ TEST_F(WindowAckE2e, TheContentClickCallsTheSiblingModuleAndCloses) {
       {"082", "-3.7", "外部接口_资金入帐最新\tM1\t-3"},
   };
   // clang-format on
+  static_assert(sizeof cases / sizeof cases[0] == contract::kSiblingCount, "a case for every sibling type");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     e2e::Reset();

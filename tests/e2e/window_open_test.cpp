@@ -191,17 +191,7 @@ TEST_F(WindowOpenE2e, OneReminderDisablesEveryPagingButton) {
   EXPECT_EQ(Text(window::kSenderLabel), "来自：查无此人");
 }
 
-// Waits on the message loop for at most ms, or until done() holds.
-template <typename Done>
-bool PumpUntil(DWORD ms, Done done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    e2e::PumpMessages();
-    Sleep(20);
-  }
-  return true;
-}
+using e2e::PumpUntil;
 
 TEST_F(WindowOpenE2e, PagingStopsTheCountdown) {
   for (int i = 0; i < 2; ++i) AddReminder(Reminder{});
@@ -362,6 +352,13 @@ bool SaveWindowBitmap(HWND window, const std::string& path) {
   return std::fclose(out) == 0;
 }
 
+// The window as it stands once every control has painted again.
+bool SaveRepainted(HWND window, const std::string& path) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpUntil(500, [] { return false; });
+  return SaveWindowBitmap(window, path);
+}
+
 // With REMIND_SCREENSHOT set to a file name, the themed window showing Chinese text is saved there:
 // a sender's name too long for its label and a content longer than its box.
 TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
@@ -379,9 +376,7 @@ TEST_F(WindowOpenE2e, ThemedWindowScreenshot) {
   ASSERT_NE(Open(), nullptr);
   Click(window::kNextButton);
   Click(window::kFirstButton);
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpUntil(500, [] { return false; });
-  EXPECT_TRUE(SaveWindowBitmap(window_, path));
+  EXPECT_TRUE(SaveRepainted(window_, path));
 }
 
 // ---- Reading long texts, and the keyboard ----
@@ -503,14 +498,7 @@ void ExpectBarMatchesText(HWND box) {
   EXPECT_EQ(info.nPos, FirstLine(box));
 }
 
-INPUT MouseInput(LONG x, LONG y, DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  return input;
-}
+using e2e::MouseInput;
 
 // Drags the thumb with the real mouse until its middle lies at fraction of the bar's track. The
 // whole gesture is queued first: the bar's own tracking loop reads it while the press is handled.
@@ -607,23 +595,31 @@ void ContentBoxE2e::ReadAlongTheBar() {
   ExpectThumbFollows(box);
 
   SetFocus(box);
-  struct Press {
-    WPARAM key;
-    int lines;  // 0: a page
-  } const presses[] = {{VK_NEXT, 0}, {VK_DOWN, 1}, {VK_UP, -1}, {VK_PRIOR, 0}};
-  for (const Press& press : presses) {
-    SCOPED_TRACE(static_cast<int>(press.key));
+  for (const WPARAM key : {VK_NEXT, VK_PRIOR}) {
+    SCOPED_TRACE(static_cast<int>(key));
     const int before = FirstLine(box);
-    Key(box, press.key);
-    const int moved = press.lines ? press.lines : (press.key == VK_NEXT ? 1 : -1) * VisibleLines(box);
-    EXPECT_EQ(FirstLine(box), before + moved);
+    Key(box, key);
+    EXPECT_EQ(FirstLine(box), before + (key == VK_NEXT ? 1 : -1) * VisibleLines(box)) << "a page turns";
     ExpectBarMatchesText(box);
     ExpectThumbFollows(box);
   }
-  Key(box, VK_END);
+  // The caret walks the page; the text moves a line once the caret would leave it.
+  const int page = FirstLine(box);
+  for (const WPARAM key : {VK_DOWN, VK_UP}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    const int before = FirstLine(box);
+    for (int i = 1; i < VisibleLines(box); ++i) Key(box, key);
+    EXPECT_EQ(FirstLine(box), before);
+    Key(box, key);
+    EXPECT_EQ(FirstLine(box), before + (key == VK_DOWN ? 1 : -1));
+    ExpectBarMatchesText(box);
+    ExpectThumbFollows(box);
+  }
+  EXPECT_EQ(FirstLine(box), page);
+  e2e::PressKey(box, VK_END, {VK_CONTROL});
   EXPECT_EQ(FirstLine(box), travel);
   EXPECT_EQ(LineText(box, 199), Line(200));
-  Key(box, VK_HOME);
+  e2e::PressKey(box, VK_HOME, {VK_CONTROL});
   EXPECT_EQ(FirstLine(box), 0);
   EXPECT_EQ(e2e::Journal(), std::vector<std::string>{}) << "a press on the bar acts on nothing";
   EXPECT_TRUE(IsWindow(window_));
@@ -634,7 +630,7 @@ void ContentBoxE2e::ReadAlongTheBar() {
   EXPECT_EQ(FirstLine(box), 0);
   ExpectBarMatchesText(box);
   ExpectThumbFollows(box);
-  Key(box, VK_END);
+  e2e::PressKey(box, VK_END, {VK_CONTROL});
   Click(window::kPrevButton);
   EXPECT_EQ(FirstLine(box), 0) << "a reminder shown again starts at its top";
   ExpectBarMatchesText(box);
@@ -670,7 +666,7 @@ TEST_F(WindowOpenE2e, AMegabyteIsShownWholeAndReadToItsLastLine) {
   } const ways[] = {{"keyboard",
                      [](HWND box) {
                        SetFocus(box);
-                       Key(box, VK_END);
+                       e2e::PressKey(box, VK_END, {VK_CONTROL});
                      }},
                     {"thumb", [](HWND box) { DragThumb(box, 1.0); }}};
   for (const Way& way : ways) {
@@ -716,12 +712,31 @@ TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
     SendMessageW(box, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
     e2e::PumpMessages();
   }
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  PumpUntil(500, [] { return false; });
-  EXPECT_TRUE(SaveWindowBitmap(window_, path));
+  EXPECT_TRUE(SaveRepainted(window_, path));
 }
 
 // Nothing to read further: the countdown goes on.
+// With REMIND_SELECTION_SCREENSHOT set to a file name, a phone number selected with the keyboard
+// in a short notice is saved there, the box focused.
+TEST_F(WindowOpenE2e, APhoneNumberSelectedScreenshot) {
+  const char* path = std::getenv("REMIND_SELECTION_SCREENSHOT");
+  if (!path || !*path) GTEST_SKIP() << "set REMIND_SELECTION_SCREENSHOT to save one";
+  e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1'," + Lit("王芳") + ")");
+  Reminder r;
+  r.type = "012";
+  r.content = "订单 A-20070116-0042 已到货，请回电：\n010-62345678（仓库 李师傅）";
+  r.time = "2007-01-16 09:30:00";
+  AddReminder(r);
+  hostsim_set("config.提醒窗口位置", "{50,50}");
+  ASSERT_NE(Open(), nullptr);
+  HWND box = Child(window_, window::kContentEdit);
+  SetFocus(box);
+  Key(box, VK_DOWN);
+  Key(box, VK_HOME);
+  for (int i = 0; i < 12; ++i) e2e::PressKey(box, VK_RIGHT, {VK_SHIFT});
+  EXPECT_TRUE(SaveRepainted(window_, path));
+}
+
 TEST_F(WindowOpenE2e, AWheelOverAContentThatFitsLeavesTheCountdownRunning) {
   AddReminder(Reminder{});
   ASSERT_NE(Open(), nullptr);
@@ -824,8 +839,8 @@ TEST_F(WindowOpenE2e, TheKeyboardMovesAmongTheControlsClicksAndCloses) {
   SetFocus(Child(window_, window::kNextButton));
   Key(GetFocus(), VK_SPACE);
   EXPECT_EQ(Text(window::kCountLabel), "当前\\总共：2\\2");
-  // 下条 and 尾条 went disabled; the focus went on to 知道了.
-  EXPECT_EQ(GetDlgCtrlID(GetFocus()), window::kAckButton);
+  // 下条 and 尾条 went disabled; the focus stays with paging, on 上条.
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), window::kPrevButton);
 
   e2e::ClearJournal();
   Key(GetFocus(), VK_ESCAPE);
@@ -837,6 +852,33 @@ TEST_F(WindowOpenE2e, TheKeyboardMovesAmongTheControlsClicksAndCloses) {
   SetFocus(Child(window_, window::kAckButton));
   Key(GetFocus(), VK_RETURN);
   EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts"), "1") << "知道了 deletes the row of its sole recipient";
+}
+
+// Enter on 尾条 or 首条 pages, and the button goes disabled under the focus: the focus stays with
+// paging, so a second Enter pages back instead of acknowledging and closing the window.
+TEST_F(WindowOpenE2e, EnterAfterTheLastOrFirstButtonKeepsPaging) {
+  for (int i = 0; i < 3; ++i) AddReminder(Reminder{});
+  ASSERT_NE(Open(), nullptr);
+  struct Step {
+    int button;
+    const char* after;  // the counter after the first Enter
+    int focused;
+    const char* afterSecond;
+  } const steps[] = {
+      {window::kLastButton, "当前\\总共：3\\3", window::kPrevButton, "当前\\总共：2\\3"},
+      {window::kFirstButton, "当前\\总共：1\\3", window::kNextButton, "当前\\总共：2\\3"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.after);
+    SetFocus(Child(window_, step.button));
+    Key(GetFocus(), VK_RETURN);
+    EXPECT_EQ(Text(window::kCountLabel), step.after);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), step.focused);
+    Key(GetFocus(), VK_RETURN);
+    ASSERT_TRUE(IsWindow(window_));
+    EXPECT_EQ(Text(window::kCountLabel), step.afterSecond);
+  }
+  EXPECT_EQ(e2e::Value("SELECT COUNT(*) FROM dxx_ts WHERE `删除人员`=''"), "3");
 }
 
 }  // namespace

@@ -48,13 +48,14 @@ const char* NameOf(Action action) {
     case Action::kAckAll: return "ack-all";
     case Action::kContent: return "content";
     case Action::kDirect: return "direct";
+    case Action::kPostAll: return "post-all";
     case Action::kAck: break;
   }
   return "ack";
 }
 
 Action Named(const std::string& name) {
-  for (Action a : {Action::kAckAll, Action::kContent, Action::kDirect})
+  for (Action a : {Action::kAckAll, Action::kContent, Action::kDirect, Action::kPostAll})
     if (name == NameOf(a)) return a;
   return Action::kAck;
 }

@@ -9,8 +9,9 @@
 
 namespace crowd {
 
-// kDirect sends the statements of one acknowledgement straight to the server, for a floor.
-enum class Action { kAck, kAckAll, kContent, kDirect };
+// kDirect sends the statements of one acknowledgement straight to the server, for a floor;
+// kPostAll posts one reminder to everybody (外部接口_通知 with *).
+enum class Action { kAck, kAckAll, kContent, kDirect, kPostAll };
 const char* NameOf(Action action);
 Action Named(const std::string& name);  // kAck for an unknown name
 

@@ -36,28 +36,50 @@ int MessagesShown() {
   return shown;
 }
 
-int Direct(Handle connection, const std::string& id, int worker, int ready, int go) {
+// In a child: whether it has told the parent it is ready. One that ends before (no connection, no
+// window, an exception) tells it on its way out, or the parent would wait for it for ever.
+bool readied = false;
+
+bool Ready(int ready) {
   char byte = 1;
-  if (write(ready, &byte, 1) != 1 || read(go, &byte, 1) != 0) return kNotReleased;
-  for (const std::string& statement : DirectStatements(id, Employee(worker)))
+  readied = true;
+  return write(ready, &byte, 1) == 1;
+}
+
+bool Released(int ready, int go) {
+  char byte = 1;
+  return Ready(ready) && read(go, &byte, 1) == 0;
+}
+
+int Direct(Handle connection, const std::string& id, const std::string& employee, int ready, int go) {
+  if (!Released(ready, go)) return kNotReleased;
+  for (const std::string& statement : DirectStatements(id, employee))
     testdb::ExecOn(reinterpret_cast<MYSQL*>(connection), statement);
   return kClosed;
 }
 
+int PostAll(Handle connection, const std::string& employee, int ready, int go) {
+  if (!Released(ready, go)) return kNotReleased;
+  constexpr std::int32_t kPosted = 3;
+  return ExportNotify(connection, employee.c_str(), "*", "s", "to everybody", "006", "M1", 1) == kPosted ? kClosed
+                                                                                                         : kMessage;
+}
+
 // directId: the row a kDirect worker writes, read by the parent, whose checker connection a
 // child must never use.
-int Work(Action action, int worker, const std::string& directId, const std::string& isolation, int ready, int go) {
-  const Handle connection = Connect(worker, isolation);
+int Work(const Worker& w, int index, const std::string& directId, const std::string& isolation, int ready, int go) {
+  const Handle connection = Connect(index, isolation);
   if (connection == 0) return kNoConnection;
-  if (action == Action::kDirect) return Direct(connection, directId, worker, ready, go);
   testdb::FreshState fresh;
   hostsim_journal_clear();
-  const WindowHandle window(ExportRemind(connection, Employee(worker).c_str()));
+  for (const auto& [key, value] : w.settings) hostsim_set(key.c_str(), value.c_str());
+  if (w.action == Action::kDirect) return Direct(connection, directId, w.employee, ready, go);
+  if (w.action == Action::kPostAll) return PostAll(connection, w.employee, ready, go);
+  const WindowHandle window(ExportRemind(connection, w.employee.c_str()));
   if (!window) return kNoWindow;
-  if (action == Action::kAckAll) headless::SetChecked(window, window::kAllCheck, true);
-  char byte = 1;
-  if (write(ready, &byte, 1) != 1 || read(go, &byte, 1) != 0) return kNotReleased;
-  if (action == Action::kContent) {
+  if (w.action == Action::kAckAll) headless::SetChecked(window, window::kAllCheck, true);
+  if (!Released(ready, go)) return kNotReleased;
+  if (w.action == Action::kContent) {
     headless::PressContent(window, 0, 0);
   } else {
     headless::Click(window, window::kAckButton);
@@ -68,46 +90,72 @@ int Work(Action action, int worker, const std::string& directId, const std::stri
 
 }  // namespace
 
-Tally RunNative(Action action, int workers, const std::string& isolation) {
+Group::Group(const std::vector<Worker>& workers, const std::string& isolation) {
   int ready[2], go[2];
-  if (pipe(ready) != 0 || pipe(go) != 0) return Tally{0, 0, 0, workers};
-  std::vector<std::string> directIds(static_cast<std::size_t>(workers));
-  if (action == Action::kDirect)
-    for (int worker = 0; worker < workers; ++worker)
-      directIds[worker] =
-          testdb::Value("select `id` from dxx_ts where `目标id`='" + TagOf(action, worker, workers) + "'");
-  std::vector<pid_t> children;
-  for (int worker = 0; worker < workers; ++worker) {
+  if (pipe(ready) != 0 || pipe(go) != 0) return;
+  std::vector<std::string> directIds(workers.size());
+  for (std::size_t i = 0; i < workers.size(); ++i)
+    if (workers[i].action == Action::kDirect)
+      directIds[i] = testdb::Value("select `id` from dxx_ts where `目标id`='" +
+                                   TagOf(Action::kDirect, static_cast<int>(i), static_cast<int>(workers.size())) + "'");
+  for (std::size_t i = 0; i < workers.size(); ++i) {
     const pid_t child = fork();
     if (child == 0) {
       close(ready[0]);
       close(go[1]);
       int ending = kNoConnection;
       try {
-        ending = Work(action, worker, directIds[worker], isolation, ready[1], go[0]);
+        ending = Work(workers[i], static_cast<int>(i), directIds[i], isolation, ready[1], go[0]);
       } catch (...) {
       }
+      if (!readied) Ready(ready[1]);
       _exit(ending);
     }
-    if (child > 0) children.push_back(child);
+    children_.push_back(child);
   }
   close(ready[1]);
   close(go[0]);
-  // Every window open before anyone acts; a worker that died early ends the wait with EOF.
+  go_ = go[1];
+  // Every window open before anyone acts.
   char byte;
   std::size_t opened = 0;
-  while (opened < children.size() && read(ready[0], &byte, 1) == 1) ++opened;
+  while (opened < children_.size() && read(ready[0], &byte, 1) == 1) ++opened;
   close(ready[0]);
-  const auto start = std::chrono::steady_clock::now();
-  close(go[1]);
-  Tally tally;
-  for (pid_t child : children) {
+}
+
+Group::~Group() {
+  Release();
+  Wait();
+}
+
+void Group::Release() {
+  if (go_ >= 0) close(go_);
+  go_ = -1;
+}
+
+std::vector<int> Group::Wait() {
+  std::vector<int> endings;
+  for (const int child : children_) {
     int status = 0;
-    waitpid(child, &status, 0);
-    tally.Add(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    if (child <= 0 || waitpid(child, &status, 0) != child) {
+      endings.push_back(child <= 0 ? kNoConnection : -1);
+      continue;
+    }
+    endings.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   }
+  children_.clear();
+  return endings;
+}
+
+Tally RunNative(Action action, int workers, const std::string& isolation) {
+  std::vector<Worker> crowd(static_cast<std::size_t>(workers));
+  for (int i = 0; i < workers; ++i) crowd[static_cast<std::size_t>(i)] = Worker{action, Employee(i), {}};
+  Group group(crowd, isolation);
+  const auto start = std::chrono::steady_clock::now();
+  group.Release();
+  Tally tally;
+  for (const int ending : group.Wait()) tally.Add(ending);
   tally.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  tally.other += workers - static_cast<int>(children.size());
   return tally;
 }
 

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "boundary/instance.h"
+#include "db/session.h"
 #include "host/host_api.h"
 #include "platform/system.h"
+#include "support/gbk_session.h"
 #include "support/test_database.h"
 
 namespace testdb {

@@ -4,6 +4,7 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,27 @@ class SmallPacketConnection {
  private:
   Handle handle_ = 0;
   std::string refused_;
+};
+
+// A test on a SmallPacketConnection of kSmallPacket bytes, fresh tables and journal; skipped
+// when the account may not set the global.
+class SmallPacketTest : public ::testing::Test {
+ public:
+  static constexpr unsigned long kSmallPacket = 65536;
+
+ protected:
+  void SetUp() override {
+    Reset();
+    small_.emplace(kSmallPacket);
+    if (!small_->refused().empty())
+      GTEST_SKIP() << "the account may not SET GLOBAL max_allowed_packet (it needs SYSTEM_VARIABLES_ADMIN or SUPER): "
+                   << small_->refused();
+    ASSERT_TRUE(small_->get());
+  }
+  const SmallPacketConnection& small() const { return *small_; }
+
+ private:
+  std::optional<SmallPacketConnection> small_;
 };
 
 }  // namespace testdb

@@ -1,7 +1,7 @@
 // Escaping of text values for statements: on gbk the special bytes, whole double-byte characters
 // (a trail byte 0x5C stays as it is) and lone lead bytes; the other sets whose trail byte may be
 // 0x5C by their own ranges, the rest byte by byte; under NO_BACKSLASH_ESCAPES only the quote is
-// doubled; an unasked session safe in either mode; hex literals for raw bytes.
+// doubled; an unasked session's values as GBK hex literals; hex literals for raw bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,8 +95,10 @@ TEST(EscapeText, EachCharacterSetByItsOwnRanges) {
   for (const Case& c : cases) EXPECT_EQ(HexOf(db::EscapeText(Asked(c.set, false), c.in)), HexOf(c.out)) << HexOf(c.in);
 }
 
-TEST(EscapeText, UnaskedSessionDoublesQuotesAndEscapesBackslashesForGbk) {
-  EXPECT_EQ(HexOf(db::Quoted(db::Session(), "a'b\\c\xD5\x5C'\xBF'")), HexOf("'a''b\\\\c\xD5\x5C''\\\xBF'''"));
+// No quoted body reads the same with and without backslash escapes, so the bytes go in hex.
+TEST(EscapeText, UnaskedSessionSpellsTheBytesAsAGbkHexLiteral) {
+  EXPECT_EQ(db::Quoted(db::Session(), "a'b\\c\xD5\x5C"), "_gbk X'6127625C63D55C'");
+  EXPECT_EQ(db::Quoted(db::Session(), ""), "_gbk X''");
 }
 
 TEST(EscapeText, HexLiteralSpellsEveryByte) {
@@ -146,19 +148,16 @@ bool ServerReads(const std::string& body, db::Charset set, bool plainBackslashes
 }
 
 // Every pair of bytes, alone, before a quote and before a backslash, reads back unchanged in every
-// set, with backslash escapes and without. The unasked session's literal never ends early on gbk
-// in either mode, and reads back unchanged where backslashes escape.
+// set, with backslash escapes and without.
 TEST(EscapeText, EveryBytePairReadsBackUnchanged) {
   struct Reading {
     db::Session session;
     db::Charset set;
-    bool plain, exact;
+    bool plain;
   };
   std::vector<Reading> readings;
   for (const db::Charset set : {db::Charset::Gbk, db::Charset::Big5, db::Charset::Sjis, db::Charset::Bytes})
-    for (const bool plain : {false, true}) readings.push_back({Asked(set, plain), set, plain, true});
-  readings.push_back({db::Session(), db::Charset::Gbk, false, true});
-  readings.push_back({db::Session(), db::Charset::Gbk, true, false});
+    for (const bool plain : {false, true}) readings.push_back({Asked(set, plain), set, plain});
   for (const Reading& r : readings) {
     for (int a = 0; a < 256; ++a) {
       for (int b = 0; b < 256; ++b) {
@@ -166,10 +165,8 @@ TEST(EscapeText, EveryBytePairReadsBackUnchanged) {
         for (const std::string& in : {pair, pair + "'", pair + "\\", "x" + pair}) {
           std::string value;
           ASSERT_TRUE(ServerReads(db::EscapeText(r.session, in), r.set, r.plain, value))
-              << HexOf(in) << " set " << int(r.set) << " plain " << r.plain << " asked " << r.session.asked;
-          if (r.exact) {
-            ASSERT_EQ(HexOf(value), HexOf(in)) << "set " << int(r.set) << " plain " << r.plain;
-          }
+              << HexOf(in) << " set " << int(r.set) << " plain " << r.plain;
+          ASSERT_EQ(HexOf(value), HexOf(in)) << "set " << int(r.set) << " plain " << r.plain;
         }
       }
     }

@@ -28,10 +28,13 @@ const std::vector<std::string>& Journal() { return TheStore().journal; }
 bool Click(WindowHandle window, int controlId) {
   const ControlState* c = LiveControl(window, controlId);
   if (!c || c->kind != ControlKind::PictureButton || !c->enabled || !c->visible) return false;
+  TakeFocus(window, controlId);
   UiEvents events = LiveWindow(window)->events;
   if (events.clicked) events.clicked(events.context, controlId);
   return true;
 }
+
+bool Focus(WindowHandle window, int controlId) { return TakeFocus(window, controlId); }
 
 bool Tick(WindowHandle window, int timerId) {
   const ControlState* c = LiveControl(window, timerId);

@@ -45,4 +45,34 @@ void DestroyNow(WindowHandle window) {
   }
 }
 
+namespace {
+
+bool CanTakeFocus(const ControlState& c) { return c.layout && c.layout->focusable && c.enabled && c.visible; }
+
+}  // namespace
+
+bool TakeFocus(WindowHandle window, int controlId) {
+  WindowState* w = LiveWindow(window);
+  const ControlState* c = w ? w->control(controlId) : nullptr;
+  if (!c || !CanTakeFocus(*c)) return false;
+  w->focused = controlId;
+  return true;
+}
+
+void PassFocusOn(WindowHandle window, int fromId) {
+  WindowState* w = LiveWindow(window);
+  if (!w || w->focused != fromId) return;
+  w->focused = 0;
+  const std::size_t count = w->controls.size();
+  std::size_t from = 0;
+  while (from < count && w->controls[from].id != fromId) ++from;
+  for (std::size_t step = 1; step < count; ++step) {
+    const ControlState& next = w->controls[(from + step) % count];
+    if (CanTakeFocus(next)) {
+      w->focused = next.id;
+      return;
+    }
+  }
+}
+
 }  // namespace headless

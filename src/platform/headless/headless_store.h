@@ -27,6 +27,10 @@ Store& TheStore();
 WindowState* LiveWindow(WindowHandle window);  // nullptr unless it exists
 ControlState* LiveControl(WindowHandle window, int controlId);
 void Note(const char* what, WindowHandle window);
+// The keyboard focus as Win32 moves it: only onto a visible, enabled tab stop; off a control that
+// goes disabled to the next such control in creation (tab) order, else none.
+bool TakeFocus(WindowHandle window, int controlId);
+void PassFocusOn(WindowHandle window, int fromId);
 // Win32's DestroyWindow: the destroyed event runs while the window still exists, once.
 void DestroyNow(WindowHandle window);
 

@@ -78,8 +78,18 @@ void SetText(WindowHandle window, int controlId, const std::string& text) {
 }
 
 void SetEnabled(WindowHandle window, int controlId, bool enabled) {
-  if (ControlState* c = LiveControl(window, controlId)) c->enabled = enabled;
+  ControlState* c = LiveControl(window, controlId);
+  if (!c) return;
+  c->enabled = enabled;
+  if (!enabled) PassFocusOn(window, controlId);
 }
+
+int FocusedControl(WindowHandle window) {
+  const WindowState* w = LiveWindow(window);
+  return w ? w->focused : 0;
+}
+
+void FocusControl(WindowHandle window, int controlId) { TakeFocus(window, controlId); }
 
 bool IsChecked(WindowHandle window, int controlId) {
   const ControlState* c = LiveControl(window, controlId);
@@ -185,6 +195,8 @@ const Ui& HeadlessUi() {
     t.setTitle = SetTitle;
     t.setText = SetText;
     t.setEnabled = SetEnabled;
+    t.focusedControl = FocusedControl;
+    t.focusControl = FocusControl;
     t.isChecked = IsChecked;
     t.setColour = SetColour;
     t.setPicture = SetPicture;

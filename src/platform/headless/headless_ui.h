@@ -42,6 +42,7 @@ struct WindowState {
   void* context = nullptr;  // SetWindowContext's
   UiEvents events{};
   int destroyedEvents = 0;  // times events.destroyed ran: 1 once destroyed, never more
+  int focused = 0;  // the control with the keyboard focus; 0: none
   std::vector<ControlState> controls;
 
   const ControlState* control(int id) const;
@@ -62,7 +63,9 @@ const std::vector<WarningBox>& Warnings();
 const std::vector<std::string>& Journal();
 
 // Acting as the user or the system. Each answers whether the event was delivered.
-bool Click(WindowHandle window, int controlId);  // an existing, visible, enabled picture button
+// An existing, visible, enabled picture button; it takes the focus, as a pressed button does.
+bool Click(WindowHandle window, int controlId);
+bool Focus(WindowHandle window, int controlId);  // a visible, enabled tab stop, as Tab reaches it
 bool Tick(WindowHandle window, int timerId);  // a timer whose interval is above 0
 bool PressContent(WindowHandle window, int x, int y, int keys = 0);  // the visible edit box
 bool SetChecked(WindowHandle window, int controlId, bool checked);  // an enabled check box

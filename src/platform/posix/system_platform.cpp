@@ -5,6 +5,8 @@
 
 #include <time.h>
 
+#include <cstdio>
+
 const Platform& SystemPlatform() {
   static const Platform platform = [] {
     Platform t{};
@@ -24,3 +26,5 @@ void PauseMilliseconds(int milliseconds) {
   const timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   nanosleep(&wait, nullptr);
 }
+
+void DeveloperTrace(const std::string& line) { std::fputs(line.c_str(), stderr); }

@@ -90,9 +90,11 @@ HWND CreateChild(HWND window, WindowData& data, ControlData& control) {
   if (layout.focusable) style |= WS_TABSTOP;
   const RECT& r = control.clientRect;
   const std::wstring text = WideFromGbk(layout.text);
-  HWND child =
-      CreateWindowExW(0, kind.className, text.c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top, window,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), ModuleInstance(), nullptr);
+  const ControlData* label = layout.labelledBy ? data.control(layout.labelledBy) : nullptr;
+  const std::wstring labelText = label ? WideFromGbk(label->layout->text) : std::wstring();
+  HWND child = CreateWindowExW(0, kind.className, text.c_str(), style, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
+                               ModuleInstance(), label ? const_cast<wchar_t*>(labelText.c_str()) : nullptr);
   if (!child) return nullptr;
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(data, layout)), FALSE);
   if (layout.kind == ControlKind::PictureButton || layout.kind == ControlKind::CheckBox)

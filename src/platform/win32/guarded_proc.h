@@ -20,7 +20,7 @@ LRESULT GuardedMessage(HWND window, Body&& body) noexcept {
   } catch (const std::exception& e) {
     ReportProcFailure(window, e.what());
   } catch (...) {
-    ReportProcFailure(window, "unknown exception");
+    ReportProcFailure(window, "an exception of no standard type");
   }
   return 0;
 }

@@ -14,3 +14,5 @@ const Platform& SystemPlatform() {
 }
 
 void PauseMilliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+
+void DeveloperTrace(const std::string& line) { OutputDebugStringA(line.c_str()); }

@@ -1,4 +1,4 @@
-// GBK to UTF-16 through code page 936 explicitly, never the ANSI code page.
+// GBK to UTF-16 and back through code page 936 explicitly, never the ANSI code page.
 #include "text.h"
 
 #include <windows.h>
@@ -18,5 +18,15 @@ std::wstring WideFromGbk(const std::string& gbk) {
 }
 
 std::wstring WideFromGbk(const char* gbk) { return gbk ? WideFromGbk(std::string(gbk)) : std::wstring(); }
+
+std::string GbkFromWide(const wchar_t* wide, std::size_t length) {
+  if (length == 0) return std::string();
+  const int size = static_cast<int>(length);
+  const int bytes = WideCharToMultiByte(kGbk, 0, wide, size, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::string();
+  std::string gbk(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(kGbk, 0, wide, size, &gbk[0], bytes, nullptr, nullptr);
+  return gbk;
+}
 
 }  // namespace win32

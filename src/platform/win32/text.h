@@ -7,5 +7,6 @@ namespace win32 {
 
 std::wstring WideFromGbk(const std::string& gbk);
 std::wstring WideFromGbk(const char* gbk);  // nullptr reads as empty
+std::string GbkFromWide(const wchar_t* wide, std::size_t length);
 
 }  // namespace win32

@@ -77,6 +77,15 @@ void SetEnabled(WindowHandle window, int controlId, bool enabled) {
   InvalidateRect(child, nullptr, TRUE);
 }
 
+int FocusedControl(WindowHandle window) {
+  HWND focus = GetFocus();
+  return Exists(window) && focus && IsChild(AsWindow(window), focus) ? GetDlgCtrlID(focus) : 0;
+}
+
+void FocusControl(WindowHandle window, int controlId) {
+  if (HWND child = ChildOf(window, controlId)) SetFocus(child);
+}
+
 bool IsChecked(WindowHandle window, int controlId) {
   HWND child = ChildOf(window, controlId);
   return child && SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -177,6 +186,8 @@ const Ui& WinUi() {
     t.setTitle = SetTitle;
     t.setText = SetText;
     t.setEnabled = SetEnabled;
+    t.focusedControl = FocusedControl;
+    t.focusControl = FocusControl;
     t.isChecked = IsChecked;
     t.setColour = SetColour;
     t.setPicture = SetPicture;
