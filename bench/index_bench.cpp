@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "boundary/exports.h"
+#include "contract/contract.h"
 #include "db/comma_list.h"
 #include "db/schema.h"
 #include "db/statement.h"
@@ -186,7 +187,8 @@ std::vector<std::string> PostStatements() {
   std::vector<std::string> sent;
   for (int i = 0; i < hostsim_journal_count(); ++i) {
     const std::string line = hostsim_journal_line(i);
-    if (line.rfind("外部接口_执行语句\t", 0) == 0 || line.rfind("外部接口_多项查询\t", 0) == 0)
+    if (line.rfind(std::string(contract::hostName::execute) + "\t", 0) == 0 ||
+        line.rfind(std::string(contract::hostName::multiQuery) + "\t", 0) == 0)
       sent.push_back(line.substr(line.rfind('\t') + 1));
   }
   return sent;

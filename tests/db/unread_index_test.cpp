@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boundary/exports.h"
+#include "contract/contract.h"
 #include "db/session.h"
 #include "headless_ui.h"
 #include "hostsim_control.h"
@@ -170,7 +171,7 @@ TEST_F(UnreadIndexTest, TriggersKeepWhatTheScanDecidesForOddLists) {
 // without it, the statement is the scan's as before.
 TEST_F(UnreadIndexTest, TheOpeningReadsTheIndexOnlyWhenComplete) {
   writer_.Exec(testrows::InsertReminder(testrows::To(",a,b,")));
-  const char kQuery[] = "外部接口_多项查询";
+  const char* const kQuery = contract::hostName::multiQuery;
   auto Opening = [&](const std::string& employee) {
     hostsim_journal_clear();
     WindowPages(employee);
