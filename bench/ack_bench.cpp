@@ -1,22 +1,32 @@
 // What acknowledging costs, natively: the module's code with the headless window and the
 // in-process stand-in host, on a real MariaDB; the crowd in forked processes, each with its own
 // connection (REMIND_DB_NODES spreads them over a cluster). The cases are in support/ack_runs.
+// ack_bench --unread-index runs them with the unread index made first, for its triggers' share.
+#include <mysql.h>
+
 #include <cstdio>
+#include <string>
 
 #include "boundary/exports.h"
 #include "headless_ui.h"
 #include "hostsim_control.h"
+#include "index/unread_index.h"
 #include "support/ack_runs.h"
 #include "support/crowd_native.h"
 #include "support/db_fixture.h"
 #include "window/layout.h"
 #include "window/reminder_window.h"
 
-int main() {
+int main(int argc, char** argv) {
   testdb::FreshState fresh;
   ModuleState& state = fresh.get();
   testdb::Reset();
   headless::Reset();
+  if (argc > 1 && std::string(argv[1]) == "--unread-index") {
+    unread_index::Create(reinterpret_cast<MYSQL*>(testdb::HostConnection()));
+    unread_index::Fill(reinterpret_cast<MYSQL*>(testdb::HostConnection()), 1000);
+    std::printf("with the unread index\n");
+  }
   bench::AckTarget target;
   target.exec = [](const std::string& sql) { testdb::Exec(sql); };
   target.value = [](const std::string& sql) { return testdb::Value(sql); };

@@ -21,6 +21,7 @@
 #include "db/statement.h"
 #include "e2e/backlog.h"
 #include "e2e/e2e_support.h"
+#include "index/unread_index.h"
 #include "support/gbk_session.h"
 #include "support/goals.h"
 #include "support/reminder_rows.h"
@@ -194,7 +195,53 @@ void Seed(int rows, const std::string& recipients, const std::string& content) {
 
 std::string LongContent() { return "CONCAT(LPAD(seq, 8, '0'), REPEAT('x', " + std::to_string(kLong - 8) + "))"; }
 
+// With the unread index: each opening beside the window alone, goal within 20 ms of it, the
+// first page compared. Answers 1 when a page differs or a goal is missed.
+int IndexOpenings(const std::string& employee, int rows) {
+  const FirstPage first = Reference(employee);
+  std::vector<double> open, alone;
+  int failed = 0;
+  WindowAlone solo;
+  for (int run = 0; run < 15; ++run) {
+    alone.push_back(solo.OpenMs());
+    const double start = Now();
+    const HWND window = reinterpret_cast<HWND>(e2e::Dll().remind(e2e::HostConnection(), employee.c_str()));
+    e2e::PumpMessages();
+    open.push_back(Now() - start);
+    failed |= window ? Differs(window, first) : 1;
+    e2e::Dll().destroy();
+    e2e::PumpMessages();
+  }
+  const bool met = Median(open) <= Median(alone) + 20;
+  std::printf(
+      "open with the index, %7d rows, %-5s: median %6.1f ms   the window alone %6.1f ms   over it %+6.1f ms "
+      "(goal <= +20) %s\n",
+      rows, employee.c_str(), Median(open), Median(alone), Median(open) - Median(alone),
+      met ? "goal met" : "GOAL MISSED");
+  std::fflush(stdout);
+  return failed || !met ? 1 : 0;
+}
+
 }  // namespace
+
+int IndexCases() {
+  int failed = 0;
+  for (const int rows : {100000, 1000000}) {
+    e2e::Reset();
+    e2e::Exec("INSERT INTO personnel_file (`员工编号`,`姓名`) VALUES ('s1', 'name')");
+    const std::string u1k = std::to_string(rows / 1000), u50k = std::to_string(rows / 50000);
+    Seed(rows,
+         "CASE WHEN seq = " + std::to_string(rows / 2 + 3) + " THEN ',u1,' WHEN seq % " + u1k +
+             " = 1 THEN ',u1k,' WHEN seq % " + u50k + " = 0 THEN ',u50k,' ELSE CONCAT(',o', seq % 1000, ',') END",
+         "REPEAT('y', 200)");
+    MYSQL* mysql = reinterpret_cast<MYSQL*>(e2e::HostConnection());
+    unread_index::Create(mysql);
+    unread_index::Fill(mysql, 1000);
+    for (const char* employee : {"u1", "u1k", "u50k"}) failed |= IndexOpenings(employee, rows);
+  }
+  e2e::Reset();
+  return failed;
+}
 
 int BacklogCases() {
   int differences = 0;

@@ -3,3 +3,7 @@
 #pragma once
 
 int BacklogCases();
+
+// show_bench.exe index: openings with the unread index among 100,000 and 1,000,000 rows, each
+// beside the window alone (goal: within 20 ms of it). 1 when a page differs or a goal is missed.
+int IndexCases();

@@ -5,6 +5,7 @@
 // they seed about 6 GB).
 //   show_bench.exe [bytes ...]      (default: 1 KB, 64 KB, 1 MB, then the backlogs; run from build/win32/bin)
 //   show_bench.exe backlog          (the backlogs alone)
+//   show_bench.exe index            (openings with the unread index, beside the window alone)
 #include <windows.h>
 
 #include <algorithm>
@@ -71,6 +72,15 @@ std::vector<long> ContentLengths() { return {1024, 65536, 1048576}; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "index") {
+    try {
+      e2e::Dll();
+      return IndexCases();
+    } catch (const std::exception& e) {
+      std::printf("%s\n", e.what());
+      return 1;
+    }
+  }
   const bool backlogOnly = argc == 2 && std::string(argv[1]) == "backlog";
   std::vector<long> sizes;
   for (int i = 1; i < argc && !backlogOnly; ++i) sizes.push_back(std::atol(argv[i]));

@@ -9,7 +9,8 @@
 #include "remind_host/console.h"
 
 const char kShortUsage[] =
-    u8"usage: remind-host [options] info | post ... | show --employee E | list --employee E | doctor  "
+    u8"usage: remind-host [options] info | post ... | show --employee E | list --employee E | doctor | "
+    u8"index create|fill|check|drop  "
     u8"(remind-host --help for the details)\n";
 
 const char kUsage[] =
@@ -20,6 +21,8 @@ const char kUsage[] =
     u8"       remind-host [options] show --employee E [--taskbar bottom]\n"
     u8"       remind-host [options] list --employee E\n"
     u8"       remind-host [options] doctor [--employee E] [--run-dir DIR]\n"
+    u8"       remind-host [options] index create | fill [--batch N] | check [--batch N] | drop\n"
+    u8"                                  (the unread index dxx_ts_unread; docs/integrator.md, The unread index)\n"
     u8"options: --host H --port N --user U --database D (defaults: REMIND_DB_HOST, _PORT, _USER, _NAME or\n"
     u8"         127.0.0.1 33061 remind remind); the password comes from REMIND_DB_PASSWORD (unset: remind,\n"
     u8"         set and empty: the empty password); --setting key=value (repeatable), --journal FILE.\n"
@@ -41,6 +44,7 @@ const Command kCommands[] = {
     {"show", {"employee", "taskbar"}},
     {"list", {"employee"}},
     {"doctor", {"employee", "run-dir"}},
+    {"index", {"batch"}},
     {"help", {}},
 };
 // clang-format on
@@ -99,6 +103,12 @@ Options ParseArguments(const std::vector<std::wstring>& args) {
       return o;
     }
     if (arg.rfind("--", 0) != 0) {
+      if (o.command == "index" && o.action.empty()) {
+        if (arg != "create" && arg != "fill" && arg != "check" && arg != "drop")
+          RefuseArgument("index " + arg + ": unknown (create, fill, check or drop)");
+        o.action = arg;
+        continue;
+      }
       if (!o.command.empty()) RefuseArgument(arg + ": a second command (the first was " + o.command + ")");
       if (!FindCommand(arg)) RefuseArgument(arg + ": unknown command");
       o.command = arg;
@@ -129,6 +139,7 @@ Options ParseArguments(const std::vector<std::wstring>& args) {
     }
   }
   if (o.command.empty()) RefuseArgument("no command");
+  if (o.command == "index" && o.action.empty()) RefuseArgument("index: create, fill, check or drop?");
   for (const std::string& name : named) CheckOption(*FindCommand(o.command), name);
   return o;
 }

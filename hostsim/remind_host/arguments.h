@@ -22,7 +22,8 @@ extern const char kShortUsage[];
 extern const char kUsage[];
 
 struct Options {
-  std::string command;  // info, post, show, list, doctor or help
+  std::string command;  // info, post, show, list, doctor, index or help
+  std::string action;  // index's: create, fill, check or drop
   std::map<std::string, std::wstring> values;  // option name without "--" -> value as typed
   std::vector<std::wstring> settings;  // --setting key=value, in order
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/schema.h"
+#include "index/unread_index.h"
 #include "remind_host/console.h"
 #include "remind_host/doctor_checks.h"
 
@@ -253,6 +254,69 @@ void CheckIndexes(Context& c) {
   }
 }
 
+std::string HexOf(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) hex += {digits[c >> 4], digits[c & 15]};
+  return hex;
+}
+
+std::string Column(MYSQL* mysql, const std::string& sql) {
+  std::string values;
+  if (mysql_real_query(mysql, sql.data(), static_cast<unsigned long>(sql.size())) != 0) return "failed";
+  MYSQL_RES* res = mysql_store_result(mysql);
+  while (MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr) values += std::string(row[0] ? row[0] : "") + ",";
+  if (res) mysql_free_result(res);
+  return values;
+}
+
+// Optional, so its absence passes; once there it must be complete, followed by every writer's
+// trigger, and agree with the scan: for a few employees and for the newest thousand rows.
+void CheckUnreadIndex(Context& context) {
+  Checks& checks = context.checks;
+  MYSQL* checker = context.checker;
+  const std::string what = "unread index";
+  try {
+    const unread_index::Status s = unread_index::Inspect(checker);
+    if (!s.table)
+      return checks.Pass(what + ": none, so every opening scans dxx_ts (docs/integrator.md, The unread index)");
+    if (s.triggers != unread_index::kTriggers)
+      return checks.Fail(what,
+                         std::to_string(s.triggers) + " of its 3 triggers on dxx_ts, so writes without them leave it "
+                                                      "stale and the window can miss reminders",
+                         "remind-host index drop, then index create and index fill");
+    if (!s.complete)
+      return checks.Fail(what, "not filled yet, so the module scans dxx_ts", "remind-host index fill");
+    const auto sample = FirstRow(checker, "select coalesce(max(`id`), 0) from dxx_ts");
+    const std::int32_t last = sample.empty() ? 0 : std::stoi(sample[0]);
+    const auto differences = unread_index::Check(checker, 1000, last > INT32_MIN + 999 ? last - 999 : INT32_MIN, last);
+    std::vector<std::string> employees;
+    for (std::string rest = Column(checker, "select `员工编号` from gxsz order by 1 limit 5"); !rest.empty();) {
+      employees.push_back(rest.substr(0, rest.find(',')));
+      rest.erase(0, rest.find(',') + 1);
+    }
+    std::string unlike;
+    for (const std::string& e : employees) {
+      const std::string item = "X'" + HexOf("," + e + ",") + "'";
+      const std::string scan = Column(checker, "select `id` from dxx_ts where LOCATE(" + item +
+                                                   ", CONCAT(',', `收件人`, ','))>0 and LOCATE(" + item +
+                                                   ", CONCAT(',', `删除人员`, ','))=0 order by `id`");
+      const std::string indexed =
+          Column(checker, "select `id` from dxx_ts_unread where `员工编号`=X'" + HexOf(e) + "' order by `id`");
+      if (scan != indexed) unlike += (unlike.empty() ? "" : ", ") + U(e);
+    }
+    if (!differences.empty() || !unlike.empty())
+      return checks.Fail(what,
+                         std::to_string(differences.size()) + " differences in the newest 1,000 rows" +
+                             (unlike.empty() ? "" : "; other reminders than the scan's for " + unlike),
+                         "remind-host index check names them; remind-host index fill mends them");
+    checks.Pass(what + ": complete, its 3 triggers on dxx_ts, and like the scan for the newest 1,000 rows and " +
+                std::to_string(employees.size()) + " employees");
+  } catch (const unread_index::Failure& f) {
+    checks.Fail(what, f.what(), "remind-host index drop, then index create and index fill");
+  }
+}
+
 std::string Messages(const Context& c) {
   if (!c.how.messages) return u8"; the host's own 信息框 showed any message";
   std::string text;
@@ -336,7 +400,7 @@ void DryRun(Context& c) {
 // clang-format off
 const Check kConnectedChecks[] = {
     CheckVersion, CheckServerTime, CheckMultiQuery, CheckSingleQuery, CheckExecute, CheckTransactions, CheckConfig,
-    CheckSession, CheckTables, CheckIndexes, DryRun,
+    CheckSession, CheckTables, CheckIndexes, CheckUnreadIndex, DryRun,
 };
 // clang-format on
 

@@ -20,6 +20,7 @@
 #include "remind_host/console.h"
 #include "remind_host/doctor.h"
 #include "remind_host/host_session.h"
+#include "remind_host/index_commands.h"
 #include "remind_host/meanings.h"
 #include "window/window_routines.h"
 
@@ -297,6 +298,7 @@ int Run(const Options& o) {
   ApplySettings(o);
   if (o.command == "list") return RunList(o);
   if (o.command == "doctor") return RunDoctor(o, kStandInHost);
+  if (o.command == "index") return RunIndex(o);
   const HMODULE module = LoadModule();
   if (o.command == "info") return Info(module);
   return o.command == "post" ? RunPost(module, o) : RunShow(module, o);

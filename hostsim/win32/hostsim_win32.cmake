@@ -59,8 +59,10 @@ add_dependencies(hostsim hostsim_theme)
 
 # The window's own table of type titles, for list.
 set(DOCTOR_SOURCES remind_host/doctor.cpp remind_host/doctor_routines.cpp remind_host/console.cpp
-  remind_host/arguments.cpp remind_host/connection_settings.cpp)
-add_executable(remind-host remind_host/remind_host.cpp remind_host/host_session.cpp ${DOCTOR_SOURCES}
+  remind_host/arguments.cpp remind_host/connection_settings.cpp
+  index/unread_index.cpp)
+add_executable(remind-host remind_host/remind_host.cpp remind_host/host_session.cpp remind_host/index_commands.cpp
+  ${DOCTOR_SOURCES}
   remind_host/meanings.cpp "${CMAKE_SOURCE_DIR}/src/window/type_table.cpp")
 target_include_directories(remind-host PRIVATE ${HOSTSIM_INCLUDES})
 target_link_libraries(remind-host PRIVATE hostsim mysqlclient shell32 user32 ${REMIND_STATIC_RUNTIME})

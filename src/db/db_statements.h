@@ -11,8 +11,12 @@ namespace db::sql {
 // E(,employee,) is a member of the column's list.
 inline constexpr Template<2> kMemberOf{"LOCATE(?, CONCAT(',', `?`, ','))"};
 
-// The session question, straight to the client library.
-inline constexpr char kSessionQuestion[] = "select @@character_set_client, @@sql_mode, @@max_allowed_packet, @@version";
+// The session question, straight to the client library. Its last column is the unread index's
+// comment (NULL without the index): one table's row of information_schema, which costs next to
+// nothing, and is asked anew at each call, so an index made while the host runs is seen.
+inline constexpr char kSessionQuestion[] =
+    "select @@character_set_client, @@sql_mode, @@max_allowed_packet, @@version, (select TABLE_COMMENT from "
+    "information_schema.TABLES where TABLE_SCHEMA=database() and TABLE_NAME='dxx_ts_unread')";
 
 // Appended after "for update": the locking read does not wait for a row another session holds.
 inline constexpr char kLockNoWait[] = " nowait";

@@ -11,6 +11,14 @@ inline constexpr char kStaffTable[] = "personnel_file";
 inline constexpr char kScheduleTable[] = "zg_rc";
 inline constexpr const char* kTables[] = {kReminderTable, kSettingsTable, kStaffTable, kScheduleTable};
 
+// The optional unread index beside dxx_ts (remind-host index create): (员工编号, id) for every
+// recipient who has not acknowledged the row. The module reads it only while its comment says it
+// is complete, and only for employee numbers that fit its column.
+inline constexpr char kUnreadIndexTable[] = "dxx_ts_unread";
+inline constexpr char kUnreadIndexComplete[] = "complete";
+inline constexpr char kUnreadIndexFilling[] = "being filled";
+inline constexpr unsigned kUnreadIndexWidth = 255;  // characters of 员工编号
+
 namespace col {
 inline constexpr char kId[] = "id";
 inline constexpr char kSender[] = "发送人";

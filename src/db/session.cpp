@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "db/db_statements.h"
+#include "db/schema.h"
 
 namespace db {
 
@@ -43,12 +44,13 @@ Session AskSession(ConnectionHandle connection) {
   if (!res) return session;
   const MYSQL_ROW row = mysql_fetch_row(res);
   const unsigned long* lengths = row ? mysql_fetch_lengths(res) : nullptr;
-  if (row && lengths && mysql_num_fields(res) == 4 && row[0]) {
+  if (row && lengths && mysql_num_fields(res) == 5 && row[0]) {
     session.asked = true;
     session.charset = CharsetNamed(Text(row, lengths, 0));
     session.noBackslashEscapes = HasMode(Text(row, lengths, 1), "NO_BACKSLASH_ESCAPES");
     session.maxPacket = std::strtoull(Text(row, lengths, 2).c_str(), nullptr, 10);
     session.lockWait = LockWaitOf(Text(row, lengths, 3));
+    session.unreadIndex = row[4] && Text(row, lengths, 4) == kUnreadIndexComplete;
   }
   mysql_free_result(res);
   return session;

@@ -33,6 +33,7 @@ struct Session {
   bool noBackslashEscapes = false;  // NO_BACKSLASH_ESCAPES: a backslash is an ordinary character
   std::uint64_t maxPacket = 0;  // @@max_allowed_packet; 0 when not known
   LockWait lockWait = LockWait::kSessionTimeout;  // from @@version
+  bool unreadIndex = false;  // dxx_ts_unread is there and marked complete
 };
 
 // Asks the session on the connection itself, in one round trip, so that the host's trail of

@@ -12,6 +12,9 @@ namespace window::sql {
 // Only the ids: the rows' contents are fetched one page at a time (kUnreadRow).
 inline constexpr db::Template<5> kUnread{"select `?` from ? where ?>0 and ?=0 order by `?`"};
 
+// The same ids from the unread index, when there is one: id, dxx_ts_unread, 员工编号, E(employee), id.
+inline constexpr db::Template<5> kUnreadIndexed{"select `?` from ? where `?`=? order by `?`"};
+
 // One page: the seven columns the window shows, dxx_ts, id, row N, while it is still the
 // employee's unread reminder (the membership tests of 收件人 and 删除人员 as in kUnread).
 inline constexpr db::Template<12> kUnreadRow{"select `?`,`?`,`?`,`?`,`?`,`?`,`?` from ? where `?`='?' and ?>0 and ?=0"};

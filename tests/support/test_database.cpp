@@ -148,6 +148,11 @@ void TestDatabase::EmptyTables() const {
   for (const auto& trigger :
        Rows("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA='" + name_ + "'"))
     Exec("DROP TRIGGER IF EXISTS `" + trigger[0] + "`");
+  // The unread index goes with its triggers, or it would go stale.
+  for (const auto& routine :
+       Rows("SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA='" + name_ + "'"))
+    Exec("DROP PROCEDURE IF EXISTS `" + routine[0] + "`");
+  Exec("DROP TABLE IF EXISTS dxx_ts_unread");
   for (const char* table : {"dxx_ts", "gxsz", "personnel_file", "zg_rc"}) Exec(std::string("TRUNCATE TABLE ") + table);
 }
 

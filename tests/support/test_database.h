@@ -61,7 +61,7 @@ class TestDatabase {
   // The ids of dxx_ts, ascending. Never assume them: a cluster steps auto_increment by its size.
   std::vector<std::string> Ids() const;
 
-  // Drops the triggers tests made and empties the four tables.
+  // Drops the triggers, procedures and unread index tests made and empties the four tables.
   void EmptyTables() const;
   // Drops the database unless REMIND_DB_KEEP=1, and closes the checker connection.
   void Drop();
