@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hostsim_control.h"
+#include "index/unread_index.h"
 #include "support/goals.h"
 #include "posting/posting_statements.h"
 
@@ -119,7 +120,7 @@ bool Time(const PostTarget& target, const char* title, const std::string& recipi
           const std::function<double()>& floor, Figures& figures) {
   std::vector<double> times, floors;
   for (int run = 0; run < runs; ++run) {
-    target.exec("truncate table dxx_ts");
+    target.exec("delete from dxx_ts");  // the unread index's triggers, when it is there, take its rows too
     hostsim_journal_clear();
     const Clock::time_point start = Clock::now();
     const std::int32_t answer = target.post(recipients);
@@ -154,15 +155,21 @@ bool Measure(const PostTarget& target, const std::string& title, const std::stri
 }
 
 // Everybody among kLargest, beside the set-based floor; goal: at most 10 statements and a median
-// within 3 x that floor, with the same list as the floor's row. False when a post failed.
-bool MeasureLargest(const PostTarget& target) {
+// within 3 x that floor, with the same list as the floor's row. With the unread index, its
+// triggers work in the insert of both. False when a post failed.
+bool MeasureLargest(const PostTarget& target, bool indexed) {
   target.reset();
   Seed(target, kLargest);
   hostsim_set("config.进销存是否提醒", "1");
   MYSQL* mysql = target.hostConnection();
+  if (indexed) {
+    unread_index::Create(mysql);
+    unread_index::Fill(mysql, 1000);
+  }
   // The floor's list is longer than the server's default for group_concat (1 MB).
   mysql_query(mysql, "set session group_concat_max_len = 67108864");
-  const char* title = "everybody, 300,000 employees, set-based floor";
+  const char* title =
+      indexed ? "everybody, 300,000, set-based floor, unread index" : "everybody, 300,000 employees, set-based floor";
   Figures f;
   if (!Time(target, title, "*", 5, [&] { return SetBasedFloor(target); }, f)) return false;
   const bool same = Value(mysql, "select count(*) = 2 and count(distinct md5(`收件人`)) = 1 from dxx_ts") == "1";
@@ -189,7 +196,15 @@ int RunPostBench(const PostTarget& target) {
       if (!indexed) target.exec("alter table gxsz add primary key (`员工编号`)");
     }
   // Without the key the floor's semi-join alone takes minutes at this size.
-  return ExitCode(MeasureLargest(target) && posted ? 0 : 1);
+  for (const bool indexed : {false, true}) {
+    try {
+      posted = MeasureLargest(target, indexed) && posted;
+    } catch (const unread_index::Failure& failure) {
+      std::printf("the unread index could not be made: %s\n", failure.what());
+      posted = false;
+    }
+  }
+  return ExitCode(posted ? 0 : 1);
 }
 
 }  // namespace bench

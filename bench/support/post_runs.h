@@ -17,7 +17,8 @@ struct PostTarget {
 };
 
 // A post to 1,000 explicit recipients and to everybody among 10,000 and 100,000 employees, with
-// and without a primary key on gxsz, then to everybody among 300,000 beside the set-based floor;
+// and without a primary key on gxsz, then to everybody among 300,000 beside the set-based floor,
+// without and with the unread index;
 // prints statements, median, floor, ratio and the goal. 1 when a post did not answer 3 or a goal
 // was missed, else 0.
 int RunPostBench(const PostTarget& target);
