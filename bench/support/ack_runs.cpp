@@ -218,7 +218,7 @@ Judged Cases(Runs& runs) {
         u8"last acknowledgement of %6d recipients: %7.2f ms | floor (row read + delete) %6.2f ms | goal <= "
         u8"two-recipient + 3 x floor + 20 ms = %.2f ms: %s\n",
         n, last.module, last.floor, goal, Goal(last.module <= goal));
-    judged.last = last;
+    if (n == 100000) judged.last = last;
   }
   judged.crowd = runs.Crowd(50, 7);
   runs.Crowd(100, 3);
