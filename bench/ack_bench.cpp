@@ -1,7 +1,7 @@
 // What acknowledging costs, natively: the module's code with the headless window and the
 // in-process stand-in host, on a real MariaDB; the crowd in forked processes, each with its own
 // connection (REMIND_DB_NODES spreads them over a cluster). The cases are in support/ack_runs.
-// ack_bench --unread-index runs them with the unread index made first, for its triggers' share.
+// They run twice, without the unread index and with it, for its triggers' share.
 #include <mysql.h>
 
 #include <cstdio>
@@ -17,16 +17,11 @@
 #include "window/layout.h"
 #include "window/reminder_window.h"
 
-int main(int argc, char** argv) {
+int main() {
   testdb::FreshState fresh;
   ModuleState& state = fresh.get();
   testdb::Reset();
   headless::Reset();
-  if (argc > 1 && std::string(argv[1]) == "--unread-index") {
-    unread_index::Create(reinterpret_cast<MYSQL*>(testdb::HostConnection()));
-    unread_index::Fill(reinterpret_cast<MYSQL*>(testdb::HostConnection()), 1000);
-    std::printf("with the unread index\n");
-  }
   bench::AckTarget target;
   target.exec = [](const std::string& sql) { testdb::Exec(sql); };
   target.value = [](const std::string& sql) { return testdb::Value(sql); };
@@ -49,9 +44,16 @@ int main(int argc, char** argv) {
                       "dxx_ts|select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + std::to_string(i) + "'");
     }
   };
+  target.makeIndex = [] {
+    unread_index::Create(reinterpret_cast<MYSQL*>(testdb::HostConnection()));
+    unread_index::Fill(reinterpret_cast<MYSQL*>(testdb::HostConnection()), 1000);
+  };
   try {
     return bench::RunAckBench(target);
   } catch (const testdb::SqlError& error) {
+    std::printf("%s\n", error.what());
+    return 1;
+  } catch (const unread_index::Failure& error) {
     std::printf("%s\n", error.what());
     return 1;
   }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
+#include <thread>
 
 #include "support/goals.h"
 #include "support/reminder_rows.h"
@@ -54,12 +56,14 @@ class Runs {
     const std::string last = "e" + std::to_string(n - 1);
     for (int run = 0; run < runs; ++run) {
       InsertAlmostDone(n);
+      Settled();
       const std::intptr_t window = t_.open(last);
       module.push_back(Timed([&] { t_.acknowledge(window, false); }));
       if (window == 0 || t_.value("select count(*) from dxx_ts") != "0") Lost("the last acknowledgement");
       t_.close();
 
       const std::string id = InsertAlmostDone(n);
+      Settled();
       floor.push_back(Timed([&] {
         t_.hostExec("select `收件人`,`删除人员`,`id` from dxx_ts where `id`='" + id + "' for update");
         t_.hostExec("delete from dxx_ts where `id`='" + id + "'");
@@ -71,13 +75,14 @@ class Runs {
   // workers at once on one row, through the module and then as the same statements sent directly.
   // Past the click's bound the back of the server's queue on the row is told to try again: those
   // are counted, not lost.
-  void Crowd(int workers, int runs) {
+  Pair Crowd(int workers, int runs) {
     std::vector<double> module, floor;
     int kept = 0, keptDirect = 0, told = 0;
     for (int run = 0; run < runs; ++run) {
       for (const crowd::Action action : {crowd::Action::kAck, crowd::Action::kDirect}) {
         t_.exec("delete from dxx_ts");
         for (const std::string& statement : crowd::SeedStatements(crowd::Action::kDirect, workers)) t_.exec(statement);
+        Settled();
         const crowd::Tally tally = t_.crowd(action, workers);
         const std::string wrong =
             crowd::Verify(crowd::Action::kDirect, workers, t_.rows("select `目标id`,`删除人员` from dxx_ts"));
@@ -95,6 +100,7 @@ class Runs {
         u8"%d at once on one row, %d runs: median %.1f ms, kept %d of %d, %d told to try again | floor (the same "
         u8"statements sent directly by %d connections) %.1f ms, kept %d of %d\n",
         workers, runs, Median(module), kept, workers * runs, told, workers, Median(floor), keptDirect, workers * runs);
+    return {Median(module), Median(floor)};
   }
 
   void AcknowledgeAll(int n, int runs) {
@@ -102,6 +108,7 @@ class Runs {
     int statements = 0;
     for (int run = 0; run < runs; ++run) {
       SeedUnread(n);
+      Settled();
       const std::intptr_t window = t_.open("all");
       t_.clearJournal();
       module.push_back(Timed([&] { t_.acknowledge(window, true); }));
@@ -111,6 +118,7 @@ class Runs {
       t_.close();
 
       SeedUnread(n);
+      Settled();
       floor.push_back(Timed([&] {
         t_.hostExec("START TRANSACTION");
         t_.hostExec(std::string("select `id`,`收件人`,`删除人员` from dxx_ts where ") + kUnreadOfAll +
@@ -135,6 +143,25 @@ class Runs {
  private:
   static constexpr char kUnreadOfAll[] =
       "LOCATE(',all,', CONCAT(',', `收件人`, ','))>0 and LOCATE(',all,', CONCAT(',', `删除人员`, ','))=0";
+
+  // Seeding a row leaves the server work to finish: the row it replaced and, with the index, the
+  // index rows its trigger wrote and deleted at once (all recipients but the last are seeded as
+  // acknowledged). Until purge removes them, a delete by id steps over every one of them, which a
+  // row acknowledged over hours never meets. Each timed run starts once that work is done, with
+  // and without the index alike.
+  void Settled() {
+    try {
+      t_.exec("SET GLOBAL innodb_max_purge_lag_wait=0");  // returns once the history is purged
+      return;
+    } catch (const std::runtime_error&) {  // without the privilege: watch the history instead
+    }
+    for (int waited = 0; waited < 600; ++waited) {
+      const auto rows = t_.rows("show global status like 'Innodb_history_list_length'");
+      if (rows.empty() || rows[0].size() < 2 || rows[0][1] == "0") return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::printf(u8"  the server's purge did not finish within 30 s; timing anyway\n");
+  }
 
   void Lost(const std::string& what) {
     lost_ = true;
@@ -172,10 +199,13 @@ class Runs {
   double dismiss_ = 0;
 };
 
-}  // namespace
+// The figures the index's cost is judged on.
+struct Judged {
+  Pair last, crowd;
+};
 
-int RunAckBench(const AckTarget& target) {
-  Runs runs(target);
+Judged Cases(Runs& runs) {
+  Judged judged;
   const Pair two = runs.LastAcknowledgement(2, 15);
   std::printf(
       u8"last acknowledgement of      2 recipients: %7.2f ms | floor (row read + delete) %6.2f ms | "
@@ -188,11 +218,35 @@ int RunAckBench(const AckTarget& target) {
         u8"last acknowledgement of %6d recipients: %7.2f ms | floor (row read + delete) %6.2f ms | goal <= "
         u8"two-recipient + 3 x floor + 20 ms = %.2f ms: %s\n",
         n, last.module, last.floor, goal, Goal(last.module <= goal));
+    if (n == 100000) judged.last = last;
   }
-  runs.Crowd(50, 5);
+  judged.crowd = runs.Crowd(50, 7);
   runs.Crowd(100, 3);
   runs.Crowd(200, 3);
   for (const int n : {1000, 10000}) runs.AcknowledgeAll(n, n == 10000 ? 3 : 5);
+  return judged;
+}
+
+// What the index's triggers add, each case beside its floor in both runs: within 10 % + 1 ms.
+void Compare(const char* what, const Pair& without, const Pair& with) {
+  const double goal = 1.1 * without.module + 1;
+  std::printf(
+      u8"the index's cost, %s: %7.2f ms with it (floor %6.2f ms) | %7.2f ms without it (floor %6.2f ms) | "
+      u8"goal <= 1.1 x without + 1 ms = %.2f ms: %s\n",
+      what, with.module, with.floor, without.module, without.floor, goal, Goal(with.module <= goal));
+}
+
+}  // namespace
+
+int RunAckBench(const AckTarget& target) {
+  Runs runs(target);
+  std::printf("without the unread index\n");
+  const Judged without = Cases(runs);
+  target.makeIndex();
+  std::printf("with the unread index (its triggers on dxx_ts)\n");
+  const Judged with = Cases(runs);
+  Compare("last acknowledgement of 100000 recipients", without.last, with.last);
+  Compare("50 at once on one row", without.crowd, with.crowd);
   if (runs.lost()) std::printf(u8"an acknowledgement was lost\n");
   return ExitCode(runs.lost() ? 1 : 0);
 }

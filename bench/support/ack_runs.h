@@ -23,8 +23,10 @@ struct AckTarget {
   std::function<int()> statements;  // sent since the last clearJournal
   std::function<crowd::Tally(crowd::Action action, int workers)> crowd;  // started, released, ended
   std::function<void(int rows)> perRowHostCalls;  // what "全知道了" calls the host for each row
+  std::function<void()> makeIndex;  // the unread index created and filled, as the integrator does it
 };
 
+// Runs every case without the unread index and then with it, and judges what the index adds.
 // Prints every figure beside its floor; 1 when an acknowledgement was lost or a goal missed, else 0.
 int RunAckBench(const AckTarget& target);
 

@@ -1,6 +1,6 @@
 // The acknowledgement benchmark under Wine: the real mod_remind.dll and its real window, clicked
 // as a user clicks it, with the stand-in host's libraries; the crowd as crowd_worker.exe processes,
-// each with its own connection. The cases are in support/ack_runs.
+// each with its own connection. The cases are in support/ack_runs, run without and with the unread index.
 #include <windows.h>
 #include <mysql.h>
 
@@ -10,6 +10,7 @@
 #include "e2e/crowd_wine.h"
 #include "e2e/e2e_support.h"
 #include "hostsim_control.h"
+#include "index/unread_index.h"
 #include "support/ack_runs.h"
 #include "window/layout.h"
 
@@ -63,8 +64,15 @@ int main() {
         log(e2e::HostConnection(), "all", "012", "00007", text.c_str());
       }
     };
+    target.makeIndex = [] {
+      unread_index::Create(reinterpret_cast<MYSQL*>(e2e::HostConnection()));
+      unread_index::Fill(reinterpret_cast<MYSQL*>(e2e::HostConnection()), 1000);
+    };
     return bench::RunAckBench(target);
   } catch (const e2e::SqlError& error) {
+    std::printf("%s\n", error.what());
+    return 1;
+  } catch (const unread_index::Failure& error) {
     std::printf("%s\n", error.what());
     return 1;
   }
