@@ -715,7 +715,6 @@ TEST_F(WindowOpenE2e, ALongContentScrolledToItsMiddleScreenshot) {
   EXPECT_TRUE(SaveScreenshot(window_, "window-scrolled"));
 }
 
-// Nothing to read further: the countdown goes on.
 // A phone number selected with the keyboard in a short notice, the box focused.
 TEST_F(WindowOpenE2e, APhoneNumberSelectedScreenshot) {
   if (!std::getenv("REMIND_SCREENSHOTS")) GTEST_SKIP() << "set REMIND_SCREENSHOTS to save one";
@@ -736,6 +735,7 @@ TEST_F(WindowOpenE2e, APhoneNumberSelectedScreenshot) {
   EXPECT_TRUE(SaveScreenshot(window_, "window-selection"));
 }
 
+// Nothing to read further: the countdown goes on.
 TEST_F(WindowOpenE2e, AWheelOverAContentThatFitsLeavesTheCountdownRunning) {
   AddReminder(Reminder{});
   ASSERT_NE(Open(), nullptr);
