@@ -17,7 +17,7 @@
 #include "window/layout.h"
 #include "window/reminder_window.h"
 
-int main() {
+int main(int argc, char** argv) {
   testdb::FreshState fresh;
   ModuleState& state = fresh.get();
   testdb::Reset();
@@ -48,8 +48,9 @@ int main() {
     unread_index::Create(reinterpret_cast<MYSQL*>(testdb::HostConnection()));
     unread_index::Fill(reinterpret_cast<MYSQL*>(testdb::HostConnection()), 1000);
   };
+  target.dropIndex = [] { unread_index::Drop(reinterpret_cast<MYSQL*>(testdb::HostConnection())); };
   try {
-    return bench::RunAckBench(target);
+    return bench::RunAckBench(target, argc > 1 && std::string(argv[1]) == "crowd");
   } catch (const testdb::SqlError& error) {
     std::printf("%s\n", error.what());
     return 1;

@@ -24,10 +24,12 @@ struct AckTarget {
   std::function<crowd::Tally(crowd::Action action, int workers)> crowd;  // started, released, ended
   std::function<void(int rows)> perRowHostCalls;  // what "全知道了" calls the host for each row
   std::function<void()> makeIndex;  // the unread index created and filled, as the integrator does it
+  std::function<void()> dropIndex;  // and dropped again
 };
 
 // Runs every case without the unread index and then with it, and judges what the index adds.
 // Prints every figure beside its floor; 1 when an acknowledgement was lost or a goal missed, else 0.
-int RunAckBench(const AckTarget& target);
+// crowdOnly: the one case the index is most likely to slow, 50 at once on one row, alone.
+int RunAckBench(const AckTarget& target, bool crowdOnly = false);
 
 }  // namespace bench

@@ -5,6 +5,7 @@
 #include <mysql.h>
 
 #include <cstdio>
+#include <string>
 
 #include "contract/contract.h"
 #include "e2e/crowd_wine.h"
@@ -23,7 +24,7 @@ Fn HostRoutine(const char* gbkName) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   try {
     e2e::Dll();
     e2e::Reset();
@@ -68,7 +69,8 @@ int main() {
       unread_index::Create(reinterpret_cast<MYSQL*>(e2e::HostConnection()));
       unread_index::Fill(reinterpret_cast<MYSQL*>(e2e::HostConnection()), 1000);
     };
-    return bench::RunAckBench(target);
+    target.dropIndex = [] { unread_index::Drop(reinterpret_cast<MYSQL*>(e2e::HostConnection())); };
+    return bench::RunAckBench(target, argc > 1 && std::string(argv[1]) == "crowd");
   } catch (const e2e::SqlError& error) {
     std::printf("%s\n", error.what());
     return 1;

@@ -193,22 +193,37 @@ const char kOnInsert[] =
     "END";
 
 // Bytes, not the collation, decide "unchanged": 'a' and 'a ' are equal under PAD SPACE, and
-// LOCATE tells them apart.
+// LOCATE tells them apart. An acknowledgement runs this while it holds the row's lock, with every
+// other acknowledgement of the row waiting, so the usual update comes first: 删除人员 was empty or
+// ended in a comma, and one item and a comma were added (after a comma, for an empty list). Only
+// that item can have changed; the empty item was acknowledged before and still is. It costs one
+// delete, or nothing when the module's statement says, in @dxx_ts_unread_done
+// (db::kUnreadIndexDone), that its transaction has deleted that index row already. Every update
+// clears the variable, so that it speaks only for the statement that set it.
 const char kOnUpdate[] =
     "CREATE TRIGGER dxx_ts_unread_upd AFTER UPDATE ON dxx_ts FOR EACH ROW "
     "BEGIN"
     "  DECLARE row_id INT DEFAULT NEW.`id`;"
     "  DECLARE r, d, old_d, new_d LONGTEXT CHARACTER SET {cs} COLLATE {co};"
+    "  DECLARE done LONGBLOB DEFAULT {done};"
     "{locals}"
-    "  SET r = NEW.`收件人`;"
-    "  IF NEW.`id` = OLD.`id` AND CAST(NEW.`收件人` AS BINARY) <=> CAST(OLD.`收件人` AS BINARY)"
+    "  SET {done} = NULL;"
+    "  IF NEW.`id` = OLD.`id` AND LENGTH(NEW.`删除人员`) > {kept}"
+    "     AND (LENGTH(OLD.`删除人员`) = 0 OR RIGHT(CAST(OLD.`删除人员` AS BINARY), 1) = ',')"
+    "     AND LOCATE(',', CAST(NEW.`删除人员` AS BINARY), {kept} + 1) = LENGTH(NEW.`删除人员`)"
+    "     AND LEFT(CAST(NEW.`删除人员` AS BINARY), {kept}) = IF(LENGTH(OLD.`删除人员`) = 0, ',', CAST(OLD.`删除人员` AS BINARY))"
+    "     AND CAST(NEW.`收件人` AS BINARY) <=> CAST(OLD.`收件人` AS BINARY) THEN"
+    "    IF NOT CAST(done AS BINARY) <=> CONCAT(row_id, ',', {added}) THEN"
+    "      DELETE FROM dxx_ts_unread WHERE `id` = row_id AND `员工编号` = CONVERT({added} USING {cs}) COLLATE {nc};"
+    "    END IF;"
+    "  ELSEIF NEW.`id` = OLD.`id` AND CAST(NEW.`收件人` AS BINARY) <=> CAST(OLD.`收件人` AS BINARY)"
     "     AND OLD.`删除人员` IS NOT NULL AND NEW.`删除人员` IS NOT NULL"
     "     AND LEFT(CAST(NEW.`删除人员` AS BINARY), LENGTH(OLD.`删除人员`)) = CAST(OLD.`删除人员` AS BINARY) THEN"
-    "    SET old_d = OLD.`删除人员`, new_d = NEW.`删除人员`;"
+    "    SET r = NEW.`收件人`, old_d = OLD.`删除人员`, new_d = NEW.`删除人员`;"
     "{mark_body}"
     "  ELSE"
     "    DELETE FROM dxx_ts_unread WHERE `id` = OLD.`id`;"
-    "    SET d = NEW.`删除人员`;"
+    "    SET r = NEW.`收件人`, d = NEW.`删除人员`;"
     "{add_body}"
     "  END IF;"
     "END";
@@ -237,11 +252,17 @@ std::string ShortLists(std::string sql) {
   return Replaced(Replaced(sql, "{short}", kShort), "{long}", kLong);
 }
 
+// In the update trigger: the bytes of 删除人员 an acknowledgement keeps (a lone comma for an empty
+// list), and the item it adds after them.
+const char kKept[] = "GREATEST(LENGTH(OLD.`删除人员`), 1)";
+const char kAdded[] = "SUBSTRING(CAST(NEW.`删除人员` AS BINARY), {kept} + 1, LENGTH(NEW.`删除人员`) - {kept} - 1)";
+
 std::string Filled(std::string sql, const Collations& c) {
+  sql = Replaced(Replaced(sql, "{added}", kAdded), "{kept}", kKept);
   sql = Replaced(Replaced(Replaced(sql, "{add_body}", kAddBody), "{mark_body}", kMarkBody), "{locals}", kLocals);
   sql = ShortLists(Replaced(Replaced(Replaced(sql, "{chunks}", kChunks), "{item}", kItem), "{next}", kNext));
-  return Replaced(Replaced(Replaced(Replaced(sql, "{cs}", c.charset), "{co}", c.lists), "{nc}", c.items), "{width}",
-                  std::to_string(db::kUnreadIndexWidth));
+  sql = Replaced(Replaced(Replaced(sql, "{cs}", c.charset), "{co}", c.lists), "{nc}", c.items);
+  return Replaced(Replaced(sql, "{width}", std::to_string(db::kUnreadIndexWidth)), "{done}", db::kUnreadIndexDone);
 }
 
 const char* const kRoutines[] = {"dxx_ts_unread_add", "dxx_ts_unread_refill"};

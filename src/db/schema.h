@@ -18,6 +18,10 @@ inline constexpr char kUnreadIndexTable[] = "dxx_ts_unread";
 inline constexpr char kUnreadIndexComplete[] = "complete";
 inline constexpr char kUnreadIndexFilling[] = "being filled";
 inline constexpr unsigned kUnreadIndexWidth = 255;  // characters of 员工编号
+// What the module's own acknowledgement tells the index's trigger, in the statement that marks
+// row N for employee E: "N,E", once this transaction has removed (E, N) from the index itself,
+// before it locked the row. The trigger then has nothing to do while others wait on the row.
+inline constexpr char kUnreadIndexDone[] = "@dxx_ts_unread_done";
 
 namespace col {
 inline constexpr char kId[] = "id";

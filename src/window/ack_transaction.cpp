@@ -23,17 +23,18 @@ constexpr std::chrono::milliseconds kLockBudget{4500};
 
 // A crowd on one row takes turns by trying again rather than by queueing in the server, whose
 // deadlock check grows with every waiter on the row (200 waiters took 14 s where 200 retrying took
-// 0.2 s); on a cluster the losers at commit go again the same way. Short pauses first, spread at
-// random so that two victims do not meet again in step, then longer ones, so that a row held for
-// the whole budget costs a few dozen tries, not hundreds.
+// 0.2 s); on a cluster the losers at commit go again the same way. A pause is spread at random
+// up to half the time the click has waited so far, so that two victims do not meet again in step:
+// a crowd that clears in tens of milliseconds is tried again within milliseconds, and a row held
+// for the whole budget costs a few dozen tries (the spread stops growing at 250 ms), not hundreds.
 class Jitter {
  public:
   explicit Jitter(const ModuleState& state)
       : random_(static_cast<std::uint32_t>(static_cast<std::uintptr_t>(state.connection.raw()) ^
                                            static_cast<std::uintptr_t>(Clock::now().time_since_epoch().count()))) {}
-  int Next(int tried) {
-    const int spread = std::min(10 << std::min(tried, 5), 250);
-    return 5 + std::uniform_int_distribution<int>(0, spread)(random_);
+  int Next(int waitedMilliseconds) {
+    const int spread = std::clamp(waitedMilliseconds / 2, 2, 250);
+    return 1 + std::uniform_int_distribution<int>(0, spread)(random_);
   }
 
  private:
@@ -78,6 +79,11 @@ AckOutcome HeldByAnother(const AckOutcome& last) {
 
 LockBudget::LockBudget() : deadline_(Clock::now() + kLockBudget) {}
 
+int LockBudget::ElapsedMilliseconds() const {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - (deadline_ - kLockBudget)).count());
+}
+
 int LockBudget::RemainingMilliseconds() const {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
@@ -93,7 +99,7 @@ AckOutcome StatementFailed(const ModuleState& state, bool message, const char* r
 
 AckOutcome InAckTransaction(ModuleState& state, const LockBudget& budget, const std::function<AckOutcome()>& attempt) {
   Jitter jitter(state);
-  for (int tried = 0;; ++tried) {
+  for (;;) {
     AckOutcome outcome;
     {
       AckTransaction transaction(state);
@@ -102,7 +108,7 @@ AckOutcome InAckTransaction(ModuleState& state, const LockBudget& budget, const 
       transaction.Rollback();
     }
     if (outcome.kind != AckOutcome::kTransient) return outcome;
-    const int pause = jitter.Next(tried);
+    const int pause = jitter.Next(budget.ElapsedMilliseconds());
     if (budget.RemainingMilliseconds() <= pause) return HeldByAnother(outcome);
     PauseMilliseconds(pause);
   }

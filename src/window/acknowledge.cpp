@@ -33,11 +33,31 @@ AckOutcome RunRowChange(const ModuleState& state, const char* location, const st
   return StatementFailed(state, true, location);
 }
 
-AckOutcome FinishAcknowledgement(const ModuleState& state, std::int32_t id, const RowChange& change) {
+// With the unread index, the employee's own index row goes first, in this transaction, before
+// the row is locked: every other acknowledgement of the row waits on that lock, and the trigger
+// would otherwise delete the index row inside it. A failure other than a held row or a deadlock
+// (the index dropped since the opening) leaves the work to the trigger, as for any other writer.
+enum class OwnIndexRow { kLeftToTrigger, kGone, kHeld };
+
+OwnIndexRow DropOwnIndexRow(const ModuleState& state, std::int32_t id) {
+  if (!UnreadIndexAnswers(state.session, state.employeeNo)) return OwnIndexRow::kLeftToTrigger;
+  if (host::Execute(state.host, state.connection,
+                    db::Fill(sql::kDropOwnIndexRow, {db::Quoted(state.session, state.employeeNo), Id(id)})) != 0)
+    return OwnIndexRow::kGone;
+  return db::IsTransient(db::LastServerError(state.connection)) ? OwnIndexRow::kHeld : OwnIndexRow::kLeftToTrigger;
+}
+
+std::string MarkRow(const ModuleState& state, std::int32_t id, const RowChange& change, OwnIndexRow own) {
+  const std::string list = db::Quoted(state.session, change.acknowledged);
+  if (own != OwnIndexRow::kGone) return db::Fill(sql::kMarkRow, {list, Id(id)});
+  return db::Fill(sql::kMarkRowIndexed,
+                  {list, Id(id), db::kUnreadIndexDone, db::Quoted(state.session, Id(id) + "," + state.employeeNo)});
+}
+
+AckOutcome FinishAcknowledgement(const ModuleState& state, std::int32_t id, const RowChange& change, OwnIndexRow own) {
   Report(state, location::kFinish);
-  const std::string statement = change.kind == RowChange::kDelete
-                                    ? db::Fill(sql::kDeleteRow, {Id(id)})
-                                    : db::Fill(sql::kMarkRow, {db::Quoted(state.session, change.acknowledged), Id(id)});
+  const std::string statement =
+      change.kind == RowChange::kDelete ? db::Fill(sql::kDeleteRow, {Id(id)}) : MarkRow(state, id, change, own);
   return RunRowChange(state, location::kFinish, statement);
 }
 
@@ -83,6 +103,8 @@ AckOutcome AcknowledgeReminder(ModuleState& state, std::int32_t id) {
   Report(state, kAcknowledge);
   host::LogReport(state.host, state.connection, state.employeeNo,
                   std::string(db::kReminderTable) + "|" + db::Fill(sql::kAckRow, {Id(id)}));
+  const OwnIndexRow own = DropOwnIndexRow(state, id);
+  if (own == OwnIndexRow::kHeld) return StatementFailed(state, true, nullptr);
   db::ResultsOwner row(
       host::MultiQuery(state.host, state.connection, db::Fill(sql::kAckRowLocked, {Id(id), LockClause(state)})));
   Report(state, kAcknowledge);
@@ -97,12 +119,10 @@ AckOutcome AcknowledgeReminder(ModuleState& state, std::int32_t id) {
   row.Reset();
 
   const RowChange change = DecideRowChange(recipients, acknowledged, state.employeeNo);
-  if (change.counted) return FinishAcknowledgement(state, id, change);
+  if (change.counted) return FinishAcknowledgement(state, id, change, own);
   switch (change.kind) {
     case RowChange::kDelete: return RunRowChange(state, kAcknowledge, db::Fill(sql::kDeleteRow, {Id(id)}));
-    case RowChange::kMark:
-      return RunRowChange(state, kAcknowledge,
-                          db::Fill(sql::kMarkRow, {db::Quoted(state.session, change.acknowledged), Id(id)}));
+    case RowChange::kMark: return RunRowChange(state, kAcknowledge, MarkRow(state, id, change, own));
     case RowChange::kKeep: break;
   }
   return AckOutcome{};

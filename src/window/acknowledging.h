@@ -28,6 +28,7 @@ struct AckOutcome {
 class LockBudget {
  public:
   LockBudget();
+  int ElapsedMilliseconds() const;
   int RemainingMilliseconds() const;
 
  private:

@@ -17,20 +17,16 @@
 
 namespace window {
 
-namespace {
-
 // The index holds the items of 收件人: an employee number that holds a comma can match across
 // items, and one longer than the index's column is in no row of it. The window's test decides
 // for those.
-bool IndexAnswers(const db::Session& session, const std::string& employeeNo) {
+bool UnreadIndexAnswers(const db::Session& session, const std::string& employeeNo) {
   return session.unreadIndex && employeeNo.find(',') == std::string::npos &&
          employeeNo.size() <= db::kUnreadIndexWidth;
 }
 
-}  // namespace
-
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo) {
-  if (IndexAnswers(session, employeeNo))
+  if (UnreadIndexAnswers(session, employeeNo))
     return db::Fill(sql::kUnreadIndexed, {db::col::kId, db::kUnreadIndexTable, db::col::kEmployeeNo,
                                           db::Quoted(session, employeeNo), db::col::kId});
   return db::Fill(sql::kUnread,

@@ -22,6 +22,8 @@ void InstallCloseGuard(ModuleState& state, WindowHandle window);
 std::intptr_t RM_STDCALL CloseGuardProc(Handle window, std::uint32_t message, std::uintptr_t wParam,
                                         std::intptr_t lParam);
 void AllowClose(ModuleState& state, WindowHandle window);
+// Whether the unread index answers for the employee: present, complete, and able to hold the number.
+bool UnreadIndexAnswers(const db::Session& session, const std::string& employeeNo);
 // The query of the employee's unread reminders' ids, ascending (the opening).
 std::string UnreadRemindersQuery(const db::Session& session, const std::string& employeeNo);
 // The query of one page: row id with the columns the window shows, while it is still the

@@ -29,6 +29,13 @@ inline constexpr db::Template<2> kAckRowLocked{
     "select `收件人`,`删除人员`,`id` from dxx_ts where `id`='?' for update?"};
 inline constexpr db::Template<1> kDeleteRow{"delete from  dxx_ts  where `id`='?' "};
 inline constexpr db::Template<2> kMarkRow{"update dxx_ts set `删除人员`=? where `id`='?'"};
+// With the unread index: the employee's own index row, E(employee) and N, removed before row N is
+// locked, and failing at once rather than waiting when another writer holds it; then the mark as
+// kMarkRow that also sets db::kUnreadIndexDone to E("N,E") for the index's trigger.
+inline constexpr db::Template<2> kDropOwnIndexRow{
+    "SET STATEMENT innodb_lock_wait_timeout=0 FOR delete from dxx_ts_unread where `员工编号`=? and `id`='?'"};
+inline constexpr db::Template<4> kMarkRowIndexed{
+    "update dxx_ts set `删除人员`=? where `id`='?' and (?:=?) is not null"};
 
 // "全知道了": a batch of the ids kUnread found, held by primary key in ascending order while they
 // are still the employee's unread rows (dxx_ts, the ids, the membership tests of 收件人 and
