@@ -48,7 +48,6 @@ int main(int argc, char** argv) {
     unread_index::Create(reinterpret_cast<MYSQL*>(testdb::HostConnection()));
     unread_index::Fill(reinterpret_cast<MYSQL*>(testdb::HostConnection()), 1000);
   };
-  target.dropIndex = [] { unread_index::Drop(reinterpret_cast<MYSQL*>(testdb::HostConnection())); };
   try {
     return bench::RunAckBench(target, argc > 1 && std::string(argv[1]) == "crowd");
   } catch (const testdb::SqlError& error) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -75,12 +74,11 @@ class Runs {
 
   // workers at once on one row, through the module and then as the same statements sent directly.
   // Past the click's bound the back of the server's queue on the row is told to try again: those
-  // are counted, not lost. before, when given, runs ahead of each run; quiet prints nothing.
-  Pair Crowd(int workers, int runs, const std::function<void()>& before = {}, bool quiet = false) {
+  // are counted, not lost.
+  Pair Crowd(int workers, int runs) {
     std::vector<double> module, floor;
     int kept = 0, keptDirect = 0, told = 0;
     for (int run = 0; run < runs; ++run) {
-      if (before) before();
       for (const crowd::Action action : {crowd::Action::kAck, crowd::Action::kDirect}) {
         t_.exec("delete from dxx_ts");
         for (const std::string& statement : crowd::SeedStatements(crowd::Action::kDirect, workers)) t_.exec(statement);
@@ -98,12 +96,10 @@ class Runs {
         kept += tally.closed;
       }
     }
-    if (!quiet)
-      std::printf(
-          u8"%d at once on one row, %d runs: median %.1f ms, kept %d of %d, %d told to try again | floor (the same "
-          u8"statements sent directly by %d connections) %.1f ms, kept %d of %d\n",
-          workers, runs, Median(module), kept, workers * runs, told, workers, Median(floor), keptDirect,
-          workers * runs);
+    std::printf(
+        u8"%d at once on one row, %d runs: median %.1f ms, kept %d of %d, %d told to try again | floor (the same "
+        u8"statements sent directly by %d connections) %.1f ms, kept %d of %d\n",
+        workers, runs, Median(module), kept, workers * runs, told, workers, Median(floor), keptDirect, workers * runs);
     return {Median(module), Median(floor)};
   }
 
@@ -204,9 +200,18 @@ class Runs {
   double dismiss_ = 0;
 };
 
-// Every case once; the last acknowledgement of 100000, which the index's cost is judged on.
-Pair Cases(Runs& runs) {
-  Pair last100000{};
+// The figures the index's cost is judged on.
+struct Judged {
+  Pair last, crowd;
+};
+
+// Every case once, or the 50 at once alone.
+Judged Cases(Runs& runs, bool crowdOnly) {
+  Judged judged;
+  if (crowdOnly) {
+    judged.crowd = runs.Crowd(50, 9);
+    return judged;
+  }
   const Pair two = runs.LastAcknowledgement(2, 15);
   std::printf(
       u8"last acknowledgement of      2 recipients: %7.2f ms | floor (row read + delete) %6.2f ms | "
@@ -219,39 +224,12 @@ Pair Cases(Runs& runs) {
         u8"last acknowledgement of %6d recipients: %7.2f ms | floor (row read + delete) %6.2f ms | goal <= "
         u8"two-recipient + 3 x floor + 20 ms = %.2f ms: %s\n",
         n, last.module, last.floor, goal, Goal(last.module <= goal));
-    if (n == 100000) last100000 = last;
+    if (n == 100000) judged.last = last;
   }
-  for (const int n : {50, 100, 200}) runs.Crowd(n, n == 50 ? 7 : 3);
+  judged.crowd = runs.Crowd(50, 9);
+  for (const int n : {100, 200}) runs.Crowd(n, 3);
   for (const int n : {1000, 10000}) runs.AcknowledgeAll(n, n == 10000 ? 3 : 5);
-  return last100000;
-}
-
-// The crowd's figure moves by more than the index's share from one second to the next on a busy
-// machine, so its two cases are judged on runs taken in turns, the index made and dropped between.
-struct CrowdPair {
-  Pair without, with;
-};
-
-CrowdPair CrowdInTurns(Runs& runs, const AckTarget& target, int workers, int pairs) {
-  bool indexed = false;
-  const auto toggle = [&] {
-    indexed ? target.dropIndex() : target.makeIndex();
-    indexed = !indexed;
-  };
-  std::printf("%d at once on one row, in turns without and with the index:\n", workers);
-  std::vector<double> without[2], with[2];
-  for (int pair = 0; pair < pairs; ++pair)
-    for (int side = 0; side < 2; ++side) {
-      // Untimed: making or dropping the triggers makes the server open dxx_ts anew for every
-      // connection, and the first crowd after it pays for that.
-      runs.Crowd(workers, 1, toggle, true);
-      std::printf("  %s the index: ", indexed ? "with" : "without");
-      const Pair run = runs.Crowd(workers, 1);
-      (indexed ? with : without)[0].push_back(run.module);
-      (indexed ? with : without)[1].push_back(run.floor);
-    }
-  if (indexed) target.dropIndex();
-  return {{Median(without[0]), Median(without[1])}, {Median(with[0]), Median(with[1])}};
+  return judged;
 }
 
 // What the index's triggers add, each case beside its floor in both runs: within 10 % + 1 ms.
@@ -267,17 +245,13 @@ void Compare(const char* what, const Pair& without, const Pair& with) {
 
 int RunAckBench(const AckTarget& target, bool crowdOnly) {
   Runs runs(target);
-  if (!crowdOnly) {
-    std::printf("without the unread index\n");
-    const Pair without = Cases(runs);
-    target.makeIndex();
-    std::printf("with the unread index (its triggers on dxx_ts)\n");
-    const Pair with = Cases(runs);
-    target.dropIndex();
-    Compare("last acknowledgement of 100000 recipients", without, with);
-  }
-  const CrowdPair crowd = CrowdInTurns(runs, target, 50, 9);
-  Compare("50 at once on one row", crowd.without, crowd.with);
+  std::printf("without the unread index\n");
+  const Judged without = Cases(runs, crowdOnly);
+  target.makeIndex();
+  std::printf("with the unread index (its triggers on dxx_ts)\n");
+  const Judged with = Cases(runs, crowdOnly);
+  if (!crowdOnly) Compare("last acknowledgement of 100000 recipients", without.last, with.last);
+  Compare("50 at once on one row", without.crowd, with.crowd);
   if (runs.lost()) std::printf(u8"an acknowledgement was lost\n");
   return ExitCode(runs.lost() ? 1 : 0);
 }

@@ -24,7 +24,6 @@ struct AckTarget {
   std::function<crowd::Tally(crowd::Action action, int workers)> crowd;  // started, released, ended
   std::function<void(int rows)> perRowHostCalls;  // what "全知道了" calls the host for each row
   std::function<void()> makeIndex;  // the unread index created and filled, as the integrator does it
-  std::function<void()> dropIndex;  // and dropped again
 };
 
 // Runs every case without the unread index and then with it, and judges what the index adds.

@@ -69,7 +69,6 @@ int main(int argc, char** argv) {
       unread_index::Create(reinterpret_cast<MYSQL*>(e2e::HostConnection()));
       unread_index::Fill(reinterpret_cast<MYSQL*>(e2e::HostConnection()), 1000);
     };
-    target.dropIndex = [] { unread_index::Drop(reinterpret_cast<MYSQL*>(e2e::HostConnection())); };
     return bench::RunAckBench(target, argc > 1 && std::string(argv[1]) == "crowd");
   } catch (const e2e::SqlError& error) {
     std::printf("%s\n", error.what());

@@ -96,6 +96,12 @@ std::string Statement(const std::string& routine) {
   return "";
 }
 
+int CountOf(const std::string& routine) {
+  int count = 0;
+  for (const std::string& line : testdb::Journal()) count += line.rfind(routine + "\t", 0) == 0 ? 1 : 0;
+  return count;
+}
+
 class UnreadIndexTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -165,6 +171,79 @@ TEST_F(UnreadIndexTest, TriggersKeepWhatTheScanDecidesForOddLists) {
   Agree("every other row deleted");
   unread_index::Fill(writer_.mysql.get(), 3);  // a second fill changes nothing
   Agree("filled again");
+}
+
+// The mark the module's own acknowledgement leaves for the trigger, as that connection sees it.
+std::string DoneMark(MYSQL* mysql) {
+  testdb::ExecOn(mysql, "set @seen = ifnull(@dxx_ts_unread_done, 'NULL')");
+  MYSQL_RES* res = mysql_query(mysql, "select @seen") == 0 ? mysql_store_result(mysql) : nullptr;
+  MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
+  const std::string seen = row && row[0] ? row[0] : "";
+  if (res) mysql_free_result(res);
+  return seen;
+}
+
+// The module's 知道了 removes the employee's index row itself, before it locks the row, and its
+// update tells the trigger so. Another writer's mark for another row or item deletes as before,
+// and every update clears the mark, whichever way the trigger takes. An index row another writer
+// holds is a held row: tried again, then told within the click's budget.
+TEST_F(UnreadIndexTest, TheModulesOwnIndexRowGoesBeforeTheRowIsLocked) {
+  unread_index::Create(writer_.mysql.get());
+  unread_index::Fill(writer_.mysql.get(), 10);
+  writer_.Exec(testrows::InsertReminder(testrows::To(",a,b,c,d,e,", "")));
+  const std::string id = testdb::Value("select max(`id`) from dxx_ts");
+  auto Exact = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(unread_index::Check(writer_.mysql.get()).empty());
+    for (const char* e : {"a", "b", "c", "d", "e"}) EXPECT_EQ(IndexIds(e), ScanIds(e)) << e;
+  };
+  struct Case {
+    std::string mark, set;  // @dxx_ts_unread_done, and the update's SET
+  } const others[] = {
+      {"0,a", "`删除人员`=',a,'"},  // another row's mark, on the empty list's fast path
+      {id + ",x", "`删除人员`=',a,b,'"},  // another item's
+      {id + ",c", "`收件人`=',a,b,c,d,e,f,'"},  // a change the trigger recomputes
+      {"", "`删除人员`=',a,b,c,'"},  // after it, nothing left over
+  };
+  for (const Case& c : others) {
+    if (!c.mark.empty()) writer_.Exec("set @dxx_ts_unread_done=" + testrows::Lit(c.mark));
+    writer_.Exec("update dxx_ts set " + c.set + " where `id`=" + id);
+    EXPECT_EQ(DoneMark(writer_.mysql.get()), "NULL") << c.set;
+    Exact(c.mark + " then " + c.set);
+  }
+
+  MYSQL* const host = reinterpret_cast<MYSQL*>(testdb::HostConnection());
+  const auto Acknowledge = [&](const std::string& employee) {
+    testdb::FreshState fresh;
+    hostsim_journal_clear();
+    const WindowHandle w = Open(fresh, employee);
+    EXPECT_TRUE(w && headless::Click(w, window::kAckButton));
+  };
+  Acknowledge("d");
+  const std::vector<std::string> journal = testdb::Journal();
+  const auto at = [&](const std::string& text) {
+    for (std::size_t i = 0; i < journal.size(); ++i)
+      if (journal[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  const int ownRow = at("delete from dxx_ts_unread where `员工编号`='d' and `id`='" + id + "'");
+  EXPECT_NE(ownRow, -1);
+  EXPECT_LT(ownRow, at("for update nowait"));
+  EXPECT_NE(at("and (@dxx_ts_unread_done:='" + id + ",d') is not null"), -1);
+  EXPECT_EQ(DoneMark(host), "NULL");
+  Exact("d acknowledged by the module");
+
+  // e's index row held by another writer for the whole click.
+  writer_.Exec("start transaction");
+  writer_.Exec("select * from dxx_ts_unread where `员工编号`='e' and `id`=" + id + " for update");
+  Acknowledge("e");
+  writer_.Exec("rollback");
+  EXPECT_EQ(CountOf("外部接口_信息框"), 1);
+  EXPECT_EQ(testdb::Value("select `删除人员` from dxx_ts where `id`=" + id), ",a,b,c,d,");
+  Exact("e's click told the index row is held");
+  Acknowledge("e");
+  Exact("e acknowledged once the writer let go");
+  EXPECT_EQ(IndexIds("e"), Ids{});
 }
 
 // The opening reads the index only once it is complete, and only for numbers it can answer;
@@ -283,7 +362,9 @@ TEST_P(UnreadIndexDifferentialTest, WindowPagesAsTheScanWould) {
       EXPECT_EQ(pages.shown, expected) << "employee '" << e << "'";
       EXPECT_EQ(pages.total, static_cast<int>(expected.size())) << "employee '" << e << "'";
     }
-    if (indexed) EXPECT_TRUE(unread_index::Check(writer_.mysql.get()).empty());
+    if (indexed) {
+      EXPECT_TRUE(unread_index::Check(writer_.mysql.get()).empty());
+    }
     if (HasFailure()) break;
   }
 }
