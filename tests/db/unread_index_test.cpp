@@ -175,8 +175,8 @@ TEST_F(UnreadIndexTest, TriggersKeepWhatTheScanDecidesForOddLists) {
 
 // The mark the module's own acknowledgement leaves for the trigger, as that connection sees it.
 std::string DoneMark(MYSQL* mysql) {
-  testdb::ExecOn(mysql, "set @seen = ifnull(@dxx_ts_unread_done, 'NULL')");
-  MYSQL_RES* res = mysql_query(mysql, "select @seen") == 0 ? mysql_store_result(mysql) : nullptr;
+  if (mysql_query(mysql, "select ifnull(@dxx_ts_unread_done, 'NULL')") != 0) throw testdb::SqlError(mysql_error(mysql));
+  MYSQL_RES* res = mysql_store_result(mysql);
   MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
   const std::string seen = row && row[0] ? row[0] : "";
   if (res) mysql_free_result(res);
